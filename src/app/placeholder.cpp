@@ -1,0 +1,2 @@
+// The application library; its windows and the command line live here.
+namespace kestrum { }

@@ -1,0 +1,124 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace kestrum {
+
+// How a file's characters are stored. Scripts are ANSI (Windows-1252) or UTF-16 LE with the
+// FF FE mark; a file that starts with the UTF-8 mark EF BB BF is read (and appended to) as UTF-8.
+enum class TextEncoding { Ansi, Utf16, Utf8 };
+
+// The terminator that ended the last line read: CR LF, a lone LF, or none at the end of file.
+enum class LineEnd { None, CrLf, Lf };
+
+// Called for every character above code 255 read from a Unicode file:
+// (the line read so far including that character, 1-based line number, 1-based column).
+using UnicodeNotification = std::function<void(const QString &lineSoFar, int line, int column)>;
+
+// State shared by line readers and writers.
+class TQFCustomLineReaderWriter
+{
+public:
+    virtual ~TQFCustomLineReaderWriter() = default;
+
+    virtual void Reset();
+    virtual void WriteWideText(const QString &text) = 0;
+    virtual void WriteAnsiText(const QByteArray &text) = 0;
+    virtual void WriteLineBreak() = 0;
+    virtual void Write(const QByteArray &text) = 0;
+    virtual void Write(const QString &text) = 0;
+    virtual void WriteLn() { WriteLineBreak(); }
+    virtual void WriteLn(const QByteArray &text);
+    virtual void WriteLn(const QString &text);
+    virtual void ReadAnsiLine(QByteArray &line) = 0;
+    virtual void ReadLine(QString &line) = 0;
+    virtual void Close();
+
+    bool EndOfFile() const { return m_endOfFile; }
+    bool ContainsUnicode() const { return m_unicodeCount > 0; }
+    int UnicodeCount() const { return m_unicodeCount; }
+    void MarkUnicodeCount() { m_unicodeMark = m_unicodeCount; }
+    bool UnicodeSinceMark() const { return m_unicodeCount != m_unicodeMark; }
+    void SetUnicodeNotification(UnicodeNotification notification) { m_notification = std::move(notification); }
+    bool IsOpen() const { return m_open; }
+
+protected:
+    bool m_endOfFile = false;
+    bool m_dataTouched = false;
+    bool m_open = false;
+    bool m_openForReading = false;
+    bool m_openForWriting = false;
+    int m_unicodeCount = 0;
+    int m_unicodeMark = 0;
+    UnicodeNotification m_notification;
+};
+
+// Line reader and writer for ANSI, UTF-16 LE and (read/append) UTF-8 text files.
+//
+// A line ends at CR LF or at a lone LF (scripts kept with Unix line ends); a lone CR stays
+// inside the line. LastLineEnd() tells which terminator ended the line just read, so that a
+// reader that keeps text verbatim can restore it.
+class TQFTextFile : public TQFCustomLineReaderWriter
+{
+public:
+    TQFTextFile();
+    explicit TQFTextFile(const QString &fileName);
+    ~TQFTextFile() override;
+    TQFTextFile(const TQFTextFile &) = delete;
+    TQFTextFile &operator=(const TQFTextFile &) = delete;
+
+    void SetFileName(const QString &fileName) { m_fileName = fileName; }
+    const QString &FileName() const { return m_fileName; }
+
+    // Chooses UTF-16 (true) or ANSI (false) for writing; only before anything was read or written.
+    TQFTextFile &SetUnicode(bool unicode);
+    bool IsUnicode() const { return m_encoding == TextEncoding::Utf16; }
+    TextEncoding Encoding() const { return m_encoding; }
+
+    void Reset() override;
+    void OpenRead();
+    void OpenWrite();
+    void OpenAppend();
+    void Close() override;
+
+    using TQFCustomLineReaderWriter::Write;
+    using TQFCustomLineReaderWriter::WriteLn;
+    void WriteWideText(const QString &text) override;
+    void WriteAnsiText(const QByteArray &text) override;
+    void WriteLineBreak() override;
+    void Write(const QByteArray &text) override { WriteAnsiText(text); }
+    void Write(const QString &text) override { WriteWideText(text); }
+
+    void ReadLine(QString &line) override;
+    void ReadAnsiLine(QByteArray &line) override;
+    LineEnd LastLineEnd() const { return m_lastLineEnd; }
+    // Lines returned since the file was opened.
+    int LinesRead() const { return m_linesRead; }
+
+private:
+    void openForReading(QIODevice::OpenMode mode);
+    bool fillBuffer();
+    void readBytesLine(QByteArray &bytes);
+    void readUtf16Line(QString &line);
+    void countUnicode(const QString &line);
+    void requireReading() const;
+    void requireWriting() const;
+    void writeBytes(const char *data, qsizetype size);
+    void beforeFirstWrite();
+    void flushWrites();
+
+    QString m_fileName;
+    TextEncoding m_encoding = TextEncoding::Ansi;
+    std::unique_ptr<QFile> m_file;
+    QByteArray m_buffer;       // bytes read from the file and not yet returned
+    qsizetype m_bufferPos = 0;
+    QByteArray m_writeBuffer;  // bytes waiting to be written
+    LineEnd m_lastLineEnd = LineEnd::None;
+    int m_linesRead = 0;
+};
+
+} // namespace kestrum
