@@ -1,0 +1,66 @@
+#include "model/model_text.h"
+#include "model/string_literals.h"
+
+#include <QDate>
+#include <gtest/gtest.h>
+
+using namespace kestrum;
+
+TEST(Literals, StringLiteral)
+{
+    EXPECT_EQ(StringLiteral(QStringLiteral("it's"), true), QStringLiteral("'it''s'"));
+    EXPECT_EQ(StringLiteral(QStringLiteral("it''s"), false), QStringLiteral("'it''s'"));
+    EXPECT_EQ(StringLiteral(QString::fromUtf8("Ärger"), true), QString::fromUtf8("'Ärger'")); // U+00C4 fits
+    EXPECT_EQ(StringLiteral(QString::fromUtf8("€ 5"), true), QString::fromUtf8("N'€ 5'"));
+    EXPECT_EQ(StringLiteral(QString::fromUtf8("表's"), true), QString::fromUtf8("N'表''s'"));
+    EXPECT_EQ(StringLiteral(QString(), true), QStringLiteral("''"));
+    EXPECT_EQ(UnicodeStringLiteral(QStringLiteral("a'b"), true), QStringLiteral("N'a''b'"));
+    EXPECT_EQ(UnicodeStringLiteral(QStringLiteral("a''b"), false), QStringLiteral("N'a''b'"));
+    EXPECT_EQ(QuoteForLiteral(QStringLiteral("'a'")), QStringLiteral("''a''"));
+}
+
+TEST(Literals, UnquoteLiteral)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"'abc'", "abc"},     {"'it''s'", "it's"}, {"N'user'", "user"}, {"N'it''s'", "it's"},
+        {"plain", "plain"},   {"a''b", "a'b"},     {"'", "'"},          {"''", ""},
+        {"N'", "N'"},         {"N'x", ""},         {"", ""},
+    };
+    for (const auto &[in, out] : cases)
+        EXPECT_EQ(UnquoteLiteral(QString::fromLatin1(in)), QString::fromLatin1(out)) << in;
+}
+
+TEST(Literals, QuotedVariantLiteral)
+{
+    EXPECT_EQ(QuotedVariantLiteral(QVariant(QStringLiteral("'N/A'"))), QStringLiteral("'N/A'"));
+    EXPECT_EQ(QuotedVariantLiteral(QVariant(QStringLiteral("'it''s'"))), QStringLiteral("'it''s'"));
+    EXPECT_EQ(QuotedVariantLiteral(QVariant(QString::fromUtf8("'表'"))), QString::fromUtf8("N'表'"));
+    EXPECT_EQ(QuotedVariantLiteral(QVariant(QStringLiteral("getdate()"))), QStringLiteral("getdate()"));
+    EXPECT_EQ(QuotedVariantLiteral(QVariant(42)), QStringLiteral("42"));
+    EXPECT_EQ(QuotedVariantLiteral(QVariant(QDate(2007, 3, 9))), QStringLiteral("'20070309'"));
+    EXPECT_EQ(QuoteDisplay(QVariant(QStringLiteral("x"))), QStringLiteral("'x'"));
+    EXPECT_EQ(QuoteDisplay(QVariant(12)), QStringLiteral("'12'"));
+}
+
+TEST(Literals, TextHelpers)
+{
+    EXPECT_EQ(TrimText(QStringLiteral("\t\r\n x y \x01")), QStringLiteral("x y"));
+    EXPECT_EQ(TrimText(QStringLiteral("  ")), QString());
+    EXPECT_EQ(Abbreviate(QStringLiteral("abcdef"), 6), QStringLiteral("abcdef"));
+    EXPECT_EQ(Abbreviate(QStringLiteral("abcdefg"), 6), QStringLiteral("abc..."));
+    EXPECT_EQ(AbbreviateForMessage(QString(30, QLatin1Char('x'))), QString(30, QLatin1Char('x')));
+    EXPECT_EQ(AbbreviateForMessage(QString(31, QLatin1Char('x'))), QString(28, QLatin1Char('x')) + QStringLiteral(".."));
+}
+
+TEST(Literals, NameKeyAgreesWithSameText)
+{
+    // The index key and the comparison must agree, or an indexed lookup would find another
+    // object than a search through the list.
+    const char *const texts[] = {"Orders", "ORDERS", "straße", "STRASSE", "Straße", "ς", "σ", "Σ", "İ", "i", "ı",
+                                 "I",      "ǅ",      "ǆ",      "Ǆ",      "ﬀ",      "FF", "表", "袋"};
+    for (const char *a : texts)
+        for (const char *b : texts) {
+            const QString ta = QString::fromUtf8(a), tb = QString::fromUtf8(b);
+            EXPECT_EQ(SameText(ta, tb), NameKey(ta) == NameKey(tb)) << a << " / " << b;
+        }
+}
