@@ -1,9 +1,16 @@
-#include <QCoreApplication>
+#include "app/program.h"
+
 #include <cstdio>
+#include <exception>
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    std::puts("Kestrum");
-    return 0;
+    try {
+        return kestrum::RunKestrum(argc, argv);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "An unknown internal error occurred.\n");
+    }
+    return 1;
 }

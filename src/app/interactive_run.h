@@ -1,0 +1,57 @@
+#pragma once
+
+#include "app/command_line_settings.h"
+
+#include <functional>
+
+namespace kestrum {
+
+class TfrmMain;
+class UserInteraction;
+
+// Loads a project file into the main window; false with the message when it cannot.
+using ProjectOpener = std::function<bool(const QString &fileName, QString &errorText)>;
+
+// The opener used until project files can be read: it names a missing file, and says that
+// opening projects is not available otherwise.
+bool OpenProjectNotAvailable(const QString &fileName, QString &errorText);
+
+// Removes the stored settings (-reset). Returns an empty text, or the message when a settings
+// file could not be removed.
+QString PerformSettingsReset();
+
+// A run with the main window: acts on the command line once the window is shown, and runs
+// the comparisons the command line or the Compare command ask for.
+class InteractiveRun
+{
+public:
+    // finish ends the program with the given exit status.
+    InteractiveRun(TfrmMain &window, UserInteraction &interaction, CommandLineOutcome outcome,
+                   std::function<void(int)> finish);
+
+    void SetProjectOpener(ProjectOpener opener) { m_openProject = std::move(opener); }
+
+    // What happens once the main window is shown: the start-up pauses, then the command line's
+    // error, settings reset, project, references or immediate comparison.
+    void Start();
+
+    // The Compare command, also used by the immediate comparison.
+    void RunComparison();
+
+    const CommandLineOutcome &Outcome() const { return m_outcome; }
+    CommandLineSettings &Settings() { return m_outcome.Settings; }
+    int ComparisonsRun() const { return m_comparisonsRun; }
+
+private:
+    void showCommandLineError();
+    bool startedByCommandLine() const;
+
+    TfrmMain &m_window;
+    UserInteraction &m_interaction;
+    CommandLineOutcome m_outcome;
+    std::function<void(int)> m_finish;
+    ProjectOpener m_openProject = OpenProjectNotAvailable;
+    int m_comparisonsRun = 0;
+};
+
+} // namespace kestrum

@@ -1,2 +1,0 @@
-// The application library; its windows and the command line live here.
-namespace kestrum { }
