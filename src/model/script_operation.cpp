@@ -1,0 +1,61 @@
+#include "model/script_operation.h"
+
+namespace kestrum {
+
+void TSQLText::AppendLine(const QString &text)
+{
+    Text += QLatin1String("\r\n") + text;
+}
+
+QString OperationKindText(TScriptOperationKind kind)
+{
+    switch (kind) {
+    case TScriptOperationKind::Drop:
+        return QStringLiteral("Drop");
+    case TScriptOperationKind::Create:
+        return QStringLiteral("Create");
+    case TScriptOperationKind::Unknown:
+        return QStringLiteral("Unknown");
+    }
+    return QStringLiteral("?");
+}
+
+QString ObjectTypeText(TScriptObjectType type)
+{
+    switch (type) {
+    case TScriptObjectType::Procedure:
+        return QStringLiteral("Procedure");
+    case TScriptObjectType::View:
+        return QStringLiteral("View");
+    case TScriptObjectType::Table:
+        return QStringLiteral("Table");
+    case TScriptObjectType::Trigger:
+        return QStringLiteral("Trigger");
+    case TScriptObjectType::Rule:
+        return QStringLiteral("Rule");
+    case TScriptObjectType::Default:
+        return QStringLiteral("Default");
+    case TScriptObjectType::UDT:
+        return QStringLiteral("UDT");
+    case TScriptObjectType::Function:
+        return QStringLiteral("Function");
+    case TScriptObjectType::Schema:
+        return QStringLiteral("Schema");
+    case TScriptObjectType::XmlSchemaCollection:
+        return QStringLiteral("XML Schema Collection");
+    case TScriptObjectType::Role:
+        return QStringLiteral("Role");
+    case TScriptObjectType::XmlIndex:
+        return QStringLiteral("XML Index");
+    case TScriptObjectType::User:
+        return QStringLiteral("User");
+    case TScriptObjectType::FulltextIndex:
+        return QStringLiteral("Fulltext Index");
+    case TScriptObjectType::Unknown:
+        return QStringLiteral("Unknown");
+    default:
+        return QString();
+    }
+}
+
+} // namespace kestrum

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "model/object_name.h"
+#include "model/owned_list.h"
+
+#include <QString>
+#include <QtGlobal>
+
+namespace kestrum {
+
+class TQFSQLBaseObject;
+
+// A piece of script text that grows line by line.
+class TSQLText
+{
+public:
+    TSQLText() = default;
+    explicit TSQLText(const QString &text) : Text(text) {}
+
+    QString Text;
+
+    const QString &Get() const { return Text; }
+    void Set(const QString &text) { Text = text; }
+    // Appends CR LF and the text.
+    void AppendLine(const QString &text);
+};
+
+// The SET options in force when a statement was read.
+class TSQLSetOptions
+{
+public:
+    // SET QUOTED_IDENTIFIER ON was the last state set.
+    static constexpr quint32 QuotedIdentifier = 0x1;
+
+    quint32 Value = 0;
+
+    bool Has(quint32 flag) const { return (Value & flag) != 0; }
+    void Set(quint32 flag, bool on) { Value = on ? (Value | flag) : (Value & ~flag); }
+    bool operator==(const TSQLSetOptions &) const = default;
+};
+
+enum class TScriptOperationKind : quint8 { Drop = 0, Create = 1, Unknown = 3 };
+
+// The kind of object a statement creates or drops. The kinds without a display text are read
+// by the parser but never shown.
+enum class TScriptObjectType : quint8 {
+    Procedure = 0,
+    View = 1,
+    Table = 2,
+    Trigger = 3,
+    Index = 4,
+    Rule = 5,
+    Default = 6,
+    UDT = 7,
+    Function = 8,
+    Schema = 9,
+    XmlSchemaCollection = 10,
+    Role = 11,
+    XmlIndex = 12,
+    User = 13,
+    Assembly = 14,
+    FulltextIndex = 15,
+    MessageType = 16,
+    Queue = 17,
+    Contract = 18,
+    Service = 19,
+    Unknown = 20,
+};
+
+// Whether a create statement took over an earlier drop of the same object.
+enum class TDropAssociation : quint8 { None = 0, Associated = 1, NotAssociated = 2 };
+
+// "Drop", "Create", "Unknown"; "?" for any other value.
+QString OperationKindText(TScriptOperationKind kind);
+// "Procedure", "View", "Table", ...; empty for the kinds that have no text.
+QString ObjectTypeText(TScriptObjectType type);
+
+// One CREATE or DROP statement of a script, in script order.
+class TScriptOperation
+{
+public:
+    TScriptOperation() = default;
+    // Copies every field; the name, the texts and the SET options are copies of their own,
+    // the object is shared (the structure that holds it owns it).
+    TScriptOperation(const TScriptOperation &) = default;
+    TScriptOperation &operator=(const TScriptOperation &) = default;
+
+    // The system table dtproperties.
+    bool IsSystemObject = false;
+    TDropAssociation DropAssociation = TDropAssociation::None;
+    TScriptOperationKind OperationKind = TScriptOperationKind::Unknown;
+    TScriptObjectType ObjectType = TScriptObjectType::Unknown;
+    TQFOwned<TQFSQLObjectName> ObjectName;
+    // The batch that held the statement, trimmed of blanks and surrounding line breaks.
+    TSQLText SQLText;
+    // Statements attached to this one later in the script (CREATE FULLTEXT INDEX of a table, ...).
+    TSQLText SupplementaryText;
+    // The object the statement created; not owned. None for a drop.
+    TQFSQLBaseObject *Object = nullptr;
+    int StartLine = -1;
+    int EndLine = -1;
+    int ExtraLine = -1;
+    TSQLSetOptions SetOptions;
+    // The statement held characters outside the ANSI code page.
+    bool ContainsUnicode = false;
+
+    bool IsDrop() const { return OperationKind == TScriptOperationKind::Drop; }
+    bool IsCreate() const { return OperationKind == TScriptOperationKind::Create; }
+    // The Name part of the object name; empty when the operation has none.
+    QString BareName() const { return ObjectName ? ObjectName->Name : QString(); }
+    // The object name, created empty when absent.
+    TQFSQLObjectName &Name() { return ObjectName.Ensure(); }
+
+    QString OperationKindText() const { return kestrum::OperationKindText(OperationKind); }
+    QString ObjectTypeText() const { return kestrum::ObjectTypeText(ObjectType); }
+};
+
+// An object together with an index (of an operation in its list).
+template <class T>
+struct TObjectAndIndex
+{
+    T *Object = nullptr;
+    int Index = -1;
+};
+
+} // namespace kestrum
