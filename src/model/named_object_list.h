@@ -1,0 +1,164 @@
+#pragma once
+
+#include "model/model_text.h"
+#include "model/object_name.h"
+#include "model/owned_list.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringView>
+#include <memory>
+#include <vector>
+
+namespace kestrum {
+
+// An owning list of named items (model objects or script operations: anything with an
+// ObjectName) that answers lookups by name without walking the whole list.
+//
+// Comparisons and change-script generation look every object of one side up in the other, so
+// a linear search would make them quadratic. The list files its items under the key of their
+// Name part (NameKey, so that the key matches exactly when the names match without regard to
+// case); a bucket keeps its items in list order, so every lookup still returns the first match
+// as a walk from the start would.
+//
+// Items are filed lazily, at the first lookup after they were added, so that an item may get
+// its name after it was handed to the list. An item whose Name changes after a lookup has
+// filed it is noticed (and the index rebuilt) when its old bucket is next searched.
+template <class T>
+class TQFNamedObjectList
+{
+public:
+    using const_iterator = typename TQFOwnedList<T>::const_iterator;
+
+    TQFNamedObjectList() = default;
+    // Deep copy of the items; the copy builds its own index.
+    TQFNamedObjectList(const TQFNamedObjectList &other) : m_items(other.m_items) {}
+    TQFNamedObjectList &operator=(const TQFNamedObjectList &other)
+    {
+        if (this != &other) {
+            m_items = other.m_items;
+            invalidate();
+        }
+        return *this;
+    }
+
+    int Count() const { return m_items.Count(); }
+    bool IsEmpty() const { return m_items.IsEmpty(); }
+    T *At(int index) const { return m_items.At(index); }
+    T *Last() const { return m_items.Last(); }
+    int IndexOf(const T *item) const { return m_items.IndexOf(item); }
+    const_iterator begin() const { return m_items.begin(); }
+    const_iterator end() const { return m_items.end(); }
+
+    template <class U>
+    U *Add(std::unique_ptr<U> item)
+    {
+        return m_items.Add(std::move(item));
+    }
+
+    std::unique_ptr<T> Take(int index)
+    {
+        T *item = m_items.At(index);
+        if (index < m_filed) {
+            unfile(item);
+            --m_filed;
+        }
+        return m_items.Take(index);
+    }
+    void Remove(int index) { Take(index); }
+    void Clear()
+    {
+        m_items.Clear();
+        invalidate();
+    }
+
+    // The items whose Name equals name without regard to case, in list order.
+    const std::vector<T *> &Candidates(QStringView name) const
+    {
+        static const std::vector<T *> none;
+        fileNewItems();
+        const QString key = NameKey(name);
+        auto bucket = m_byKey.constFind(key);
+        if (bucket == m_byKey.constEnd())
+            return none;
+        for (T *item : *bucket)
+            if (keyOf(item) != key) {
+                // A name changed after it was filed: file everything again.
+                invalidate();
+                fileNewItems();
+                bucket = m_byKey.constFind(key);
+                return bucket == m_byKey.constEnd() ? none : *bucket;
+            }
+        return *bucket;
+    }
+
+    // The first item whose name Equals name (owner-tolerant, case ignored).
+    T *ByName(const TQFSQLObjectName &name) const
+    {
+        if (!name.VariableName.isEmpty()) {
+            for (const auto &item : m_items)
+                if (item->ObjectName && name.Equals(*item->ObjectName))
+                    return item.get();
+            return nullptr;
+        }
+        for (T *item : Candidates(name.Name))
+            if (item->ObjectName && name.Equals(*item->ObjectName))
+                return item;
+        return nullptr;
+    }
+
+    // The first item whose Name part equals name without regard to case, whatever its owner.
+    T *ByBareName(QStringView name) const
+    {
+        const auto &candidates = Candidates(name);
+        return candidates.empty() ? nullptr : candidates.front();
+    }
+
+    // The item of that full name; only when there is none, the first of that Name part under
+    // any owner. With sales.Orders and dbo.Orders both present, dbo.Orders finds dbo.Orders.
+    T *ByNameOrBareName(const TQFSQLObjectName &name) const
+    {
+        if (T *item = ByName(name))
+            return item;
+        return ByBareName(name.Name);
+    }
+
+private:
+    static QString keyOf(const T *item) { return item->ObjectName ? NameKey(item->ObjectName->Name) : QString(); }
+
+    void fileNewItems() const
+    {
+        for (; m_filed < m_items.Count(); ++m_filed) {
+            T *item = m_items.At(m_filed);
+            const QString key = keyOf(item);
+            m_byKey[key].push_back(item);
+            m_filedKey.insert(item, key);
+        }
+    }
+
+    void unfile(T *item)
+    {
+        const QString key = m_filedKey.take(item);
+        auto bucket = m_byKey.find(key);
+        if (bucket == m_byKey.end())
+            return;
+        std::erase(*bucket, item);
+        if (bucket->empty())
+            m_byKey.erase(bucket);
+    }
+
+    void invalidate() const
+    {
+        m_byKey.clear();
+        m_filedKey.clear();
+        m_filed = 0;
+    }
+
+    TQFOwnedList<T> m_items;
+    mutable QHash<QString, std::vector<T *>> m_byKey;
+    mutable QHash<const T *, QString> m_filedKey;
+    // Items [0, m_filed) are in the index.
+    mutable int m_filed = 0;
+};
+
+} // namespace kestrum
