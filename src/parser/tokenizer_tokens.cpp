@@ -1,0 +1,370 @@
+// Whitespace, comments, tokens, literals and the captures of the tokenizer.
+//
+// The hot loops work on the current line's characters directly. Whitespace, comment bodies
+// and word tokens never contain a folded quote run except where checked, so they are scanned
+// as file characters; captured text is copied in spans of the file text, never per character.
+#include "parser/char_classes.h"
+#include "tokenizer.h"
+
+namespace kestrum {
+namespace {
+
+constexpr char16_t kQuote[] = u"'";
+
+bool isWhitespaceCode(int c)
+{
+    return c >= 0 && (c == 0x10000 || (c < 0x10000 && IsSqlWhitespace(char16_t(c))));
+}
+
+// A character a literal may hold outside quotes (besides the tests for whitespace and "-").
+bool isLiteralCode(int c)
+{
+    if (c < 0 || c > 0xFFFF)
+        return false;
+    return IsWordChar(char16_t(c)) || IsNumberNameChar(char16_t(c));
+}
+
+void appendCode(QString &text, int c)
+{
+    if (c == 0x10000)
+        text.append(QStringView(u"\r\n"));
+    else
+        text.append(QChar(char16_t(c)));
+}
+
+void assignView(QString &target, QStringView view)
+{
+    // Reuses the target's storage when the caller keeps one string for all its tokens.
+    target.resize(view.size());
+    if (!view.isEmpty())
+        std::copy(view.begin(), view.end(), target.data());
+}
+
+} // namespace
+
+// ---- Capture spans -------------------------------------------------------------------------
+
+void TQFParser::beginCapture()
+{
+    if (m_captureOn)
+        m_captureFrom = m_column;
+}
+
+void TQFParser::endCapture()
+{
+    if (m_captureFrom < 0)
+        return;
+    const qsizetype end = std::min(m_column, m_length);
+    if (end > m_captureFrom)
+        m_captured.AppendVerbatim(QStringView(m_text + m_captureFrom, end - m_captureFrom));
+    m_captureFrom = -1;
+}
+
+// ---- Whitespace and comments ---------------------------------------------------------------
+
+bool TQFParser::skipWhitespace()
+{
+    bool skipped = false;
+    for (;;) {
+        while (m_column < m_length && IsSqlWhitespace(m_text[m_column])) {
+            ++m_column;
+            skipped = true;
+        }
+        if (m_column < m_length || !advanceLine())
+            return skipped;
+    }
+}
+
+// "--" runs to the line break; "/*" to the first "*/". Inside an embedded string both also end
+// where the embedded string ends, so an unclosed comment there cannot run past its literal.
+bool TQFParser::skipComment()
+{
+    if (m_column + 1 >= m_length)
+        return false;
+    const char16_t c = m_text[m_column];
+    const char16_t next = m_text[m_column + 1];
+    if (c == u'-' && next == u'-') {
+        skipLineComment();
+        return true;
+    }
+    if (c == u'/' && next == u'*') {
+        skipBlockComment();
+        return true;
+    }
+    return false;
+}
+
+void TQFParser::skipLineComment()
+{
+    // Every line ends in LF or CR LF; the comment stops before that terminator.
+    qsizetype end = m_length;
+    if (end > 0 && m_text[end - 1] == u'\n') {
+        --end;
+        if (end > 0 && m_text[end - 1] == u'\r')
+            --end;
+    }
+    qsizetype i = end;
+    if (m_level > 0) {
+        i = m_column + 2;
+        while (i < end) {
+            if (m_text[i] != u'\'') {
+                ++i;
+                continue;
+            }
+            if (quoteRunAt(i) != m_quoteRun)
+                break;
+            i += m_quoteRun;
+        }
+    }
+    m_column = std::max(m_column, std::min(i, end));
+}
+
+void TQFParser::skipBlockComment()
+{
+    m_column += 2;
+    for (;;) {
+        if (m_column >= m_length) {
+            if (!advanceLine())
+                return; // ends with the script
+            continue;
+        }
+        const char16_t *p = m_text + m_column;
+        const char16_t *end = m_text + m_length;
+        if (m_level == 0) {
+            while (p < end) {
+                if (*p == u'*' && p + 1 < end && p[1] == u'/') {
+                    m_column = (p - m_text) + 2;
+                    return;
+                }
+                ++p;
+            }
+        } else {
+            while (p < end) {
+                if (*p == u'*' && p + 1 < end && p[1] == u'/') {
+                    m_column = (p - m_text) + 2;
+                    return;
+                }
+                if (*p == u'\'') {
+                    const qsizetype at = p - m_text;
+                    if (quoteRunAt(at) != m_quoteRun) {
+                        m_column = at; // the embedded string ends inside the comment
+                        return;
+                    }
+                    p += m_quoteRun;
+                    continue;
+                }
+                ++p;
+            }
+        }
+        m_column = m_length;
+    }
+}
+
+// Skips whitespace and comments before a token; true when there was any. For the first
+// token of a call the whitespace before the first comment becomes the token leading space.
+bool TQFParser::skipGap(bool firstToken)
+{
+    bool any;
+    if (firstToken && continuesPeek()) {
+        // A peek already skipped this gap: its leading space and blank flag stand.
+        any = m_spaceBeforeToken;
+    } else if (firstToken) {
+        m_spaceBeforeToken = false;
+        m_leadingSpace.Clear();
+        m_leadingFrom = m_column;
+        any = skipWhitespace();
+        if (m_leadingFrom >= 0 && m_column > m_leadingFrom)
+            m_leadingSpace.Append(QStringView(m_text + m_leadingFrom, m_column - m_leadingFrom));
+        m_leadingFrom = -1;
+        m_spaceBeforeToken = any;
+    } else {
+        any = skipWhitespace();
+    }
+    while (skipComment()) {
+        any = true;
+        skipWhitespace();
+    }
+    return any;
+}
+
+// ---- Tokens --------------------------------------------------------------------------------
+
+// The token at the position (after skipGap) and the file characters it spans; empty at the
+// end of the script and at the end of an embedded string.
+QStringView TQFParser::tokenAt(qsizetype &width)
+{
+    width = 0;
+    if (m_column >= m_length)
+        return {};
+    const char16_t c = m_text[m_column];
+    if (IsTokenChar(c)) {
+        qsizetype end = m_column + 1;
+        // Every line ends in a line break, so the scan stops inside the line.
+        while (end < m_length && IsTokenChar(m_text[end]))
+            ++end;
+        width = end - m_column;
+        return QStringView(m_text + m_column, width);
+    }
+    if (c == u'\'' && m_level > 0) {
+        if (quoteRunAt(m_column) != m_quoteRun)
+            return {};
+        width = m_quoteRun;
+        return QStringView(kQuote, 1);
+    }
+    width = 1;
+    return QStringView(m_text + m_column, 1);
+}
+
+bool TQFParser::continuesPeek() const
+{
+    return m_peekValid && m_column == m_peekColumn && CurrentLineNumber() == m_peekLine && m_level == m_peekLevel;
+}
+
+void TQFParser::notePeek()
+{
+    m_peekValid = true;
+    m_peekLine = CurrentLineNumber();
+    m_peekColumn = m_column;
+    m_peekLevel = m_level;
+}
+
+QStringView TQFParser::readToken(bool peek)
+{
+    beginCapture();
+    skipGap(true);
+    qsizetype width = 0;
+    const QStringView token = tokenAt(width);
+    if (peek) {
+        endCapture();
+        notePeek();
+        return token;
+    }
+    m_peekValid = false;
+    m_column += width;
+    endCapture();
+    if (m_clauseOn && !m_clausePaused) {
+        if (m_clauseSkipFirstSpace)
+            m_clauseSkipFirstSpace = false;
+        else
+            m_clauseText.Append(m_leadingSpace.View());
+        m_clauseText.Append(token);
+    }
+    return token;
+}
+
+QStringView TQFParser::PeekTokenView()
+{
+    return readToken(true);
+}
+
+QStringView TQFParser::GetTokenView()
+{
+    return readToken(false);
+}
+
+void TQFParser::PeekToken(QString &token)
+{
+    assignView(token, readToken(true));
+}
+
+void TQFParser::GetToken(QString &token)
+{
+    assignView(token, readToken(false));
+}
+
+void TQFParser::PeekTokens(int count, QString &text)
+{
+    assignView(text, readToken(true));
+    if (count <= 1 || text.isEmpty())
+        return;
+    MarkIndex();
+    qsizetype width = 0;
+    tokenAt(width);
+    m_column += width;
+    for (int i = 1; i < count; ++i) {
+        const bool gap = skipGap(false);
+        const QStringView token = tokenAt(width);
+        if (token.isEmpty())
+            break;
+        if (gap)
+            text.append(QLatin1Char(' '));
+        text.append(token);
+        m_column += width;
+    }
+    RecallIndex();
+}
+
+void TQFParser::SetTokenLeadingSpace(const QString &text)
+{
+    m_leadingSpace.Clear();
+    m_leadingSpace.Append(text);
+}
+
+void TQFParser::StartClauseCapture(bool fresh)
+{
+    m_clauseOn = true;
+    m_clausePaused = false;
+    m_clauseText.Clear();
+    if (fresh) {
+        m_clauseSkipFirstSpace = true;
+    } else {
+        // The leading space of the token just peeked goes in now; the get that follows the
+        // peek must not add it a second time.
+        m_clauseText.Append(m_leadingSpace.View());
+        m_clauseSkipFirstSpace = continuesPeek();
+    }
+}
+
+// ---- Literals ------------------------------------------------------------------------------
+
+void TQFParser::ReadLiteral(bool collapseQuotes, bool raw, QString &text)
+{
+    beginCapture();
+    skipWhitespace();
+    QString read;
+    bool inQuotes = false;
+    bool first = true;
+    qsizetype width = 0;
+    for (;;) {
+        const int c = peekCode(width);
+        if (c < 0)
+            break; // end of the script or of the embedded string
+        if (!first && !inQuotes) {
+            // "N'" opens a Unicode string: the quote after a leading N is taken.
+            const bool unicodeQuote = c == u'\'' && read.size() == 1 && (read[0] == u'N' || read[0] == u'n');
+            if (!unicodeQuote && (isWhitespaceCode(c) || c == u'-' || !isLiteralCode(c)))
+                break;
+        }
+        first = false;
+        appendCode(read, c);
+        m_column += width;
+        if (c == u'\'') {
+            if (!inQuotes) {
+                inQuotes = true;
+                continue;
+            }
+            qsizetype nextWidth = 0;
+            if (peekCode(nextWidth) == u'\'') {
+                // A doubled quote inside the string.
+                if (!collapseQuotes)
+                    read.append(QLatin1Char('\''));
+                m_column += nextWidth;
+                continue;
+            }
+            inQuotes = false;
+        }
+        if (!inQuotes && !isLiteralCode(c))
+            break; // a closing quote, or a delimiter standing alone
+    }
+    endCapture();
+    if (!raw) {
+        const qsizetype n = read.size();
+        if (n >= 3 && (read[0] == u'N' || read[0] == u'n') && read[1] == u'\'' && read[n - 1] == u'\'')
+            read = read.mid(2, n - 3);
+        else if (n >= 2 && read[0] == u'\'' && read[n - 1] == u'\'')
+            read = read.mid(1, n - 2);
+    }
+    text = read;
+}
+
+} // namespace kestrum
