@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QLatin1String>
 #include <QStringView>
 
 // Text helpers shared by the model: trimming, case-insensitive comparison of names and the
@@ -13,6 +14,7 @@ QString TrimText(QStringView text);
 // Case-insensitive comparison of two wide texts. Works on the full Unicode range: texts that
 // differ in characters outside the ANSI code page never compare equal.
 bool SameText(QStringView a, QStringView b);
+inline bool SameText(QStringView a, QLatin1String b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 // The key under which a name is indexed: two texts have equal keys exactly when SameText
 // holds for them.

@@ -1,0 +1,63 @@
+#include "model/sql_constraint.h"
+
+namespace kestrum {
+
+QString KindText(TConstraintKind kind)
+{
+    switch (kind) {
+    case TConstraintKind::ckPrimaryKey:
+        return QStringLiteral("Primary Key");
+    case TConstraintKind::ckForeignKey:
+        return QStringLiteral("Foreign Key");
+    case TConstraintKind::ckUnique:
+        return QStringLiteral("Unique Constraint");
+    case TConstraintKind::ckIndex:
+        return QStringLiteral("Index");
+    case TConstraintKind::ckCheck:
+        return QStringLiteral("Check Constraint");
+    case TConstraintKind::ckDefault:
+        return QStringLiteral("Default Constraint");
+    default:
+        return QStringLiteral("?");
+    }
+}
+
+QString ReferentialActionText(TReferentialAction action)
+{
+    switch (action) {
+    case TReferentialAction::raNone:
+        return QStringLiteral("None");
+    case TReferentialAction::raCascade:
+        return QStringLiteral("Cascade");
+    case TReferentialAction::raSetNull:
+        return QStringLiteral("Set Null");
+    case TReferentialAction::raSetDefault:
+        return QStringLiteral("Set Default");
+    }
+    return QStringLiteral("?");
+}
+
+std::unique_ptr<TQFSQLObjectWithProperties> TQFSQLConstraint::Clone() const
+{
+    return std::make_unique<TQFSQLConstraint>(*this);
+}
+
+void TQFSQLConstraint::Assign(const TQFSQLObjectWithProperties &source)
+{
+    if (auto constraint = dynamic_cast<const TQFSQLConstraint *>(&source))
+        static_cast<TQFSQLConstraint &>(*this) = *constraint;
+    else
+        TQFSQLSimpleNamedObject::Assign(source);
+}
+
+TQFSQLConstraintField *TQFSQLConstraint::AddColumn(const QString &columnName, TSortOrder order)
+{
+    return Columns.Add(std::make_unique<TQFSQLConstraintField>(columnName, order));
+}
+
+TQFSQLConstraintField *TQFSQLConstraint::AddIncludedColumn(const QString &columnName)
+{
+    return IncludedColumns.Add(std::make_unique<TQFSQLConstraintField>(columnName));
+}
+
+} // namespace kestrum

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "model/base_objects.h"
+#include "model/constraint_field.h"
+#include "model/owned_list.h"
+#include "model/with_options.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace kestrum {
+
+// What a constraint object stands for. Ordinary indexes and XML indexes are held as
+// constraints too, attached to their table or view.
+enum class TConstraintKind : quint8 {
+    ckNone = 0, // the reader could not tell
+    ckPrimaryKey = 1,
+    ckForeignKey = 2,
+    ckUnique = 3,
+    ckIndex = 4,
+    ckXmlIndex = 5,
+    ckCheck = 6,
+    ckDefault = 7,
+};
+
+// ON DELETE / ON UPDATE actions of a foreign key.
+enum class TReferentialAction : quint8 { raNone = 0, raCascade = 1, raSetNull = 2, raSetDefault = 3 };
+
+// "Primary Key", "Foreign Key", "Unique Constraint", "Index", "Check Constraint",
+// "Default Constraint"; "?" for anything else (the XML index included).
+QString KindText(TConstraintKind kind);
+// "None", "Cascade", "Set Null", "Set Default"; "?" for anything else.
+QString ReferentialActionText(TReferentialAction action);
+
+// A primary key, foreign key, unique, check or default constraint, an index or an XML index.
+// Name is the constraint or index name; IsUnnamed marks a name the script did not give.
+class TQFSQLConstraint : public TQFSQLSimpleNamedObject
+{
+public:
+    TReferentialAction OnDelete = TReferentialAction::raNone;
+    TReferentialAction OnUpdate = TReferentialAction::raNone;
+    // False means NOT FOR REPLICATION.
+    bool ForReplication = true;
+    // A PRIMARY XML index.
+    bool IsPrimaryXml = false;
+    bool IsClustered = false;
+    bool IsUnique = false;
+    TConstraintKind Kind = TConstraintKind::ckNone;
+    // The key columns in order.
+    TQFOwnedList<TQFSQLConstraintField> Columns;
+    // The INCLUDE columns of an index.
+    TQFOwnedList<TQFSQLConstraintField> IncludedColumns;
+    // The referenced columns of a foreign key, in order.
+    QStringList ReferencedColumns;
+    // The table a foreign key references; may be absent.
+    TQFOwned<TQFSQLObjectName> ReferencedTable;
+    // For a secondary XML index, the primary XML index of USING XML INDEX; may be absent.
+    TQFOwned<TQFSQLObjectName> PrimaryXmlIndex;
+    // The column of a default constraint (DEFAULT ... FOR column).
+    QString ColumnName;
+    // The value of a default constraint.
+    QString DefaultText;
+    // The ON filegroup (or partition scheme).
+    QString FileGroup;
+    QString FileStreamFileGroup;
+    // The condition of a check constraint.
+    QString CheckText;
+    // The FOR clause of a secondary XML index: VALUE, PATH or PROPERTY.
+    QString XmlIndexFor;
+    TQFSQLWithOptionList Options;
+
+    TQFSQLConstraint() = default;
+    TQFSQLConstraint(TConstraintKind kind, const QString &name) : TQFSQLSimpleNamedObject(name), Kind(kind) {}
+
+    std::unique_ptr<TQFSQLObjectWithProperties> Clone() const override;
+    // Copies every field; lists, names and options as deep copies.
+    void Assign(const TQFSQLObjectWithProperties &source) override;
+
+    TQFSQLConstraintField *AddColumn(const QString &columnName, TSortOrder order = TSortOrder::NotGiven);
+    TQFSQLConstraintField *AddIncludedColumn(const QString &columnName);
+    bool IsIndex() const { return Kind == TConstraintKind::ckIndex || Kind == TConstraintKind::ckXmlIndex; }
+};
+
+} // namespace kestrum

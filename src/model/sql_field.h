@@ -1,0 +1,64 @@
+#pragma once
+
+#include "model/computed_column.h"
+#include "model/sql_type.h"
+
+#include <QString>
+#include <QVariant>
+
+namespace kestrum {
+
+// Nullability of a column as written.
+enum class TNullability : quint8 { NotStated = 0, NotNull = 1, Null = 2 };
+
+// A table column: its type (the base class) and everything else its definition states.
+class TQFSQLField : public TQFSQLType
+{
+public:
+    bool IsIdentity = false;
+    // The seed and increment of IDENTITY(seed, increment) as written; empty when the column
+    // gave none (the server then uses 1, 1). Change scripts need them to re-create the column.
+    QString IdentitySeed;
+    QString IdentityIncrement;
+    bool IsRowGuidCol = false;
+    // Part of the primary key.
+    bool IsKey = false;
+    TNullability Nullability = TNullability::NotStated;
+    // The default value text; null (invalid) when the column has no default.
+    QVariant DefaultValue;
+    // The value the user entered for a new NOT NULL column while a change script was made;
+    // null when none.
+    QVariant WorkingDefault;
+    // The name of the default constraint; empty for an unnamed default.
+    QString DefaultName;
+    // The default name was made up by the server (DF__...), not written by the user.
+    bool IsDefaultSystemNamed = false;
+    // The default was written inside the column definition rather than added as a constraint.
+    bool IsInlineDefault = false;
+    bool IsComputed = false;
+    // 0 not stated, 1 PERSISTED, 2 NOT PERSISTED.
+    quint8 IsPersisted = 0;
+    TQFComputedColumnDefn ComputedDefinition;
+    // The identity is NOT FOR REPLICATION.
+    bool NotForReplication = false;
+    bool IsFileStream = false;
+    // PRIMARY KEY was written inside the column definition.
+    bool IsInlinePrimaryKey = false;
+    // The COLLATE name (character types only).
+    QString Collation;
+
+    TQFSQLField() = default;
+    explicit TQFSQLField(const QString &name) { Name = name; }
+
+    std::unique_ptr<TQFSQLObjectWithProperties> Clone() const override;
+    void Assign(const TQFSQLObjectWithProperties &source) override;
+
+    bool IsNotNull() const { return Nullability == TNullability::NotNull; }
+    bool HasDefaultValue() const { return IsValue(DefaultValue); }
+    bool HasWorkingDefault() const { return IsValue(WorkingDefault); }
+
+    // A variant that holds a value (not null).
+    static bool IsValue(const QVariant &value) { return value.isValid() && !value.isNull(); }
+};
+
+} // namespace kestrum
