@@ -1,0 +1,175 @@
+#pragma once
+
+#include "parser/tokenizer.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace kestrum {
+
+class TDBStructure;
+class TDBConstraint;
+class TQFSQLField;
+class TQFSQLObjectName;
+class TQFSQLTable;
+class TQFSQLType;
+class TQFSQLWithOptionList;
+class TScriptOperation;
+class TQFSQLParams;
+class TQFDeferredScriptObjectInfo;
+
+// Where a parse message was logged.
+struct TQFMessageLogInfo
+{
+    int Line = 0;
+};
+
+// One message of the parse log: the whole text as shown ("Parse Error: "..." (line: 12)").
+struct TQFParseMessage
+{
+    QString Text;
+    TQFMessageLogInfo Info;
+    bool IsError = true;
+};
+
+// What the statement reader needs from the user's options and the project.
+struct TDBSQLParserOptions
+{
+    // Log a warning for lines that hold characters above code 255 (at most 50 lines).
+    bool UnicodeParsingErrorWarnings = false;
+    // Log a warning for ALTER TABLE ... NOCHECK CONSTRAINT.
+    bool DisabledConstraintsWarnings = true;
+    // The project's object filter: false drops the statement's operation and object. Empty
+    // accepts everything.
+    std::function<bool(const TQFSQLObjectName &)> AcceptObject;
+};
+
+// The last SET QUOTED_IDENTIFIER state seen.
+struct TSQLParserSetOptions
+{
+    bool QuotedIdentifier = false;
+};
+
+// Reads one T-SQL creation script into a database structure, statement by statement.
+//
+// It recognises the statements that define schema, records every CREATE and DROP as a script
+// operation with its source text and line range, skips what it does not need, and reports what
+// it cannot follow as parse messages without ever stopping: nothing in a script makes it
+// throw. Statements it cannot follow become unknown objects of the structure.
+//
+// The methods live in files by statement family: statement_loop.cpp, names.cpp,
+// create_dispatch.cpp, drop_statements.cpp, exec_dispatch.cpp, create_table.cpp, columns.cpp,
+// constraints.cpp, alter_table.cpp, create_index.cpp, fulltext.cpp, computed_columns.cpp,
+// parameter_lists.cpp, ...
+class TDBSQLParser : public TQFParser
+{
+public:
+    using LineProgress = std::function<void(int line)>;
+
+    explicit TDBSQLParser(TDBStructure *structure = nullptr, TDBSQLParserOptions options = {});
+    ~TDBSQLParser() override;
+
+    void SetStructure(TDBStructure *structure) { m_structure = structure; }
+    TDBStructure *Structure() const { return m_structure; }
+    const TDBSQLParserOptions &Options() const { return m_options; }
+
+    // Reads the open script to its end (see OpenScript). lineProgress receives the current
+    // line after every statement.
+    void ParseScript(bool skipSystemObjects, const LineProgress &lineProgress = {});
+
+    // The messages logged, in order; the caller takes them after the parse.
+    const std::vector<TQFParseMessage> &Messages() const { return m_messages; }
+    std::vector<TQFParseMessage> TakeMessages() { return std::move(m_messages); }
+    QStringList MessageTexts() const;
+    bool DisabledConstraintsFound() const { return m_disabledConstraints; }
+    // Full names of the objects the project's filter rejected, each once.
+    const QStringList &ExcludedObjectNames() const { return m_excludedNames; }
+
+    // ---- Messages --------------------------------------------------------------------------
+    void LogParseError(const QString &text);
+    void LogParseWarning(const QString &text);
+
+    // ---- Shared readers (names.cpp) ---------------------------------------------------------
+    enum class TQuoteKind { None, Brackets, DoubleQuotes };
+    // One identifier: bare, [bracketed] (text kept exactly, "]]" is "]") or "double-quoted".
+    void ReadIdentifier(TQuoteKind &quote, QString &text);
+    QString ReadIdentifier();
+    // A one- to four-part name: name; owner.name; database.owner.name; server.database.owner.name.
+    void ReadObjectName(TQFSQLObjectName &name);
+    // A name written inside a string constant, as in OBJECT_ID(N'[dbo].[t]'). False when the
+    // next thing is not a string constant.
+    bool ReadNameFromConstant(TQFSQLObjectName &name);
+    // An optional N, then a literal with its quotes (without the N).
+    void ReadStringConstant(bool &isUnicode, bool collapse, QString &text);
+    // Matches a fixed keyword sequence; on the first mismatch sets message and index.
+    bool ExpectTokens(const QString &context, const QStringList &keywords, QString &message, int &index);
+    // Peeks and compares case-insensitively.
+    bool NextTokenIs(QStringView keyword);
+    // Consumes the next token when it is the keyword.
+    bool SkipKeyword(QStringView keyword);
+
+    // ---- Statement loop (statement_loop.cpp) ------------------------------------------------
+    void ParseStatement();
+    void SkipToGo();
+    void SkipAsUnknownObject();
+
+    // ---- Dispatch of CREATE, DROP, EXEC, ALTER, IF ------------------------------------------
+    void ParseCreate(bool insideBegin, TScriptOperation **createdOperation = nullptr);
+    void ParseAlter();
+    void ParseExec(bool insideBegin);
+    void ParseDrop(bool plainStatement, TScriptOperation **operation = nullptr);
+    void ParseIf();
+
+    // ---- Tables (create_table.cpp, columns.cpp, constraints.cpp, alter_table.cpp, ...) ------
+    void ParseCreateTable(const TQFSQLObjectName &name, TScriptOperation &operation, bool insideBegin);
+    // The parenthesised list of columns and table constraints.
+    void ParseTableBody(TQFSQLTable &table);
+    // A column with at most one inline constraint; constraint receives it when one was made.
+    void ParseColumnDefinition(const TQFSQLObjectName &tableName, TQFSQLField &column,
+                               std::unique_ptr<TDBConstraint> &constraint);
+    // Name, type and attributes of a table column, or of a routine parameter.
+    void ParseColumn(TQFSQLType &column);
+    void ParseDataType(bool computed, TQFSQLType &type);
+    void ParseDefaultExpression(QString &text);
+    // True whenever the constraint keyword was read.
+    bool ParseConstraint(const TQFSQLObjectName &tableName, TDBConstraint &constraint, bool columnLevel,
+                         bool unnamed, bool inAlterTable);
+    void ParseIndexWithOptions(TQFSQLWithOptionList &options, bool severalAllowed);
+    bool ParseFileGroups(QString &data, QString &textImage, QString &fileStream);
+    void ParseCreateIndex(const TQFSQLObjectName &indexName, bool unique, bool clustered);
+    void ParseCreateXmlIndex(const TQFSQLObjectName &indexName, bool primary);
+    void ParseAlterTable();
+    void ParseCreateFullTextIndex();
+    void ParseCreateFullTextCatalog(const TQFSQLObjectName &name, TScriptOperation *operation);
+
+    // ---- Computed columns and parameter lists (computed_columns.cpp, parameter_lists.cpp) ---
+    // The expression after AS; persisted: 0 not stated, 1 PERSISTED, 2 NOT PERSISTED.
+    void ReadComputedExpression(int &persisted, QString &text);
+    void ReadParameterList(TQFSQLParams &params);
+    // Returns an empty message on success.
+    QString ReadParenthesisedValues(bool collapse, QStringList &values, bool withParentheses);
+
+protected:
+    void UnicodeCharFound(const QString &lineSoFar, int line, int column) override;
+
+private:
+    void logMessage(const QString &kind, const QString &text, bool isError);
+    void finishStatement(int firstLine, int lastLine);
+    void afterLastStatement();
+
+    TDBStructure *m_structure = nullptr;
+    TDBSQLParserOptions m_options;
+    std::vector<TQFParseMessage> m_messages;
+    TSQLParserSetOptions m_setOptions;
+    bool m_disabledConstraints = false;
+    bool m_skipSystemObjects = false;
+    int m_lastUnicodeLine = -1;
+    int m_unicodeNoticeCount = 0;
+    QStringList m_excludedNames;
+    std::vector<std::unique_ptr<TQFDeferredScriptObjectInfo>> m_deferred;
+};
+
+} // namespace kestrum
