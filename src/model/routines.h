@@ -1,0 +1,90 @@
+#pragma once
+
+#include "model/base_objects.h"
+#include "model/sql_type.h"
+
+#include <QString>
+#include <QVariant>
+#include <QtGlobal>
+#include <memory>
+
+namespace kestrum {
+
+enum class TParamDirection : quint8 { Unknown = 0, Input = 1, Output = 2 };
+
+// "Unknown", "Input", "Output"; "?" for any other value.
+QString ParamDirectionText(TParamDirection direction);
+
+// A parameter of a procedure or function. Name includes the leading at sign.
+class TQFSQLParam : public TQFSQLType
+{
+public:
+    TParamDirection Direction = TParamDirection::Unknown;
+    // The default value; null when the parameter has none.
+    QVariant DefaultValue;
+
+    std::unique_ptr<TQFSQLObjectWithProperties> Clone() const override;
+    void Assign(const TQFSQLObjectWithProperties &source) override;
+
+    QString DirectionText() const { return ParamDirectionText(Direction); }
+    bool HasDefault() const { return !DefaultValue.isNull(); }
+};
+
+// What stored procedures and functions share: parameters and their SQL text.
+class TQFSQLProcBase : public TQFSQLBaseObject
+{
+public:
+    using TQFSQLBaseObject::TQFSQLBaseObject;
+
+    // In declaration order.
+    TQFOwnedList<TQFSQLParam> Params;
+    // The routine's text as parsed; what the comparison compares.
+    QString SQLText;
+    // The whole batch that created the routine.
+    QString StatementText;
+    bool IsEncrypted = false;
+
+    std::unique_ptr<TQFSQLObjectWithProperties> Clone() const override;
+    void Assign(const TQFSQLObjectWithProperties &source) override;
+
+    TQFSQLParam *AddParam(std::unique_ptr<TQFSQLParam> param) { return Params.Add(std::move(param)); }
+    int ParamCount() const { return Params.Count(); }
+    TQFSQLParam *ParamAt(int index) const { return Params.At(index); }
+    // The first parameter of that name (case ignored), or none.
+    TQFSQLParam *ParamByName(QStringView name) const;
+};
+
+enum class TExecuteAsKind : quint8 { NotStated = 0, Caller = 1, Self = 2, Owner = 3, User = 4 };
+
+class TQFSQLStoredProc : public TQFSQLProcBase
+{
+public:
+    using TQFSQLProcBase::TQFSQLProcBase;
+
+    bool Recompile = false;
+    bool ForReplication = false;
+    bool HasExecuteAs = false;
+    TExecuteAsKind ExecuteAsKind = TExecuteAsKind::NotStated;
+    QString ExecuteAsUser;
+
+    std::unique_ptr<TQFSQLObjectWithProperties> Clone() const override;
+    void Assign(const TQFSQLObjectWithProperties &source) override;
+};
+
+class TQFSQLFunction : public TQFSQLProcBase
+{
+public:
+    using TQFSQLProcBase::TQFSQLProcBase;
+
+    bool SchemaBinding = false;
+    bool ExecuteAsCaller = false;
+    bool ReturnsNullOnNull = false;
+    // May be absent. A table type for a multi-statement table-valued function; code
+    // ftTableInline for an inline one.
+    TQFOwned<TQFSQLType> ReturnType;
+
+    std::unique_ptr<TQFSQLObjectWithProperties> Clone() const override;
+    void Assign(const TQFSQLObjectWithProperties &source) override;
+};
+
+} // namespace kestrum

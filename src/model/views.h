@@ -1,0 +1,59 @@
+#pragma once
+
+#include "model/table_view_base.h"
+#include "model/view_parts.h"
+
+#include <QString>
+#include <QtGlobal>
+#include <memory>
+
+namespace kestrum {
+
+// View attributes of WITH; Unrecognised marks an attribute the reader did not know.
+enum class TViewAttribute : quint8 { Unrecognised = 0, Encryption = 1, SchemaBinding = 2, ViewMetadata = 3 };
+
+// A view. Its constraints are the indexes created on it.
+class TQFSQLView : public TQFSQLTableViewBase
+{
+public:
+    TQFSQLView() = default;
+    explicit TQFSQLView(const TQFSQLObjectName &name) : TQFSQLTableViewBase(name) {}
+
+    // A table hint of the view's FROM clause, WITH (…).
+    QString TableHint;
+    // The view's text as parsed; what the comparison compares.
+    QString SQLText;
+    // The whole batch that created the view.
+    QString StatementText;
+    // Every table or view reference of the query as it stands (a table read under two aliases
+    // gives two entries); references to the view's own common table expression are left out.
+    TQFOwnedList<TQFSQLAliasedTableRef> TableRefs;
+    bool HasCheckOption = false;
+    // The common table expression of the query; may be absent.
+    TQFOwned<TQFSQLCTE> CTE;
+
+    bool HasAttribute(TViewAttribute attribute) const { return (m_attributes & bit(attribute)) != 0; }
+    void IncludeAttribute(TViewAttribute attribute) { m_attributes |= bit(attribute); }
+    void ExcludeAttribute(TViewAttribute attribute) { m_attributes &= quint8(~bit(attribute)); }
+    bool IsEncrypted() const { return HasAttribute(TViewAttribute::Encryption); }
+
+    std::unique_ptr<TQFSQLObjectWithProperties> Clone() const override;
+    void Assign(const TQFSQLObjectWithProperties &source) override;
+    QString ObjectTypeKeyword() const override { return QStringLiteral("VIEW"); }
+    // Adds copies of other's constraints; from another view also takes its texts, table
+    // references and common table expression.
+    void AssignFrom(const TQFSQLTableViewBase &other) override;
+
+    // Appends a reference unless it names the view's own common table expression (a CTE
+    // reference is not a table the view depends on). Returns the reference added, or null.
+    TQFSQLAliasedTableRef *AddTableRef(const TQFSQLObjectName &tableName, const QString &alias);
+    // The view reads a table or view of that name (owner-tolerant, case ignored).
+    bool Reads(const TQFSQLObjectName &name) const;
+
+private:
+    static quint8 bit(TViewAttribute attribute) { return quint8(1u << quint8(attribute)); }
+
+    quint8 m_attributes = 0;
+};
+
+} // namespace kestrum
