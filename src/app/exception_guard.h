@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QString>
+#include <concepts>
 #include <functional>
 
 // Exceptions must not leave a Qt slot or event handler: Qt cannot unwind through its event
@@ -35,9 +36,25 @@ void Guarded(Body &&body) noexcept
 template <typename Body>
 auto GuardedSlot(Body body)
 {
-    return [body = std::move(body)](auto &&...args) mutable noexcept {
-        Guarded([&] { body(std::forward<decltype(args)>(args)...); });
+    // Constrained, so that Qt can find out how many of a signal's arguments the body takes.
+    return [body = std::move(body)]<typename... Args>(Args &&...args) mutable noexcept
+               requires std::invocable<Body &, Args &&...>
+    {
+        Guarded([&] { body(std::forward<Args>(args)...); });
     };
+}
+
+// Runs one event delivery; what the receiver throws goes to the handler and the event counts
+// as not handled.
+template <typename Deliver>
+bool GuardedDelivery(Deliver &&deliver) noexcept
+{
+    try {
+        return deliver();
+    } catch (...) {
+        HandleCurrentException();
+        return false;
+    }
 }
 
 // An application object whose event delivery catches what a handler throws.
@@ -49,12 +66,7 @@ public:
 
     bool notify(QObject *receiver, QEvent *event) override
     {
-        try {
-            return Base::notify(receiver, event);
-        } catch (...) {
-            HandleCurrentException();
-            return false;
-        }
+        return GuardedDelivery([&] { return Base::notify(receiver, event); });
     }
 };
 

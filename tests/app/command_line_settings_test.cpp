@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <functional>
+#include <ostream>
 #include <gtest/gtest.h>
 
 #include "test_support.h"
@@ -35,6 +36,11 @@ struct Case
     int code;
     std::function<void(const CommandLineOutcome &)> check = {};
 };
+
+void PrintTo(const Case &c, std::ostream *os)
+{
+    *os << "kestrum " << c.arguments.join(' ').toStdString();
+}
 
 class ProcessCommandLineTable : public ::testing::TestWithParam<Case>
 {
