@@ -66,6 +66,20 @@ public:
         return m_items.Take(index);
     }
     void Remove(int index) { Take(index); }
+    // Removes and frees the items whose flag is set (flags has one entry per item), in one pass.
+    void RemoveFlagged(const std::vector<bool> &flags)
+    {
+        std::vector<std::unique_ptr<T>> kept;
+        kept.reserve(size_t(Count()));
+        for (int i = Count() - 1; i >= 0; --i) {
+            std::unique_ptr<T> item = m_items.Take(i);
+            if (size_t(i) >= flags.size() || !flags[size_t(i)])
+                kept.push_back(std::move(item));
+        }
+        for (auto it = kept.rbegin(); it != kept.rend(); ++it)
+            m_items.Add(std::move(*it));
+        invalidate();
+    }
     void Clear()
     {
         m_items.Clear();
