@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <optional>
 
 namespace kestrum {
 
@@ -95,7 +96,12 @@ int runWithWindow(char **argv, CommandLineOutcome &outcome)
     TfrmMain window;
     DialogInteraction dialogs(&window);
     SetExceptionHandler([&dialogs](const QString &message) { dialogs.ShowMessage(message, MessageKind::Error); });
-    InteractiveRun run(window, dialogs, std::move(outcome), [](int status) { QCoreApplication::exit(status); });
+    // The status asked for wins over the quit that closing the last message box may post.
+    std::optional<int> finishStatus;
+    InteractiveRun run(window, dialogs, std::move(outcome), [&finishStatus](int status) {
+        finishStatus = status;
+        QCoreApplication::exit(status);
+    });
 
     window.show();
     // Acted on once the window is on screen, as the first thing its event queue does.
@@ -103,7 +109,7 @@ int runWithWindow(char **argv, CommandLineOutcome &outcome)
     const int status = app.exec();
     SetExceptionHandler({});
     DeleteCommandLineScripts(run.Settings());
-    return status;
+    return finishStatus.value_or(status);
 }
 
 } // namespace
