@@ -1,7 +1,10 @@
 // Lines, positions, marks and logical characters of the tokenizer.
 #include "tokenizer.h"
 
+#include "foundation/ansi_codepage.h"
+
 #include <algorithm>
+#include <array>
 
 namespace kestrum {
 
@@ -77,22 +80,67 @@ void TQFParser::setCurrentRow()
     const QString &text = m_rows[size_t(m_row)].text;
     m_text = reinterpret_cast<const char16_t *>(text.constData());
     m_length = text.size();
+    m_currentLine = m_rows[size_t(m_row)].info.lineNumber;
 }
+
+namespace {
+
+// Windows-1252 to UTF-16 for every byte, looked up while an ANSI line is copied.
+const std::array<char16_t, 256> &ansiTable()
+{
+    static const std::array<char16_t, 256> table = [] {
+        std::array<char16_t, 256> t{};
+        for (int b = 0; b < 256; ++b)
+            t[size_t(b)] = ansi::toUnicode(static_cast<unsigned char>(b));
+        return t;
+    }();
+    return table;
+}
+
+} // namespace
 
 // Reads the next line of the file with its own terminator; a last line without one gets a
 // CR LF so that every line ends in a line break. False when the file has no more lines.
+// The line is written into the row's own buffer, which is reused from line to line while no
+// mark keeps lines: no allocation per line.
 bool TQFParser::readFileLine(Row &row)
 {
     if (!m_file->IsOpen() || m_file->EndOfFile())
         return false;
-    m_file->MarkUnicodeCount();
-    m_file->ReadLine(row.text);
+    const bool ansiFile = m_file->Encoding() == TextEncoding::Ansi;
+    qsizetype n = 0;
+    if (ansiFile) {
+        // Decoded here in one pass, straight into the row (an ANSI file counts no Unicode).
+        m_file->ReadAnsiLine(m_bytesRead);
+        n = m_bytesRead.size();
+    } else {
+        m_file->MarkUnicodeCount();
+        m_file->ReadLine(m_lineRead);
+        n = m_lineRead.size();
+    }
     const LineEnd end = m_file->LastLineEnd();
     // A file that ends with a line break yields one more, empty, piece: not a line.
-    if (end == LineEnd::None && row.text.isEmpty())
+    if (end == LineEnd::None && n == 0)
         return false;
-    row.text.append(end == LineEnd::Lf ? QStringView(u"\n") : QStringView(u"\r\n"));
-    row.info.containsUnicode = m_file->UnicodeSinceMark();
+    const qsizetype terminator = end == LineEnd::Lf ? 1 : 2;
+    row.text.resize(n + terminator);
+    char16_t *out = reinterpret_cast<char16_t *>(row.text.data());
+    if (ansiFile) {
+        const std::array<char16_t, 256> &table = ansiTable();
+        const auto *in = reinterpret_cast<const unsigned char *>(m_bytesRead.constData());
+        for (qsizetype i = 0; i < n; ++i)
+            out[i] = table[in[i]];
+        row.info.containsUnicode = false;
+    } else {
+        std::copy_n(reinterpret_cast<const char16_t *>(m_lineRead.constData()), n, out);
+        row.info.containsUnicode = m_file->UnicodeSinceMark();
+    }
+    if (terminator == 1) {
+        out[n] = u'\n';
+    } else {
+        out[n] = u'\r';
+        out[n + 1] = u'\n';
+    }
     row.info.lineNumber = 0;
     return true;
 }
@@ -106,10 +154,15 @@ void TQFParser::flushAnchors()
         m_captureFrom = 0;
     }
     if (m_leadingFrom >= 0) {
-        if (m_leadingFrom < m_length)
-            m_leadingSpace.Append(QStringView(m_text + m_leadingFrom, m_length - m_leadingFrom));
+        appendLeadingSpace(m_leadingFrom, m_length);
         m_leadingFrom = 0;
     }
+}
+
+void TQFParser::appendLeadingSpace(qsizetype from, qsizetype to)
+{
+    if (to > from)
+        m_leadingSpace.append(m_text + from, size_t(to - from));
 }
 
 void TQFParser::trimBuffer()
@@ -140,13 +193,14 @@ bool TQFParser::advanceLine()
             // Only the current line is kept: reuse its slot.
             if (m_rows.size() > 1)
                 m_rows.erase(m_rows.begin(), m_rows.end() - 1);
+            // The replaced row's buffer goes to m_pending for the next line.
             std::swap(m_rows.back(), m_pending);
             m_row = 0;
         } else {
             m_rows.push_back(std::move(m_pending));
+            m_pending = Row{};
             m_row = int(m_rows.size()) - 1;
         }
-        m_pending = Row{};
         m_column = 0;
     }
     setCurrentRow();

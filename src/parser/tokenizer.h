@@ -10,6 +10,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace kestrum {
@@ -101,7 +102,7 @@ public:
 
     // The whitespace before the first token of the last token call (comments not included).
     // A get of the token that was just peeked reports the same whitespace as the peek.
-    void TokenLeadingSpace(QString &text) const { text = m_leadingSpace.ToString(); }
+    void TokenLeadingSpace(QString &text) const { text = QString::fromUtf16(m_leadingSpace.data(), qsizetype(m_leadingSpace.size())); }
     void SetTokenLeadingSpace(const QString &text);
     bool SpaceBeforeToken() const { return m_spaceBeforeToken; }
 
@@ -127,7 +128,7 @@ public:
     // Lines read from the file so far: the number of the furthest line reached.
     int LinesRead() const { return m_linesRead; }
     // The line of the current position (earlier than LinesRead after going back to a mark).
-    int CurrentLineNumber() const { return m_rows[size_t(m_row)].info.lineNumber; }
+    int CurrentLineNumber() const { return m_currentLine; }
     const QString &ScriptFileName() const { return m_scriptFileName; }
     // Lines held in memory now: 1 without marks, more while a mark may return into them.
     int BufferedLineCount() const { return int(m_rows.size()); }
@@ -156,6 +157,7 @@ private:
     void setCurrentRow();
     bool advanceLine();
     bool readFileLine(Row &row);
+    void appendLeadingSpace(qsizetype from, qsizetype to);
     void trimBuffer();
     void flushAnchors();
 
@@ -168,7 +170,9 @@ private:
     bool skipComment();
     void skipLineComment();
     void skipBlockComment();
-    bool skipGap(bool firstToken);
+    bool skipComments();
+    bool skipGap();
+    void skipFirstGap();
     QStringView tokenAt(qsizetype &width);
     bool continuesPeek() const;
     void notePeek();
@@ -185,6 +189,9 @@ private:
     const char16_t *m_text = nullptr; // the current row's characters
     qsizetype m_length = 0;
     qsizetype m_column = 0; // 0-based
+    int m_currentLine = 0;  // line number of the current row
+    QString m_lineRead;     // the file's line before it is copied into a row
+    QByteArray m_bytesRead; // the same for an ANSI file
     Row m_pending;          // a line read ahead by AtEndOfScript
     bool m_hasPending = false;
     int m_linesRead = 0;
@@ -199,7 +206,7 @@ private:
 
     bool m_captureOn = false;
     TQFTokenTextStringBuilder m_captured;
-    TQFStringBuilder m_leadingSpace;
+    std::u16string m_leadingSpace; // a plain buffer: it is refilled for every token
     bool m_spaceBeforeToken = false;
     // Where the last peek left its token: a get from there reuses the peek's leading space.
     bool m_peekValid = false;

@@ -44,13 +44,13 @@ void assignView(QString &target, QStringView view)
 
 // ---- Capture spans -------------------------------------------------------------------------
 
-void TQFParser::beginCapture()
+inline void TQFParser::beginCapture()
 {
     if (m_captureOn)
         m_captureFrom = m_column;
 }
 
-void TQFParser::endCapture()
+inline void TQFParser::endCapture()
 {
     if (m_captureFrom < 0)
         return;
@@ -160,31 +160,53 @@ void TQFParser::skipBlockComment()
     }
 }
 
-// Skips whitespace and comments before a token; true when there was any. For the first
-// token of a call the whitespace before the first comment becomes the token leading space.
-bool TQFParser::skipGap(bool firstToken)
+// Skips the comments (and the whitespace after each) that stand at the position.
+bool TQFParser::skipComments()
 {
-    bool any;
-    if (firstToken && continuesPeek()) {
-        // A peek already skipped this gap: its leading space and blank flag stand.
-        any = m_spaceBeforeToken;
-    } else if (firstToken) {
-        m_spaceBeforeToken = false;
-        m_leadingSpace.Clear();
-        m_leadingFrom = m_column;
-        any = skipWhitespace();
-        if (m_leadingFrom >= 0 && m_column > m_leadingFrom)
-            m_leadingSpace.Append(QStringView(m_text + m_leadingFrom, m_column - m_leadingFrom));
-        m_leadingFrom = -1;
-        m_spaceBeforeToken = any;
-    } else {
-        any = skipWhitespace();
-    }
-    while (skipComment()) {
+    bool any = false;
+    while (m_column + 1 < m_length && (m_text[m_column] == u'-' || m_text[m_column] == u'/') && skipComment()) {
         any = true;
         skipWhitespace();
     }
     return any;
+}
+
+// Skips whitespace and comments before a later token of PeekTokens; true when there was any.
+bool TQFParser::skipGap()
+{
+    const bool blanks = skipWhitespace();
+    return skipComments() || blanks;
+}
+
+// The gap before the first token of a call: its whitespace up to the first comment becomes
+// the token leading space; the comments and whitespace after are skipped as well.
+inline void TQFParser::skipFirstGap()
+{
+    if (continuesPeek()) {
+        // A peek already skipped this gap: its leading space and blank flag stand.
+        return;
+    }
+    m_leadingSpace.clear();
+    const qsizetype start = m_column;
+    // Mostly the gap is a few blanks inside the line: no line change to watch for.
+    qsizetype c = start;
+    while (c < m_length && IsSqlWhitespace(m_text[c]))
+        ++c;
+    m_column = c;
+    if (c < m_length) {
+        m_spaceBeforeToken = c > start;
+        if (c > start)
+            m_leadingSpace.assign(m_text + start, size_t(c - start));
+    } else {
+        m_leadingFrom = start;
+        skipWhitespace();
+        if (m_leadingFrom >= 0)
+            appendLeadingSpace(m_leadingFrom, std::min(m_column, m_length));
+        m_leadingFrom = -1;
+        m_spaceBeforeToken = !m_leadingSpace.empty();
+    }
+    if (m_column + 1 < m_length && (m_text[m_column] == u'-' || m_text[m_column] == u'/'))
+        skipComments();
 }
 
 // ---- Tokens --------------------------------------------------------------------------------
@@ -200,7 +222,7 @@ QStringView TQFParser::tokenAt(qsizetype &width)
     if (IsTokenChar(c)) {
         qsizetype end = m_column + 1;
         // Every line ends in a line break, so the scan stops inside the line.
-        while (end < m_length && IsTokenChar(m_text[end]))
+        while (IsTokenChar(m_text[end]))
             ++end;
         width = end - m_column;
         return QStringView(m_text + m_column, width);
@@ -215,12 +237,12 @@ QStringView TQFParser::tokenAt(qsizetype &width)
     return QStringView(m_text + m_column, 1);
 }
 
-bool TQFParser::continuesPeek() const
+inline bool TQFParser::continuesPeek() const
 {
     return m_peekValid && m_column == m_peekColumn && CurrentLineNumber() == m_peekLine && m_level == m_peekLevel;
 }
 
-void TQFParser::notePeek()
+inline void TQFParser::notePeek()
 {
     m_peekValid = true;
     m_peekLine = CurrentLineNumber();
@@ -231,9 +253,19 @@ void TQFParser::notePeek()
 QStringView TQFParser::readToken(bool peek)
 {
     beginCapture();
-    skipGap(true);
+    skipFirstGap();
     qsizetype width = 0;
-    const QStringView token = tokenAt(width);
+    QStringView token;
+    if (m_column < m_length && IsTokenChar(m_text[m_column])) {
+        // A word: the common case, scanned here.
+        qsizetype end = m_column + 1;
+        while (IsTokenChar(m_text[end]))
+            ++end;
+        width = end - m_column;
+        token = QStringView(m_text + m_column, width);
+    } else {
+        token = tokenAt(width);
+    }
     if (peek) {
         endCapture();
         notePeek();
@@ -246,7 +278,7 @@ QStringView TQFParser::readToken(bool peek)
         if (m_clauseSkipFirstSpace)
             m_clauseSkipFirstSpace = false;
         else
-            m_clauseText.Append(m_leadingSpace.View());
+            m_clauseText.Append(QStringView(m_leadingSpace.data(), qsizetype(m_leadingSpace.size())));
         m_clauseText.Append(token);
     }
     return token;
@@ -282,7 +314,7 @@ void TQFParser::PeekTokens(int count, QString &text)
     tokenAt(width);
     m_column += width;
     for (int i = 1; i < count; ++i) {
-        const bool gap = skipGap(false);
+        const bool gap = skipGap();
         const QStringView token = tokenAt(width);
         if (token.isEmpty())
             break;
@@ -296,8 +328,7 @@ void TQFParser::PeekTokens(int count, QString &text)
 
 void TQFParser::SetTokenLeadingSpace(const QString &text)
 {
-    m_leadingSpace.Clear();
-    m_leadingSpace.Append(text);
+    m_leadingSpace.assign(reinterpret_cast<const char16_t *>(text.constData()), size_t(text.size()));
 }
 
 void TQFParser::StartClauseCapture(bool fresh)
@@ -310,7 +341,7 @@ void TQFParser::StartClauseCapture(bool fresh)
     } else {
         // The leading space of the token just peeked goes in now; the get that follows the
         // peek must not add it a second time.
-        m_clauseText.Append(m_leadingSpace.View());
+        m_clauseText.Append(QStringView(m_leadingSpace.data(), qsizetype(m_leadingSpace.size())));
         m_clauseSkipFirstSpace = continuesPeek();
     }
 }
