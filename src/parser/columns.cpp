@@ -1,0 +1,371 @@
+// Column definitions of tables and table types, routine parameters, and default expressions.
+
+#include "parser/computed_text.h"
+#include "parser/sql_parser.h"
+#include "parser/table_reader_support.h"
+
+#include "model/db_constraint.h"
+#include "model/routines.h"
+#include "model/sql_field.h"
+
+namespace kestrum {
+
+using namespace tablereader;
+
+namespace {
+
+bool opensInlineConstraint(QStringView token)
+{
+    return Is(token, QLatin1StringView("FOREIGN")) || Is(token, QLatin1StringView("REFERENCES")) ||
+           Is(token, QLatin1StringView("UNIQUE")) || Is(token, QLatin1StringView("PRIMARY")) ||
+           Is(token, QLatin1StringView("CHECK"));
+}
+
+bool isOperator(QStringView token)
+{
+    static const QStringView operators[] = {u"+", u"-", u"*", u"/", u"%", u"&", u"|", u"^"};
+    for (QStringView op : operators)
+        if (token == op)
+            return true;
+    return false;
+}
+
+// True when the text's first "(" is closed by its last ")" (string literals skipped), so that
+// the parentheses enclose the whole text: "(1)" and "((0))" but not "(1)+(2)".
+bool enclosedInParentheses(const QString &text)
+{
+    if (text.size() < 3 || text.front() != u'(' || text.back() != u')')
+        return false;
+    int depth = 0;
+    bool inString = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (inString) {
+            if (c == u'\'')
+                inString = false;
+            continue;
+        }
+        if (c == u'\'') {
+            inString = true;
+        } else if (c == u'(') {
+            ++depth;
+        } else if (c == u')' && --depth == 0) {
+            return i == text.size() - 1;
+        }
+    }
+    return false;
+}
+
+void setInlineDefault(TQFSQLField &field, const QString &value, const QString &name)
+{
+    field.DefaultValue = value;
+    field.DefaultName = name;
+    field.IsDefaultSystemNamed = name.isEmpty();
+    field.IsInlineDefault = true;
+}
+
+// IDENTITY [(seed, increment)] or ROWGUIDCOL, then an optional NOT FOR REPLICATION.
+void readIdentityClause(TDBSQLParser &parser, TQFSQLField &field)
+{
+    const QString keyword = Get(parser);
+    if (Is(keyword, QLatin1StringView("ROWGUIDCOL"))) {
+        field.IsRowGuidCol = true;
+    } else {
+        field.IsIdentity = true;
+        if (Accept(parser, QLatin1StringView("("))) {
+            QString seed;
+            parser.ReadLiteral(false, true, seed);
+            if (!IsInteger(seed)) {
+                parser.LogParseError(QStringLiteral("IDENTITY <seed> EXPECTED, \"%1\" FOUND INSTEAD").arg(seed));
+            } else if (!Accept(parser, QLatin1StringView(","))) {
+                parser.LogParseError(QStringLiteral("IDENTITY <seed>,<increment> EXPECTED, \"%1\" FOUND INSTEAD")
+                                         .arg(Peek(parser)));
+            } else {
+                QString increment;
+                parser.ReadLiteral(false, true, increment);
+                if (!IsInteger(increment)) {
+                    parser.LogParseError(
+                        QStringLiteral("IDENTITY <seed>,<increment> EXPECTED, \"%1\" FOUND INSTEAD").arg(increment));
+                } else if (!Accept(parser, QLatin1StringView(")"))) {
+                    parser.LogParseError(QStringLiteral("IDENTITY (<seed>,<increment> \")\" not found"));
+                } else {
+                    field.IdentitySeed = seed;
+                    field.IdentityIncrement = increment;
+                }
+            }
+        }
+    }
+    // Identity and row GUID columns never hold NULL.
+    field.Nullability = TNullability::NotNull;
+
+    if (!Is(parser.PeekTokenView(), QLatin1StringView("NOT")))
+        return;
+    const QString two = PeekTwo(parser);
+    if (Is(two, QLatin1StringView("NOT NULL")))
+        return; // read with the other attributes
+    parser.GetTokenView();
+    if (Is(two, QLatin1StringView("NOT FOR"))) {
+        parser.GetTokenView();
+        const QString replication = Peek(parser);
+        if (Is(replication, QLatin1StringView("REPLICATION"))) {
+            parser.GetTokenView();
+            field.NotForReplication = true;
+        } else {
+            parser.LogParseError(
+                QStringLiteral("IDENTITY NOT FOR \"REPLICATION\" EXPECTED, \"%1\" FOUND INSTEAD").arg(replication));
+        }
+        return;
+    }
+    parser.LogParseError(
+        QStringLiteral("IDENTITY \"NOT NULL\" or \"NOT FOR REPLICATION\" EXPECTED, \"%1\" FOUND INSTEAD")
+            .arg(Peek(parser)));
+}
+
+// FOREIGN KEY / REFERENCES / UNIQUE / PRIMARY KEY / CHECK written in a column definition. The
+// column is the constraint's column; a name written before it replaces the generated one.
+void readInlineConstraint(TDBSQLParser &parser, const TQFSQLObjectName &tableName, TQFSQLField &field,
+                          const QString &name, std::vector<std::unique_ptr<TDBConstraint>> &constraints)
+{
+    MarkGuard marks(parser);
+    auto constraint = std::make_unique<TDBConstraint>();
+    constraint->AddColumn(field.Name);
+    try {
+        if (!parser.ParseConstraint(tableName, *constraint, true, true, false) ||
+            constraint->Kind == TConstraintKind::ckNone)
+            return;
+    } catch (const std::exception &) {
+        // A constraint that cannot be built is left out.
+        marks.Restore();
+        return;
+    }
+    if (!name.isEmpty()) {
+        constraint->Name = name;
+        constraint->IsUnnamed = false;
+    }
+    if (constraint->Kind == TConstraintKind::ckPrimaryKey)
+        field.IsInlinePrimaryKey = true;
+    constraints.push_back(std::move(constraint));
+}
+
+// INDEX name [CLUSTERED|NONCLUSTERED] [HASH WITH (...)] in a column definition.
+void readInlineColumnIndex(TDBSQLParser &parser, TQFSQLField &field,
+                           std::vector<std::unique_ptr<TDBConstraint>> &constraints)
+{
+    parser.GetTokenView();
+    auto index = std::make_unique<TDBConstraint>(TConstraintKind::ckIndex, parser.ReadIdentifier());
+    index->AddColumn(field.Name);
+    for (;;) {
+        if (Accept(parser, QLatin1StringView("CLUSTERED")))
+            index->IsClustered = true;
+        else if (!Accept(parser, QLatin1StringView("NONCLUSTERED")) && !Accept(parser, QLatin1StringView("HASH")))
+            break;
+    }
+    if (parser.NextTokenIs(u"WITH"))
+        parser.ParseIndexWithOptions(index->Options, true);
+    constraints.push_back(std::move(index));
+}
+
+// The attributes after the type, in any order: FILESTREAM, COLLATE, IDENTITY/ROWGUIDCOL,
+// DEFAULT, NULL/NOT NULL, inline constraints (named or not) and the column options of later
+// servers that carry no schema the comparison uses.
+void readColumnAttributes(TDBSQLParser &parser, const TQFSQLObjectName &tableName, TQFSQLField &field,
+                          std::vector<std::unique_ptr<TDBConstraint>> &constraints)
+{
+    field.IsIdentity = false;
+    field.Nullability = TNullability::NotStated;
+    field.Collation.clear();
+
+    for (;;) {
+        const QString token = Peek(parser);
+        if (token.isEmpty())
+            return;
+        if (Is(token, QLatin1StringView("FILESTREAM"))) {
+            parser.GetTokenView();
+            field.IsFileStream = true;
+        } else if (Is(token, QLatin1StringView("COLLATE"))) {
+            parser.GetTokenView();
+            field.Collation = Get(parser);
+        } else if (Is(token, QLatin1StringView("IDENTITY")) || Is(token, QLatin1StringView("ROWGUIDCOL"))) {
+            readIdentityClause(parser, field);
+        } else if (Is(token, QLatin1StringView("DEFAULT"))) {
+            parser.GetTokenView();
+            QString value;
+            parser.ParseDefaultExpression(value);
+            setInlineDefault(field, value, QString());
+        } else if (Is(token, QLatin1StringView("NULL"))) {
+            parser.GetTokenView();
+            field.Nullability = TNullability::Null;
+        } else if (Is(token, QLatin1StringView("NOT"))) {
+            const QString two = PeekTwo(parser);
+            parser.GetTokenView();
+            if (Is(two, QLatin1StringView("NOT NULL"))) {
+                parser.GetTokenView();
+                field.Nullability = TNullability::NotNull;
+            } else if (Is(two, QLatin1StringView("NOT PERSISTED")) && field.IsComputed) {
+                parser.GetTokenView();
+                field.IsPersisted = 2;
+            } else if (Is(two, QLatin1StringView("NOT FOR"))) {
+                // NOT FOR REPLICATION after an identity that another attribute separated.
+                parser.GetTokenView();
+                if (Accept(parser, QLatin1StringView("REPLICATION")))
+                    field.NotForReplication = true;
+            } else {
+                parser.LogParseError(QStringLiteral("NOT \"NULL\" EXPECTED"));
+            }
+        } else if (Is(token, QLatin1StringView("PERSISTED")) && field.IsComputed) {
+            parser.GetTokenView();
+            field.IsPersisted = 1;
+        } else if (Is(token, QLatin1StringView("CONSTRAINT"))) {
+            parser.GetTokenView();
+            const QString name = parser.ReadIdentifier();
+            const QString what = Peek(parser);
+            if (Is(what, QLatin1StringView("DEFAULT"))) {
+                parser.GetTokenView();
+                QString value;
+                parser.ParseDefaultExpression(value);
+                setInlineDefault(field, value, name);
+            } else if (opensInlineConstraint(what)) {
+                readInlineConstraint(parser, tableName, field, name, constraints);
+            }
+            // A name before NULL or NOT NULL names nothing the model keeps.
+        } else if (opensInlineConstraint(token)) {
+            readInlineConstraint(parser, tableName, field, QString(), constraints);
+        } else if (Is(token, QLatin1StringView("INDEX"))) {
+            readInlineColumnIndex(parser, field, constraints);
+        } else if (Is(token, QLatin1StringView("SPARSE")) || Is(token, QLatin1StringView("HIDDEN"))) {
+            parser.GetTokenView();
+        } else if (Is(token, QLatin1StringView("GENERATED"))) {
+            // GENERATED ALWAYS AS ROW START|END of a temporal table.
+            parser.GetTokenView();
+            Accept(parser, QLatin1StringView("ALWAYS"));
+            Accept(parser, QLatin1StringView("AS"));
+            parser.GetTokenView();
+            parser.GetTokenView();
+        } else if (Is(token, QLatin1StringView("MASKED")) || Is(token, QLatin1StringView("ENCRYPTED"))) {
+            parser.GetTokenView();
+            Accept(parser, QLatin1StringView("WITH"));
+            SkipParenthesisedGroup(parser);
+        } else {
+            return;
+        }
+    }
+}
+
+// Direction and default of a procedure or function parameter.
+void readParameterAttributes(TDBSQLParser &parser, TQFSQLType &parameter)
+{
+    auto *param = dynamic_cast<TQFSQLParam *>(&parameter);
+    if (param) {
+        param->Direction = TParamDirection::Input;
+        param->DefaultValue = QVariant();
+    }
+    for (;;) {
+        const QStringView token = parser.PeekTokenView();
+        if (token == u"=") {
+            parser.GetTokenView();
+            QString value;
+            parser.ReadLiteral(false, true, value);
+            if (param)
+                param->DefaultValue = value;
+        } else if (Is(token, QLatin1StringView("OUT")) || Is(token, QLatin1StringView("OUTPUT"))) {
+            parser.GetTokenView();
+            if (param)
+                param->Direction = TParamDirection::Output;
+        } else if (Is(token, QLatin1StringView("VARYING")) || Is(token, QLatin1StringView("READONLY"))) {
+            parser.GetTokenView();
+        } else {
+            return;
+        }
+    }
+}
+
+// Name, then AS and the computed expression, or the data type.
+void readColumnHead(TDBSQLParser &parser, TQFSQLType &column)
+{
+    column.Name = parser.ReadIdentifier();
+    auto *field = dynamic_cast<TQFSQLField *>(&column);
+    if (!Accept(parser, QLatin1StringView("AS")) || !field) {
+        parser.ParseDataType(false, column);
+        return;
+    }
+    int persisted = 0;
+    QString text;
+    parser.ReadComputedExpression(persisted, text);
+    field->IsComputed = true;
+    field->IsPersisted = quint8(persisted);
+    SetComputedText(*field, text);
+    parser.ParseDataType(true, column);
+}
+
+} // namespace
+
+namespace tablereader {
+
+void ReadColumnDefinition(TDBSQLParser &parser, const TQFSQLObjectName &tableName, TQFSQLField &column,
+                          std::vector<std::unique_ptr<TDBConstraint>> &constraints)
+{
+    readColumnHead(parser, column);
+    readColumnAttributes(parser, tableName, column, constraints);
+}
+
+} // namespace tablereader
+
+void TDBSQLParser::ParseColumnDefinition(const TQFSQLObjectName &tableName, TQFSQLField &column,
+                                         std::unique_ptr<TDBConstraint> &constraint)
+{
+    std::vector<std::unique_ptr<TDBConstraint>> constraints;
+    ReadColumnDefinition(*this, tableName, column, constraints);
+    constraint = constraints.empty() ? nullptr : std::move(constraints.front());
+}
+
+void TDBSQLParser::ParseColumn(TQFSQLType &column)
+{
+    readColumnHead(*this, column);
+    if (auto *field = dynamic_cast<TQFSQLField *>(&column)) {
+        std::vector<std::unique_ptr<TDBConstraint>> constraints;
+        readColumnAttributes(*this, TQFSQLObjectName(), *field, constraints);
+        return;
+    }
+    readParameterAttributes(*this, column);
+}
+
+void TDBSQLParser::ParseDefaultExpression(QString &text)
+{
+    text.clear();
+    int depth = 0;
+    bool first = true;
+    bool afterOperator = false;
+    while (!AtEndOfScript()) {
+        const QString token = Peek(*this);
+        if (token.isEmpty())
+            break;
+        const bool space = SpaceBeforeToken() && !first;
+        if (depth == 0) {
+            if (token == u"," || token == u")")
+                break;
+            // At the outer level a blank ends the value ("DEFAULT 0 NOT NULL") unless an
+            // operator joins the two sides ("DEFAULT 1 + 2").
+            if (space && !afterOperator && !isOperator(token))
+                break;
+        }
+        QString piece;
+        if (AtStringLiteral(*this)) {
+            ReadLiteral(false, true, piece);
+        } else {
+            GetToken(piece);
+            if (piece == u"(")
+                ++depth;
+            else if (piece == u")")
+                --depth;
+        }
+        if (space)
+            text += QLatin1Char(' ');
+        text += piece;
+        afterOperator = isOperator(piece);
+        first = false;
+    }
+    while (enclosedInParentheses(text))
+        text = text.mid(1, text.size() - 2);
+}
+
+} // namespace kestrum

@@ -1,0 +1,171 @@
+// CREATE INDEX and CREATE [PRIMARY] XML INDEX: the index is attached to its table or view.
+
+#include "parser/sql_parser.h"
+#include "parser/table_reader_support.h"
+
+#include "model/database_structure.h"
+#include "model/db_constraint.h"
+
+namespace kestrum {
+
+using namespace tablereader;
+
+namespace {
+
+const QString kUnusualIndex = QStringLiteral("ParseCreateIndex encountered an unusual situation, unable to parse constaraint.");
+
+// INCLUDE [(] columns [)]
+void readIncludedColumns(TDBSQLParser &parser, TDBConstraint &index)
+{
+    const bool parenthesised = Accept(parser, QLatin1StringView("("));
+    do {
+        if (parser.PeekTokenView() == u")" || parser.PeekTokenView().isEmpty())
+            break;
+        index.AddIncludedColumn(parser.ReadIdentifier());
+    } while (Accept(parser, QLatin1StringView(",")));
+    if (parenthesised)
+        Accept(parser, QLatin1StringView(")"));
+}
+
+// WHERE condition of a filtered index, up to WITH, ON or the end of the statement.
+void skipFilter(TDBSQLParser &parser)
+{
+    for (;;) {
+        const QStringView next = parser.PeekTokenView();
+        if (next.isEmpty() || next == u";" || Is(next, QLatin1StringView("WITH")) || Is(next, QLatin1StringView("ON")) ||
+            Is(next, QLatin1StringView("GO")))
+            return;
+        if (next == u"(")
+            SkipParenthesisedGroup(parser);
+        else if (AtStringLiteral(parser)) {
+            QString literal;
+            parser.ReadLiteral(false, true, literal);
+        } else
+            parser.GetTokenView();
+    }
+}
+
+// Attaches the index to its table or view, adding the statement to the operation that created
+// it. False when there is no such table or view.
+bool attachIndex(TDBSQLParser &parser, const TQFSQLObjectName &tableName, std::unique_ptr<TDBConstraint> index)
+{
+    TDBStructure *structure = parser.Structure();
+    TQFSQLTableViewBase *owner = structure ? structure->TableOrView(tableName) : nullptr;
+    if (!owner)
+        return false;
+    AppendToCreatingOperation(parser, *owner);
+    AttachConstraint(parser, *owner, std::move(index));
+    return true;
+}
+
+} // namespace
+
+void TDBSQLParser::ParseCreateIndex(const TQFSQLObjectName &indexName, bool unique, bool clustered)
+{
+    const QString on = Peek(*this);
+    if (!Is(on, QLatin1StringView("ON"))) {
+        LogParseError(QStringLiteral("CREATE INDEX ... \"ON\" EXPECTED, BUT \"%1\" FOUND").arg(on));
+        return;
+    }
+    GetTokenView();
+    TQFSQLObjectName tableName;
+    ReadObjectName(tableName);
+
+    std::unique_ptr<TDBConstraint> index;
+    if (Accept(*this, QLatin1StringView("("))) {
+        index = std::make_unique<TDBConstraint>(TConstraintKind::ckIndex, indexName.Name);
+        index->IsClustered = clustered;
+        index->IsUnique = unique;
+        ReadKeyColumns(*this, index->Columns, QStringLiteral("CREATE INDEX ... ( ... \")\" EXPECTED, BUT \"%1\" FOUND"));
+        // The clauses of later servers come in a fixed order, older scripts vary: any order.
+        for (;;) {
+            const QStringView next = PeekTokenView();
+            if (Is(next, QLatin1StringView("WITH"))) {
+                ParseIndexWithOptions(index->Options, true);
+            } else if (Is(next, QLatin1StringView("INCLUDE"))) {
+                GetTokenView();
+                readIncludedColumns(*this, *index);
+            } else if (Is(next, QLatin1StringView("WHERE"))) {
+                GetTokenView();
+                skipFilter(*this);
+            } else if (Is(next, QLatin1StringView("ON")) || Is(next, QLatin1StringView("FILESTREAM_ON"))) {
+                QString textImage;
+                ParseFileGroups(index->FileGroup, textImage, index->FileStreamFileGroup);
+            } else {
+                break;
+            }
+        }
+    }
+
+    if (!index) {
+        LogParseError(kUnusualIndex);
+        return;
+    }
+    if (!attachIndex(*this, tableName, std::move(index)))
+        LogParseError(QStringLiteral("UNABLE TO FIND TABLE/VIEW \"%1\" REFERRED TO BY CREATE INDEX \"%2\" STATEMENT")
+                          .arg(tableName.ShortText(false), indexName.Name));
+}
+
+void TDBSQLParser::ParseCreateXmlIndex(const TQFSQLObjectName &indexName, bool primary)
+{
+    const QString on = Peek(*this);
+    if (!Is(on, QLatin1StringView("ON"))) {
+        LogParseError(QStringLiteral("CREATE [PRIMARY] XML INDEX ... \"ON\" EXPECTED, BUT \"%1\" FOUND").arg(on));
+        return;
+    }
+    GetTokenView();
+    TQFSQLObjectName tableName;
+    ReadObjectName(tableName);
+
+    std::unique_ptr<TDBConstraint> index;
+    if (Accept(*this, QLatin1StringView("("))) {
+        index = std::make_unique<TDBConstraint>(TConstraintKind::ckXmlIndex, indexName.Name);
+        index->IsPrimaryXml = primary;
+        ReadKeyColumns(*this, index->Columns,
+                       QStringLiteral("CREATE [PRIMARY] XML INDEX ... ON ... ( ... \")\" EXPECTED, BUT \"%1\" FOUND"));
+        if (Accept(*this, QLatin1StringView("USING"))) {
+            const QString xmlWord = Peek(*this);
+            QString indexWord;
+            if (Is(xmlWord, QLatin1StringView("XML"))) {
+                GetTokenView();
+                indexWord = Peek(*this);
+            }
+            if (!Is(xmlWord, QLatin1StringView("XML"))) {
+                LogParseError(QStringLiteral("CREATE [PRIMARY] XML INDEX ... ON ... ( ... ) USING \"XML\" EXPECTED, BUT \"%1\" FOUND")
+                                  .arg(xmlWord));
+            } else if (!Is(indexWord, QLatin1StringView("INDEX"))) {
+                LogParseError(QStringLiteral("CREATE [PRIMARY] XML INDEX ... ON ... ( ... ) USING XML \"INDEX\" EXPECTED, BUT \"%1\" FOUND")
+                                  .arg(indexWord));
+            } else {
+                GetTokenView();
+                auto primaryName = std::make_unique<TQFSQLObjectName>();
+                ReadObjectName(*primaryName);
+                index->PrimaryXmlIndex = std::move(primaryName);
+                if (Accept(*this, QLatin1StringView("FOR"))) {
+                    const QString kind = Peek(*this);
+                    if (Is(kind, QLatin1StringView("VALUE")) || Is(kind, QLatin1StringView("PATH")) ||
+                        Is(kind, QLatin1StringView("PROPERTY"))) {
+                        GetTokenView();
+                        index->XmlIndexFor = kind.toUpper();
+                    } else {
+                        LogParseError(QStringLiteral("CREATE [PRIMARY] XML INDEX ... ON ... ( ... ) USING XML INDEX ... FOR "
+                                                     "\"VALUE\"/\"PATH\"/\"PROPERTY\" EXPECTED, BUT \"%1\" FOUND")
+                                          .arg(kind));
+                    }
+                }
+            }
+        }
+        if (Is(PeekTokenView(), QLatin1StringView("WITH")))
+            ParseIndexWithOptions(index->Options, true);
+    }
+
+    if (!index) {
+        LogParseError(kUnusualIndex);
+        return;
+    }
+    if (!attachIndex(*this, tableName, std::move(index)))
+        LogParseError(QStringLiteral("UNABLE TO FIND TABLE/VIEW \"%1\" REFERRED TO BY CREATE [PRIMARY] XML INDEX \"%2\" STATEMENT")
+                          .arg(tableName.ShortText(false), indexName.Name));
+}
+
+} // namespace kestrum

@@ -1,0 +1,164 @@
+// CREATE TABLE and the table body shared with table types and table-valued function results.
+
+#include "parser/sql_parser.h"
+#include "parser/table_reader_support.h"
+
+#include "model/database_structure.h"
+#include "model/db_constraint.h"
+#include "model/sql_table.h"
+
+namespace kestrum {
+
+using namespace tablereader;
+
+namespace {
+
+// The keywords that open an unnamed table constraint.
+bool opensTableConstraint(QStringView token)
+{
+    return Is(token, QLatin1StringView("PRIMARY")) || Is(token, QLatin1StringView("FOREIGN")) ||
+           Is(token, QLatin1StringView("UNIQUE")) || Is(token, QLatin1StringView("CHECK")) ||
+           Is(token, QLatin1StringView("DEFAULT")) || Is(token, QLatin1StringView("REFERENCES"));
+}
+
+// INDEX name [UNIQUE] [CLUSTERED|NONCLUSTERED] [HASH] (columns) [WITH (...)] [ON fg] inside a
+// table body (SQL Server 2014 and later): the index is kept like one made by CREATE INDEX.
+std::unique_ptr<TDBConstraint> readInlineIndex(TDBSQLParser &parser)
+{
+    parser.GetTokenView(); // INDEX
+    auto index = std::make_unique<TDBConstraint>(TConstraintKind::ckIndex, parser.ReadIdentifier());
+    for (;;) {
+        if (Accept(parser, QLatin1StringView("UNIQUE")))
+            index->IsUnique = true;
+        else if (Accept(parser, QLatin1StringView("CLUSTERED")))
+            index->IsClustered = true;
+        else if (Accept(parser, QLatin1StringView("NONCLUSTERED")))
+            index->IsClustered = false;
+        else if (!Accept(parser, QLatin1StringView("HASH")) && !Accept(parser, QLatin1StringView("COLUMNSTORE")))
+            break;
+    }
+    if (Accept(parser, QLatin1StringView("(")))
+        ReadKeyColumns(parser, index->Columns,
+                       QStringLiteral("CREATE INDEX ... ( ... \")\" EXPECTED, BUT \"%1\" FOUND"));
+    if (parser.NextTokenIs(u"WITH"))
+        parser.ParseIndexWithOptions(index->Options, true);
+    QString textImage;
+    parser.ParseFileGroups(index->FileGroup, textImage, index->FileStreamFileGroup);
+    return index;
+}
+
+} // namespace
+
+void TDBSQLParser::ParseCreateTable(const TQFSQLObjectName &name, TScriptOperation &operation, bool insideBegin)
+{
+    const QString next = Peek(*this);
+    if (next.isEmpty())
+        return;
+    if (next != u"(") {
+        GetTokenView();
+        LogParseError(QStringLiteral("CREATE ... <name> \"(\" expected, \"%1\" encountered instead").arg(next));
+        return;
+    }
+
+    auto table = std::make_unique<TQFSQLTable>(name);
+    ParseTableBody(*table);
+    for (;;) {
+        ParseFileGroups(table->FileGroup, table->TextImageFileGroup, table->FileStreamFileGroup);
+        // Table options of later servers (DATA_COMPRESSION, MEMORY_OPTIMIZED, SYSTEM_VERSIONING)
+        // describe storage, not schema; they are read so that they raise no message.
+        if (PeekTokenView().compare(QLatin1StringView("WITH"), Qt::CaseInsensitive) != 0)
+            break;
+        GetTokenView();
+        if (PeekTokenView() != u"(")
+            break;
+        SkipParenthesisedGroup(*this);
+    }
+
+    if (!AtEndOfScript()) {
+        while (PeekTokenView() == u";")
+            GetTokenView();
+        const QString after = Peek(*this);
+        if (!after.isEmpty() && !Is(after, QLatin1StringView("GO")) &&
+            !(insideBegin && Is(after, QLatin1StringView("END"))))
+            LogParseError(QStringLiteral("AFTER TABLE DEFINITION \"%1\" FOUND, IGNORED.").arg(after));
+    }
+
+    if (name.Name.compare(QLatin1StringView("dtproperties"), Qt::CaseInsensitive) == 0) {
+        operation.IsSystemObject = true;
+        if (m_skipSystemObjects)
+            return;
+    }
+    if (!m_structure)
+        return;
+    operation.Object = m_structure->AddTable(std::move(table));
+}
+
+void TDBSQLParser::ParseTableBody(TQFSQLTable &table)
+{
+    if (PeekTokenView() != u"(")
+        return;
+    GetTokenView();
+    const TQFSQLObjectName tableName = table.ObjectName ? *table.ObjectName : TQFSQLObjectName();
+
+    while (!AtEndOfScript()) {
+        const QString next = Peek(*this);
+        if (next.isEmpty())
+            break;
+        if (next == u")") {
+            GetTokenView();
+            LogParseError(QStringLiteral("UNEXPECTED PARSING CONDITION - FIELD NAMED \")\""));
+            return;
+        }
+
+        MarkGuard marks(*this);
+        if (Is(next, QLatin1StringView("CONSTRAINT")) || opensTableConstraint(next)) {
+            auto constraint = std::make_unique<TDBConstraint>();
+            try {
+                const bool unnamed = !Is(next, QLatin1StringView("CONSTRAINT"));
+                if (ParseConstraint(tableName, *constraint, false, unnamed, false) &&
+                    constraint->Kind != TConstraintKind::ckNone)
+                    AttachConstraint(*this, table, std::move(constraint));
+            } catch (const std::exception &) {
+                // A constraint that cannot be built is left out; the body reads on.
+                marks.Restore();
+            }
+        } else if (Is(next, QLatin1StringView("INDEX"))) {
+            try {
+                AttachConstraint(*this, table, readInlineIndex(*this));
+            } catch (const std::exception &) {
+                marks.Restore();
+            }
+        } else if (Is(PeekTwo(*this), QLatin1StringView("PERIOD FOR"))) {
+            // PERIOD FOR SYSTEM_TIME (start, end) of a temporal table: no schema of its own.
+            GetTokenView();
+            GetTokenView();
+            ReadIdentifier();
+            SkipParenthesisedGroup(*this);
+        } else {
+            auto column = std::make_unique<TQFSQLField>();
+            std::vector<std::unique_ptr<TDBConstraint>> inline_;
+            try {
+                ReadColumnDefinition(*this, tableName, *column, inline_);
+            } catch (const std::exception &exception) {
+                marks.Restore();
+                LogParseError(QString::fromUtf8(exception.what()));
+            }
+            column->Position = table.FieldCount() + 1;
+            table.AddField(std::move(column));
+            for (auto &constraint : inline_)
+                AttachConstraint(*this, table, std::move(constraint));
+        }
+
+        const QString separator = Get(*this);
+        if (separator == u")")
+            return;
+        if (separator == u",")
+            continue;
+        LogParseError(QStringLiteral("EITHER \",\" OR \")\" EXPECTED IN CREATE TABLE, \"%1\" FOUND INSTEAD, "
+                                     "ASSUMING END OF TABLE DEFINITION")
+                          .arg(separator));
+        return;
+    }
+}
+
+} // namespace kestrum

@@ -1,0 +1,198 @@
+// Data types of columns, parameters and table types, in every spelling T-SQL allows.
+
+#include "parser/sql_parser.h"
+#include "parser/table_reader_support.h"
+
+#include "model/sql_type.h"
+
+namespace kestrum {
+
+using namespace tablereader;
+
+namespace {
+
+// The type with a fractional-seconds precision; SQL Server takes 7 when none is written.
+bool hasFractionalSeconds(const TQFSQLType &type, const QString &keyword)
+{
+    return type.TypeCode == TSQLFieldType::ftTime || type.TypeCode == TSQLFieldType::ftDateTime2 ||
+           (type.TypeCode == TSQLFieldType::ftUnknown && type.TypeOwner.isEmpty() &&
+            Is(keyword, QLatin1StringView("DATETIMEOFFSET")));
+}
+
+constexpr int kDefaultFractionalSeconds = 7;
+
+} // namespace
+
+void TDBSQLParser::ParseDataType(bool computed, TQFSQLType &type)
+{
+    if (computed) {
+        type.TypeCode = TSQLFieldType::ftUnknown;
+        type.DeclaredTypeName = QStringLiteral("<Computed>");
+        return;
+    }
+
+    TQuoteKind quote = TQuoteKind::None;
+    QString name;
+    ReadIdentifier(quote, name);
+    QString owner;
+    while (PeekTokenView() == u".") {
+        // owner.type (or database.owner.type: the owner is the part before the name).
+        GetTokenView();
+        owner = name;
+        ReadIdentifier(quote, name);
+    }
+
+    // Multi-word spellings fold to the system type; the words as written stay the declared name.
+    QString keyword = name;
+    QString written = name;
+    const auto follow = [&](const char *word) {
+        if (!Is(PeekTokenView(), QLatin1StringView(word)))
+            return false;
+        written += QLatin1Char(' ') + Get(*this);
+        return true;
+    };
+    if (owner.isEmpty() && quote == TQuoteKind::None) {
+        if (Is(name, QLatin1StringView("DOUBLE")) && follow("PRECISION")) {
+            keyword = QStringLiteral("FLOAT");
+        } else if (Is(name, QLatin1StringView("NATIONAL"))) {
+            if (follow("CHAR") || follow("CHARACTER"))
+                keyword = follow("VARYING") ? QStringLiteral("NVARCHAR") : QStringLiteral("NCHAR");
+            else if (follow("TEXT"))
+                keyword = QStringLiteral("NTEXT");
+        } else if (Is(name, QLatin1StringView("CHAR")) || Is(name, QLatin1StringView("CHARACTER"))) {
+            keyword = follow("VARYING") ? QStringLiteral("VARCHAR") : QStringLiteral("CHAR");
+        } else if (Is(name, QLatin1StringView("NCHAR")) && follow("VARYING")) {
+            keyword = QStringLiteral("NVARCHAR");
+        } else if (Is(name, QLatin1StringView("BINARY")) && follow("VARYING")) {
+            keyword = QStringLiteral("VARBINARY");
+        } else if (Is(name, QLatin1StringView("DEC"))) {
+            keyword = QStringLiteral("DECIMAL");
+        } else if (Is(name, QLatin1StringView("CURSOR")) && follow("VARYING")) {
+            keyword = QStringLiteral("CURSOR VARYING");
+        }
+    }
+
+    type.TypeCode = owner.isEmpty() ? FieldTypeFromKeyword(keyword) : TSQLFieldType::ftUnknown;
+    type.IsMax = false;
+    type.Length = 0;
+    type.Scale = 0;
+    type.Precision = 0;
+    if (type.TypeCode == TSQLFieldType::ftUnknown) {
+        type.DeclaredTypeName = name;
+        type.TypeOwner = owner;
+    } else {
+        // An alternative spelling ("DOUBLE PRECISION", "CHARACTER VARYING") is kept as written.
+        const bool alternative = written != name || keyword.compare(name, Qt::CaseInsensitive) != 0;
+        type.DeclaredTypeName = alternative ? written : QString();
+        type.TypeOwner.clear();
+    }
+
+    const bool lengthType = HasLengthSize(type.TypeCode);
+    if (lengthType || type.TypeCode == TSQLFieldType::ftFloat) {
+        if (!Accept(*this, QLatin1StringView("("))) {
+            if (lengthType) {
+                type.Length = 1;
+            } else {
+                type.Length = 8;
+                type.Precision = 53;
+            }
+            return;
+        }
+        const QString size = Peek(*this);
+        if (Is(size, QLatin1StringView("MAX")) || size == u"-") {
+            GetTokenView();
+            if (size == u"-" && Peek(*this) == u"1")
+                GetTokenView();
+            type.Length = -1;
+            type.IsMax = true;
+        } else {
+            GetTokenView();
+            if (IsInteger(size)) {
+                type.Length = size.toInt();
+            } else {
+                LogParseError(QStringLiteral("FIELD TYPE (%1) REQUIRES SIZE, BUT \"%2\" NOT INTEGER!").arg(written, size));
+            }
+        }
+        if (type.TypeCode == TSQLFieldType::ftFloat) {
+            // FLOAT(1..24) is the 4-byte REAL precision and FLOAT(25..53) the 8-byte one, so
+            // FLOAT(53) and FLOAT are the same type.
+            const int bits = type.Length;
+            type.Precision = bits > 0 && bits <= 24 ? 24 : 53;
+            type.Length = bits > 0 && bits <= 24 ? 4 : 8;
+            type.IsMax = false;
+        }
+        if (!Accept(*this, QLatin1StringView(")")))
+            LogParseError(QStringLiteral("VARIABLE SIZE FIELD REQUIRES CLOSING \")\", \"%1\" FOUND INSTEAD").arg(Peek(*this)));
+        return;
+    }
+
+    if (type.TypeCode == TSQLFieldType::ftNumeric || type.TypeCode == TSQLFieldType::ftDecimal) {
+        if (!Accept(*this, QLatin1StringView("("))) {
+            type.Precision = 18;
+            return;
+        }
+        const QString precision = Get(*this);
+        if (!IsInteger(precision)) {
+            LogParseError(QStringLiteral("FIELD TYPE (%1) REQUIRES PRECISION AND SCALE, BUT (\"%2\" NOT INTEGER!")
+                              .arg(written, precision));
+        } else {
+            type.Precision = precision.toInt();
+            if (Accept(*this, QLatin1StringView(","))) {
+                const QString scale = Get(*this);
+                if (IsInteger(scale))
+                    type.Scale = scale.toInt();
+                else
+                    LogParseError(QStringLiteral("FIELD TYPE (%1) REQUIRES PRECISION AND SCALE, BUT (<n>,\"%2\" NOT INTEGER!")
+                                      .arg(written, scale));
+            } else if (PeekTokenView() != u")") {
+                LogParseError(QStringLiteral("FIELD TYPE (%1) REQUIRES PRECISION AND SCALE, BUT (<n>\",\" NOT FOUND!")
+                                  .arg(written));
+            }
+        }
+        if (!Accept(*this, QLatin1StringView(")")))
+            LogParseError(QStringLiteral("PRECISION AND SCALE SHOULD BE FOLLOWED BY \")\""));
+        return;
+    }
+
+    if (type.TypeCode == TSQLFieldType::ftXml) {
+        type.IsXmlDocument = false;
+        type.XmlSchemaCollection.clear();
+        if (!Accept(*this, QLatin1StringView("(")))
+            return;
+        if (Accept(*this, QLatin1StringView("DOCUMENT")))
+            type.IsXmlDocument = true;
+        else
+            Accept(*this, QLatin1StringView("CONTENT"));
+        QStringList parts;
+        for (;;) {
+            TQuoteKind partQuote = TQuoteKind::None;
+            QString part;
+            ReadIdentifier(partQuote, part);
+            if (partQuote == TQuoteKind::Brackets)
+                part = QLatin1Char('[') + QString(part).replace(QStringLiteral("]"), QStringLiteral("]]")) + QLatin1Char(']');
+            parts << part;
+            if (!Accept(*this, QLatin1StringView(".")))
+                break;
+        }
+        type.XmlSchemaCollection = parts.join(QLatin1Char('.'));
+        if (!Accept(*this, QLatin1StringView(")")))
+            LogParseError(QStringLiteral("PRECISION AND SCALE SHOULD BE FOLLOWED BY \")\""));
+        return;
+    }
+
+    const bool fractional = hasFractionalSeconds(type, keyword);
+    if (fractional)
+        type.Length = kDefaultFractionalSeconds;
+    if (PeekTokenView() != u"(")
+        return;
+    // A size on any other type (datetime2(3), time(0), datetimeoffset(7), a CLR type): the
+    // first number is kept as the length, a second as the scale.
+    const QString group = SkipParenthesisedGroup(*this);
+    const QStringList numbers = group.mid(1, group.size() - 2).split(QLatin1Char(','));
+    if (!numbers.isEmpty() && IsInteger(numbers.at(0).trimmed()))
+        type.Length = numbers.at(0).trimmed().toInt();
+    if (numbers.size() > 1 && IsInteger(numbers.at(1).trimmed()))
+        type.Scale = numbers.at(1).trimmed().toInt();
+}
+
+} // namespace kestrum

@@ -1,0 +1,175 @@
+#include "parser/table_reader_support.h"
+
+#include "model/constraint_field.h"
+#include "model/database_structure.h"
+#include "model/db_constraint.h"
+#include "model/owned_list.h"
+#include "model/sql_table.h"
+#include "model/table_view_base.h"
+
+namespace kestrum::tablereader {
+
+QString Peek(TDBSQLParser &parser)
+{
+    QString token;
+    parser.PeekToken(token);
+    return token;
+}
+
+QString Get(TDBSQLParser &parser)
+{
+    QString token;
+    parser.GetToken(token);
+    return token;
+}
+
+QString PeekTwo(TDBSQLParser &parser)
+{
+    QString text;
+    parser.PeekTokens(2, text);
+    return text;
+}
+
+bool Accept(TDBSQLParser &parser, QLatin1StringView keyword)
+{
+    if (!Is(parser.PeekTokenView(), keyword))
+        return false;
+    parser.GetTokenView();
+    return true;
+}
+
+bool IsInteger(QStringView text)
+{
+    if (text.startsWith(u'-'))
+        text = text.mid(1);
+    if (text.isEmpty())
+        return false;
+    for (QChar c : text)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+bool AtStringLiteral(TDBSQLParser &parser)
+{
+    const QStringView token = parser.PeekTokenView();
+    if (token == u"'")
+        return true;
+    if (token.size() != 1 || (token[0] != u'N' && token[0] != u'n'))
+        return false;
+    const QString two = PeekTwo(parser);
+    return two.size() == 2 && two[1] == u'\'';
+}
+
+QString SkipParenthesisedGroup(TDBSQLParser &parser)
+{
+    QString text;
+    if (parser.PeekTokenView() != u"(")
+        return text;
+    int depth = 0;
+    for (;;) {
+        if (parser.PeekTokenView().isEmpty())
+            break;
+        const bool space = parser.SpaceBeforeToken() && !text.isEmpty();
+        QString token;
+        if (AtStringLiteral(parser))
+            parser.ReadLiteral(false, true, token);
+        else
+            parser.GetToken(token);
+        if (space)
+            text += QLatin1Char(' ');
+        text += token;
+        if (token == u"(")
+            ++depth;
+        else if (token == u")" && --depth <= 0)
+            break;
+    }
+    return text;
+}
+
+bool ReadKeyColumns(TDBSQLParser &parser, TQFOwnedList<TQFSQLConstraintField> &columns,
+                    const QString &badSeparatorMessage, bool withSortOrder)
+{
+    for (;;) {
+        const QString next = Peek(parser);
+        if (next.isEmpty() || next == u")") {
+            // An empty list, or the end of the script.
+            if (next == u")")
+                parser.GetTokenView();
+            return !next.isEmpty();
+        }
+        const QString name = parser.ReadIdentifier();
+        TSortOrder order = TSortOrder::NotGiven;
+        if (withSortOrder) {
+            if (Accept(parser, QLatin1StringView("ASC")))
+                order = TSortOrder::Asc;
+            else if (Accept(parser, QLatin1StringView("DESC")))
+                order = TSortOrder::Desc;
+        }
+        columns.Add(std::make_unique<TQFSQLConstraintField>(name, order));
+        const QString separator = Peek(parser);
+        if (separator == u",") {
+            parser.GetTokenView();
+            continue;
+        }
+        if (separator == u")") {
+            parser.GetTokenView();
+            return true;
+        }
+        parser.LogParseError(badSeparatorMessage.arg(separator));
+        return false;
+    }
+}
+
+TDBConstraint *AttachConstraint(TDBSQLParser &parser, TQFSQLTableViewBase &owner,
+                                std::unique_ptr<TDBConstraint> constraint)
+{
+    const auto taken = [&owner](const QString &name) {
+        for (const auto &existing : owner.Constraints())
+            if (existing->Name.compare(name, Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    };
+    if (taken(constraint->Name)) {
+        if (!constraint->IsUnnamed) {
+            parser.LogParseWarning(QStringLiteral("CONSTRAINT \"%1\" DEFINED MORE THAN ONCE FOR \"%2\", "
+                                                  "ONLY THE FIRST DEFINITION IS KEPT")
+                                       .arg(constraint->Name, owner.BareName()));
+            return nullptr;
+        }
+        // Unnamed constraints of one kind on one column set share their generated name; number
+        // the later ones so that none is lost.
+        const QString base = constraint->Name;
+        int number = 2;
+        while (taken(base + QLatin1Char('_') + QString::number(number)))
+            ++number;
+        constraint->Name = base + QLatin1Char('_') + QString::number(number);
+    }
+    TDBConstraint *added = owner.AddConstraint(std::move(constraint));
+    // The columns of a table's primary key are its key columns.
+    auto *table = dynamic_cast<TQFSQLTable *>(&owner);
+    if (added && table && added->Kind == TConstraintKind::ckPrimaryKey)
+        for (const auto &column : added->Columns)
+            if (TQFSQLField *field = table->FieldByName(column->ColumnName))
+                field->IsKey = true;
+    return added;
+}
+
+void AppendToCreatingOperation(TDBSQLParser &parser, const TQFSQLBaseObject &object)
+{
+    TDBStructure *structure = parser.Structure();
+    if (!structure || !object.ObjectName)
+        return;
+    const QString text = parser.CapturedText().trimmed();
+    for (TScriptOperation *operation : structure->Operations().Candidates(object.ObjectName->Name)) {
+        if (operation->Object != &object || !operation->IsCreate())
+            continue;
+        if (operation->SupplementaryText.Text.isEmpty())
+            operation->SupplementaryText.Set(text);
+        else
+            operation->SupplementaryText.AppendLine(text);
+        return;
+    }
+}
+
+} // namespace kestrum::tablereader
