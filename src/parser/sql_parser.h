@@ -1,10 +1,12 @@
 #pragma once
 
+#include "model/script_operation.h"
 #include "parser/tokenizer.h"
 
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -18,6 +20,7 @@ class TQFSQLTable;
 class TQFSQLType;
 class TQFSQLWithOptionList;
 class TScriptOperation;
+class TQFSQLBaseObject;
 class TQFSQLParams;
 class TQFDeferredScriptObjectInfo;
 
@@ -42,15 +45,11 @@ struct TDBSQLParserOptions
     bool UnicodeParsingErrorWarnings = false;
     // Log a warning for ALTER TABLE ... NOCHECK CONSTRAINT.
     bool DisabledConstraintsWarnings = true;
+    // Say nothing when a script declares the same extended property twice.
+    bool IgnoreDupExtPropsInScript = false;
     // The project's object filter: false drops the statement's operation and object. Empty
     // accepts everything.
     std::function<bool(const TQFSQLObjectName &)> AcceptObject;
-};
-
-// The last SET QUOTED_IDENTIFIER state seen.
-struct TSQLParserSetOptions
-{
-    bool QuotedIdentifier = false;
 };
 
 // Reads one T-SQL creation script into a database structure, statement by statement.
@@ -58,7 +57,9 @@ struct TSQLParserSetOptions
 // It recognises the statements that define schema, records every CREATE and DROP as a script
 // operation with its source text and line range, skips what it does not need, and reports what
 // it cannot follow as parse messages without ever stopping: nothing in a script makes it
-// throw. Statements it cannot follow become unknown objects of the structure.
+// throw. Statements it cannot follow become unknown objects of the structure. A reader that
+// meets input it cannot handle may throw an EQFException: the statement loop turns it into a
+// parse error and keeps the statement as an unknown object.
 //
 // The methods live in files by statement family: statement_loop.cpp, names.cpp,
 // create_dispatch.cpp, drop_statements.cpp, exec_dispatch.cpp, create_table.cpp, columns.cpp,
@@ -89,6 +90,7 @@ public:
     const QStringList &ExcludedObjectNames() const { return m_excludedNames; }
 
     // ---- Messages --------------------------------------------------------------------------
+    // "Parse Error: "text" (line: n)" at the line of the current position.
     void LogParseError(const QString &text);
     void LogParseWarning(const QString &text);
 
@@ -110,17 +112,45 @@ public:
     bool NextTokenIs(QStringView keyword);
     // Consumes the next token when it is the keyword.
     bool SkipKeyword(QStringView keyword);
+    // The next tokens are these words (case ignored), however they are separated: blanks,
+    // tabs, line breaks and comments all count as one gap. Consumes nothing.
+    bool NextTokensAre(std::initializer_list<QStringView> words);
+    // The name inside a string constant as the bind procedures write it, «'owner.name'» or
+    // «N'[owner].[name]'»: split at the first dot, enclosing brackets removed from each part.
+    // False unless text begins and ends with a quote and the name part is not empty.
+    static bool BindingNameFromConstant(const QString &text, TQFSQLObjectName &name);
+    // «[a]» gives «a» ("]]" inside stays as written); each doubled quote becomes one quote.
+    static QString StripBrackets(const QString &part);
 
     // ---- Statement loop (statement_loop.cpp) ------------------------------------------------
     void ParseStatement();
+    // Consumes tokens up to, not including, the next GO (or the end of the script or of an
+    // embedded string).
     void SkipToGo();
+    // SkipToGo, then keeps the statement read so far as an unknown object.
     void SkipAsUnknownObject();
+    // The SET options in force (SET QUOTED_IDENTIFIER).
+    const TSQLSetOptions &SetOptions() const { return m_setOptions; }
+    bool SkipSystemObjects() const { return m_skipSystemObjects; }
+    // The statement's captured text without surrounding blanks and line breaks.
+    QString StatementText() const;
+    // The bindings that wait for an object defined later in the script; resolved (and
+    // reported when still unresolved) after the last statement.
+    void AddDeferred(std::unique_ptr<TQFDeferredScriptObjectInfo> info);
+    int DeferredCount() const { return int(m_deferred.size()); }
 
     // ---- Dispatch of CREATE, DROP, EXEC, ALTER, IF ------------------------------------------
+    // After CREATE: reads the object kind and name, hands the statement to its reader, skips
+    // to GO and records the operation (createdOperation receives it, or null).
     void ParseCreate(bool insideBegin, TScriptOperation **createdOperation = nullptr);
+    // After ALTER.
     void ParseAlter();
+    // After EXEC or EXECUTE: the system procedures that define or bind schema objects.
     void ParseExec(bool insideBegin);
+    // A plain statement comes after DROP; otherwise the statement after an existence test is
+    // read from its first token (DROP, ALTER ... DROP, DISABLE TRIGGER, IF, EXEC).
     void ParseDrop(bool plainStatement, TScriptOperation **operation = nullptr);
+    // After IF.
     void ParseIf();
 
     // ---- Tables (create_table.cpp, columns.cpp, constraints.cpp, alter_table.cpp, ...) ------
@@ -156,14 +186,31 @@ protected:
     void UnicodeCharFound(const QString &lineSoFar, int line, int column) override;
 
 private:
-    void logMessage(const QString &kind, const QString &text, bool isError);
-    void finishStatement(int firstLine, int lastLine);
+    void logMessage(const QString &kind, const QString &text, bool isError, int line = -1);
+    void parseStatementGuarded();
+    void recoverFromFailure(const QString &reason);
+    void finishStatement(int textLine);
+    void removeOperation(TScriptOperation *operation);
     void afterLastStatement();
+    void skipStrayCommentPieces();
+    void parseSet();
+    // create_dispatch.cpp
+    void parseCreateObject(TScriptObjectType kind, const TQFSQLObjectName &name, TScriptOperation &operation,
+                           bool insideBegin, bool unique, bool clustered, bool primaryXml, bool authorizationFirst);
+    // exec_dispatch.cpp
+    bool dispatchProcedure(const QString &procedure);
+    void readProcedureArguments();
+    // drop_statements.cpp
+    void parseDropObject(TScriptOperation **operation);
+    void parseWrappedExecDrop(TScriptOperation **operation);
+    void parseWrappedAlterDrop();
+    void parseWrappedDisableTrigger();
+    TScriptOperation *addDropOperation(TScriptObjectType kind, const TQFSQLObjectName &name);
 
     TDBStructure *m_structure = nullptr;
     TDBSQLParserOptions m_options;
     std::vector<TQFParseMessage> m_messages;
-    TSQLParserSetOptions m_setOptions;
+    TSQLSetOptions m_setOptions;
     bool m_disabledConstraints = false;
     bool m_skipSystemObjects = false;
     int m_lastUnicodeLine = -1;

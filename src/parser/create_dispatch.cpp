@@ -1,0 +1,244 @@
+// CREATE: the object kind after the keyword, the name, the reader of each kind, and what the
+// statement leaves in the structure.
+#include "parser/sql_parser.h"
+
+#include "model/database_structure.h"
+
+namespace kestrum {
+namespace {
+
+bool isKeyword(QStringView token, QStringView keyword)
+{
+    return token.compare(keyword, Qt::CaseInsensitive) == 0;
+}
+
+// What the structure keeps of a statement it does not model: its kind and name.
+QString unsupportedDescription(TScriptObjectType kind, const TQFSQLObjectName &name)
+{
+    QString prefix;
+    switch (kind) {
+    case TScriptObjectType::Assembly: prefix = QStringLiteral("Create Assembly: "); break;
+    case TScriptObjectType::MessageType: prefix = QStringLiteral("Create Message Type: "); break;
+    case TScriptObjectType::Queue: prefix = QStringLiteral("Create Queue: "); break;
+    case TScriptObjectType::Contract: prefix = QStringLiteral("Create Contract: "); break;
+    default: prefix = QStringLiteral("Unknown: "); break;
+    }
+    return prefix + name.DisplayText();
+}
+
+bool isUnsupportedKind(TScriptObjectType kind)
+{
+    switch (kind) {
+    case TScriptObjectType::Assembly:
+    case TScriptObjectType::MessageType:
+    case TScriptObjectType::Queue:
+    case TScriptObjectType::Contract:
+    case TScriptObjectType::Service:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Indexes belong to their table: the statement records no operation of its own.
+bool isIndexKind(TScriptObjectType kind)
+{
+    return kind == TScriptObjectType::Index || kind == TScriptObjectType::XmlIndex ||
+           kind == TScriptObjectType::FulltextIndex;
+}
+
+} // namespace
+
+void TDBSQLParser::ParseCreate(bool insideBegin, TScriptOperation **createdOperation)
+{
+    if (createdOperation)
+        *createdOperation = nullptr;
+
+    const QString keyword = GetTokenView().toString();
+    TScriptObjectType kind = TScriptObjectType::Unknown;
+    bool unique = false;
+    bool clustered = false;
+    bool primaryXml = false;
+    bool authorizationFirst = false;
+
+    if (isKeyword(keyword, u"TABLE")) {
+        kind = TScriptObjectType::Table;
+    } else if (isKeyword(keyword, u"VIEW")) {
+        kind = TScriptObjectType::View;
+    } else if (isKeyword(keyword, u"PROCEDURE") || isKeyword(keyword, u"PROC")) {
+        kind = TScriptObjectType::Procedure;
+    } else if (isKeyword(keyword, u"INDEX")) {
+        kind = TScriptObjectType::Index;
+    } else if (isKeyword(keyword, u"UNIQUE") || isKeyword(keyword, u"CLUSTERED") ||
+               isKeyword(keyword, u"NONCLUSTERED")) {
+        // UNIQUE, CLUSTERED and NONCLUSTERED in any order, up to and including INDEX.
+        QString word = keyword;
+        for (;;) {
+            if (isKeyword(word, u"UNIQUE"))
+                unique = true;
+            else if (isKeyword(word, u"CLUSTERED"))
+                clustered = true;
+            else if (isKeyword(word, u"NONCLUSTERED"))
+                clustered = false;
+            const QString next = PeekTokenView().toString();
+            if (isKeyword(next, u"INDEX")) {
+                GetTokenView();
+                break;
+            }
+            if (!isKeyword(next, u"UNIQUE") && !isKeyword(next, u"CLUSTERED") && !isKeyword(next, u"NONCLUSTERED")) {
+                LogParseError(QStringLiteral("CREATE [UNIQUE] [CLUSTERED|NONCLUSTERED] \"INDEX\" EXPECTED, \"%1\" FOUND INSTEAD")
+                                  .arg(next));
+                SkipToGo();
+                return;
+            }
+            word = GetTokenView().toString();
+        }
+        kind = TScriptObjectType::Index;
+    } else if (isKeyword(keyword, u"TRIGGER")) {
+        kind = TScriptObjectType::Trigger;
+    } else if (isKeyword(keyword, u"RULE")) {
+        kind = TScriptObjectType::Rule;
+    } else if (isKeyword(keyword, u"DEFAULT")) {
+        kind = TScriptObjectType::Default;
+    } else if (isKeyword(keyword, u"FUNCTION")) {
+        kind = TScriptObjectType::Function;
+    } else if (isKeyword(keyword, u"TYPE")) {
+        kind = TScriptObjectType::UDT;
+    } else if (isKeyword(keyword, u"SCHEMA")) {
+        kind = TScriptObjectType::Schema;
+        authorizationFirst = SkipKeyword(u"AUTHORIZATION");
+    } else if (isKeyword(keyword, u"XML")) {
+        const QString second = GetTokenView().toString();
+        if (isKeyword(second, u"SCHEMA")) {
+            const QString third = GetTokenView().toString();
+            if (!isKeyword(third, u"COLLECTION")) {
+                LogParseError(QStringLiteral("CREATE XML SCHEMA \"COLLECTION\" EXPECTED, \"%1\" FOUND INSTEAD").arg(third));
+                SkipToGo();
+                return;
+            }
+            kind = TScriptObjectType::XmlSchemaCollection;
+        } else if (isKeyword(second, u"INDEX")) {
+            kind = TScriptObjectType::XmlIndex;
+        } else {
+            LogParseError(QStringLiteral("CREATE XML \"SCHEMA\" EXPECTED, \"%1\" FOUND INSTEAD").arg(second));
+            SkipToGo();
+            return;
+        }
+    } else if (isKeyword(keyword, u"PRIMARY")) {
+        const QString second = GetTokenView().toString();
+        if (!isKeyword(second, u"XML")) {
+            LogParseError(QStringLiteral("CREATE [PRIMARY] \"XML\" EXPECTED, \"%1\" FOUND INSTEAD").arg(second));
+            SkipToGo();
+            return;
+        }
+        const QString third = GetTokenView().toString();
+        if (!isKeyword(third, u"INDEX")) {
+            LogParseError(QStringLiteral("CREATE [PRIMARY] XML \"INDEX\" EXPECTED, \"%1\" FOUND INSTEAD").arg(third));
+            SkipToGo();
+            return;
+        }
+        kind = TScriptObjectType::XmlIndex;
+        primaryXml = true;
+    } else if (isKeyword(keyword, u"ROLE")) {
+        kind = TScriptObjectType::Role;
+    } else if (isKeyword(keyword, u"USER")) {
+        kind = TScriptObjectType::User;
+    } else if (isKeyword(keyword, u"ASSEMBLY")) {
+        kind = TScriptObjectType::Assembly;
+    } else if (isKeyword(keyword, u"FULLTEXT")) {
+        if (NextTokenIs(u"CATALOG")) {
+            // Scripts of later servers create catalogs without an existence test around them;
+            // the catalog is read as the wrapped form reads it.
+            GetTokenView();
+            TQFSQLObjectName name;
+            ReadObjectName(name);
+            ParseCreateFullTextCatalog(name, nullptr);
+            SkipToGo();
+            return;
+        }
+        if (!NextTokenIs(u"INDEX"))
+            LogParseError(QStringLiteral("CREATE FULLTEXT \"INDEX\" EXPECTED, \"%1\" FOUND INSTEAD").arg(PeekTokenView().toString()));
+        else
+            GetTokenView();
+        kind = TScriptObjectType::FulltextIndex;
+    } else if (isKeyword(keyword, u"MESSAGE")) {
+        if (!NextTokenIs(u"TYPE"))
+            LogParseError(QStringLiteral("CREATE MESSAGE \"TYPE\" EXPECTED, \"%1\" FOUND INSTEAD").arg(PeekTokenView().toString()));
+        else
+            GetTokenView();
+        kind = TScriptObjectType::MessageType;
+    } else if (isKeyword(keyword, u"QUEUE")) {
+        kind = TScriptObjectType::Queue;
+    } else if (isKeyword(keyword, u"CONTRACT")) {
+        kind = TScriptObjectType::Contract;
+    } else if (isKeyword(keyword, u"SERVICE")) {
+        kind = TScriptObjectType::Service;
+    } else {
+        LogParseError(QStringLiteral("CREATE \"%1\" WHERE TABLE/VIEW/PROCEDURE/PROC/INDEX/TRIGGER/RULE/DEFAULT/UNIQUE/"
+                                     "CLUSTERED/NONCLUSTERED/FUNCTION/TYPE/SCHEMA/XML/PRIMARY/ROLE/USER/ASSEMBLY EXPECTED")
+                          .arg(keyword));
+        SkipToGo();
+        return;
+    }
+
+    // The full-text index reader reads its own ON clause.
+    TQFSQLObjectName name;
+    if (kind != TScriptObjectType::FulltextIndex)
+        ReadObjectName(name);
+
+    auto operation = std::make_unique<TScriptOperation>();
+    operation->OperationKind = TScriptOperationKind::Create;
+    operation->ObjectType = kind;
+    operation->Name().Assign(name);
+
+    parseCreateObject(kind, name, *operation, insideBegin, unique, clustered, primaryXml, authorizationFirst);
+    SkipToGo();
+
+    if (isUnsupportedKind(kind)) {
+        auto unsupported = std::make_unique<TDBUnsupportedObject>(name);
+        unsupported->Description = unsupportedDescription(kind, name);
+        unsupported->StatementText = StatementText();
+        m_structure->AddUnsupported(std::move(unsupported));
+        return;
+    }
+    if (isIndexKind(kind))
+        return;
+    if (kind == TScriptObjectType::Schema && authorizationFirst)
+        return;
+    if (operation->IsSystemObject && m_skipSystemObjects)
+        return;
+    TScriptOperation *added = m_structure->AddOperation(std::move(operation));
+    if (createdOperation)
+        *createdOperation = added;
+}
+
+// Hands the statement after the name to the reader of its kind. A kind whose reader is not
+// wired in here keeps the statement's name and text on its operation, without an object.
+void TDBSQLParser::parseCreateObject(TScriptObjectType kind, const TQFSQLObjectName &name,
+                                     TScriptOperation &operation, bool insideBegin, bool unique, bool clustered,
+                                     bool primaryXml, bool authorizationFirst)
+{
+    switch (kind) {
+    case TScriptObjectType::Table:
+        ParseCreateTable(name, operation, insideBegin);
+        break;
+    case TScriptObjectType::Index:
+        ParseCreateIndex(name, unique, clustered);
+        break;
+    case TScriptObjectType::XmlIndex:
+        ParseCreateXmlIndex(name, primaryXml);
+        break;
+    case TScriptObjectType::FulltextIndex:
+        ParseCreateFullTextIndex();
+        break;
+    case TScriptObjectType::Schema:
+        // «CREATE SCHEMA AUTHORIZATION owner» names no schema.
+        if (authorizationFirst)
+            LogParseWarning(QStringLiteral("CREATE SCHEMA AUTHORIZATION is not supported - it will be ignored."));
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace kestrum

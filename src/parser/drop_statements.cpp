@@ -1,0 +1,237 @@
+// DROP statements, plain and as the statement after an existence test.
+#include "parser/sql_parser.h"
+
+#include "model/database_structure.h"
+#include "parser/parameter_lists.h"
+
+namespace kestrum {
+namespace {
+
+bool isKeyword(QStringView token, QStringView keyword)
+{
+    return token.compare(keyword, Qt::CaseInsensitive) == 0;
+}
+
+struct DropKeyword
+{
+    QStringView word;
+    TScriptObjectType kind;
+};
+
+constexpr DropKeyword kDropKeywords[] = {
+    {u"PROCEDURE", TScriptObjectType::Procedure}, {u"PROC", TScriptObjectType::Procedure},
+    {u"TABLE", TScriptObjectType::Table},         {u"VIEW", TScriptObjectType::View},
+    {u"TRIGGER", TScriptObjectType::Trigger},     {u"RULE", TScriptObjectType::Rule},
+    {u"DEFAULT", TScriptObjectType::Default},     {u"FUNCTION", TScriptObjectType::Function},
+    {u"ROLE", TScriptObjectType::Role},           {u"TYPE", TScriptObjectType::UDT},
+    {u"SCHEMA", TScriptObjectType::Schema},       {u"USER", TScriptObjectType::User},
+};
+
+} // namespace
+
+void TDBSQLParser::ParseDrop(bool plainStatement, TScriptOperation **operation)
+{
+    if (operation)
+        *operation = nullptr;
+    if (plainStatement) {
+        parseDropObject(operation);
+        return;
+    }
+    const QString next = PeekTokenView().toString();
+    if (isKeyword(next, u"DROP")) {
+        GetTokenView();
+        parseDropObject(operation);
+    } else if (isKeyword(next, u"ALTER")) {
+        parseWrappedAlterDrop();
+    } else if (isKeyword(next, u"DISABLE")) {
+        parseWrappedDisableTrigger();
+    } else if (isKeyword(next, u"IF")) {
+        GetTokenView();
+        ParseIf();
+    } else if (isKeyword(next, u"EXEC") || isKeyword(next, u"EXECUTE")) {
+        GetTokenView();
+        parseWrappedExecDrop(operation);
+    } else {
+        LogParseError(QStringLiteral("EXPECTED IF EXISTS ... \"EXEC(UTE)\", BUT \"%1\" FOUND INSTEAD.").arg(next));
+    }
+}
+
+TScriptOperation *TDBSQLParser::addDropOperation(TScriptObjectType kind, const TQFSQLObjectName &name)
+{
+    auto drop = std::make_unique<TScriptOperation>();
+    drop->OperationKind = TScriptOperationKind::Drop;
+    drop->ObjectType = kind;
+    drop->Name().Assign(name);
+    return m_structure->AddOperation(std::move(drop));
+}
+
+// After DROP: the object keyword and the names («DROP TABLE a, b» drops both).
+void TDBSQLParser::parseDropObject(TScriptOperation **operation)
+{
+    const QString keyword = GetTokenView().toString();
+    TScriptObjectType kind = TScriptObjectType::Unknown;
+    bool recordsOperation = true;
+    for (const DropKeyword &entry : kDropKeywords)
+        if (isKeyword(keyword, entry.word))
+            kind = entry.kind;
+
+    if (isKeyword(keyword, u"XML")) {
+        const QString second = GetTokenView().toString();
+        if (!isKeyword(second, u"SCHEMA")) {
+            LogParseError(QStringLiteral("DROP XML \"SCHEMA\" EXPECTED , \"DROP XML %1 FOUND INSTEAD").arg(second));
+            return;
+        }
+        const QString third = GetTokenView().toString();
+        if (!isKeyword(third, u"COLLECTION")) {
+            LogParseError(QStringLiteral("DROP XML SCHEMA \"COLLECTION\" EXPECTED , \"DROP XML SCHEMA %1 FOUND INSTEAD").arg(third));
+            return;
+        }
+        kind = TScriptObjectType::XmlSchemaCollection;
+    } else if (isKeyword(keyword, u"INDEX")) {
+        // An index goes with its table: dropping one records nothing, as creating one does not.
+        kind = TScriptObjectType::Index;
+        recordsOperation = false;
+    } else if (kind == TScriptObjectType::Unknown) {
+        LogParseError(QStringLiteral("\"DROP TABLE/PROCEDURE/TRIGGER/VIEW/RULE/DEFAULT/FUNCTION/PROC/ROLE/TYPE/SCHEMA/XML\" "
+                                     "EXPECTED , \"DROP %1 FOUND INSTEAD")
+                          .arg(keyword));
+        return;
+    }
+
+    // DROP ... IF EXISTS name (SQL Server 2016 and later).
+    if (NextTokensAre({u"IF", u"EXISTS"})) {
+        GetTokenView();
+        GetTokenView();
+    }
+
+    for (;;) {
+        const QStringView next = PeekTokenView();
+        if (next.isEmpty() || isKeyword(next, u"GO"))
+            break;
+        TQFSQLObjectName name;
+        ReadObjectName(name);
+        if (kind == TScriptObjectType::Index && SkipKeyword(u"ON")) {
+            TQFSQLObjectName table;
+            ReadObjectName(table);
+        }
+        const bool systemTable = kind == TScriptObjectType::Table &&
+                                 name.Name.compare(QLatin1StringView("dtproperties"), Qt::CaseInsensitive) == 0;
+        if (recordsOperation && !name.Name.isEmpty() && !(systemTable && m_skipSystemObjects)) {
+            TScriptOperation *added = addDropOperation(kind, name);
+            added->IsSystemObject = systemTable;
+            if (operation)
+                *operation = added;
+        }
+        if (!SkipKeyword(u","))
+            break;
+    }
+}
+
+// «IF EXISTS (...) ALTER TABLE t DROP [CONSTRAINT] c»: nothing changes in the model.
+void TDBSQLParser::parseWrappedAlterDrop()
+{
+    const QString alter = GetTokenView().toString();
+    if (!isKeyword(alter, u"ALTER")) {
+        LogParseError(QStringLiteral("IF EXISTS ... \"ALTER\" EXPECTED, \"%1\" FOUND INSTEAD (THIS IS AN INTERNAL ERROR)").arg(alter));
+        return;
+    }
+    QString message;
+    int index = -1;
+    if (!ExpectTokens(QStringLiteral("IF EXISTS ... ALTER"), {QStringLiteral("TABLE")}, message, index)) {
+        LogParseError(message);
+        return;
+    }
+    TQFSQLObjectName table;
+    ReadObjectName(table);
+    if (!ExpectTokens(QStringLiteral("IF EXISTS ... ALTER TABLE ..."), {QStringLiteral("DROP")}, message, index)) {
+        LogParseError(message);
+        return;
+    }
+    SkipKeyword(u"CONSTRAINT");
+    const QStringView next = PeekTokenView();
+    if (!next.isEmpty() && !isKeyword(next, u"GO")) {
+        TQFSQLObjectName constraint;
+        ReadObjectName(constraint);
+    }
+}
+
+// «IF EXISTS (...) DISABLE TRIGGER t [ON DATABASE | ON ALL SERVER | ON table]».
+void TDBSQLParser::parseWrappedDisableTrigger()
+{
+    GetTokenView(); // DISABLE
+    QString message;
+    int index = -1;
+    if (!ExpectTokens(QStringLiteral("DISABLE"), {QStringLiteral("TRIGGER")}, message, index)) {
+        LogParseError(message);
+        return;
+    }
+    TQFSQLObjectName trigger;
+    ReadObjectName(trigger);
+    if (!SkipKeyword(u"ON"))
+        return;
+    if (SkipKeyword(u"DATABASE"))
+        return;
+    if (SkipKeyword(u"ALL")) {
+        const QString server = PeekTokenView().toString();
+        if (!isKeyword(server, u"SERVER")) {
+            LogParseError(QStringLiteral("DISABLE TRIGGER ... ON ALL \"SERVER\" EXPECTED, \"%1\" FOUND INSTEAD.").arg(server));
+            return;
+        }
+        GetTokenView();
+        return;
+    }
+    TQFSQLObjectName table;
+    ReadObjectName(table);
+}
+
+// «IF EXISTS (...) EXEC sp_droptype 'name'», «EXEC sys.sp_dropextendedproperty ...»,
+// «EXEC dbo.sp_fulltext_catalog ...».
+void TDBSQLParser::parseWrappedExecDrop(TScriptOperation **operation)
+{
+    QString procedure = GetTokenView().toString();
+    QString owner;
+    if (isKeyword(procedure, u"dbo") || isKeyword(procedure, u"sys")) {
+        owner = procedure;
+        const QString dot = GetTokenView().toString();
+        if (dot != u".") {
+            if (isKeyword(owner, u"dbo"))
+                LogParseError(QStringLiteral("EXPECTED EXEC \"SP_DROPTYPE\"/\"dbo\", BUT \"%1\" FOUND INSTEAD.").arg(dot));
+            else
+                LogParseError(QStringLiteral("EXPECTED EXEC \"SP_DROPTYPE\"/\"dbo\"/\"sys\", BUT \"%1\" FOUND INSTEAD.").arg(dot));
+            return;
+        }
+        procedure = GetTokenView().toString();
+    }
+
+    if (isKeyword(procedure, u"SP_DROPTYPE")) {
+        bool isUnicode = false;
+        QString constant;
+        ReadStringConstant(isUnicode, true, constant);
+        if (constant.size() >= 2 && constant.front() == u'\'' && constant.back() == u'\'')
+            constant = constant.mid(1, constant.size() - 2);
+        TQFSQLObjectName name;
+        name.Name = StripBrackets(constant.trimmed());
+        if (!name.Name.isEmpty()) {
+            TScriptOperation *added = addDropOperation(TScriptObjectType::UDT, name);
+            if (operation)
+                *operation = added;
+        }
+        return;
+    }
+    if (isKeyword(owner, u"sys") && isKeyword(procedure, u"sp_dropextendedproperty")) {
+        readProcedureArguments();
+        return;
+    }
+    if (isKeyword(owner, u"dbo") && isKeyword(procedure, u"sp_fulltext_catalog")) {
+        readProcedureArguments();
+        return;
+    }
+    if (isKeyword(owner, u"sys"))
+        LogParseError(QStringLiteral("EXPECTED EXEC sys. \"sp_dropextendedproperty\", BUT \"%1\" FOUND INSTEAD.").arg(procedure));
+    else if (isKeyword(owner, u"dbo"))
+        LogParseError(QStringLiteral("EXPECTED EXEC dbo. \"sp_fulltext_catalog\", BUT \"%1\" FOUND INSTEAD.").arg(procedure));
+    else
+        LogParseError(QStringLiteral("EXPECTED EXEC \"SP_DROPTYPE\"/\"dbo\"/\"sys\", BUT \"%1\" FOUND INSTEAD.").arg(procedure));
+}
+
+} // namespace kestrum

@@ -1,0 +1,77 @@
+// EXEC: the system procedures that define or bind schema objects.
+#include "parser/sql_parser.h"
+
+#include "parser/parameter_lists.h"
+
+namespace kestrum {
+namespace {
+
+bool isKeyword(QStringView token, QStringView keyword)
+{
+    return token.compare(keyword, Qt::CaseInsensitive) == 0;
+}
+
+// The procedures whose calls carry schema: their arguments are read as a whole so that a call
+// that cannot be read as one is reported.
+constexpr QStringView kSchemaProcedures[] = {
+    u"SP_BINDEFAULT",  u"SP_ADDTYPE",       u"SP_BINDRULE",         u"SP_ADDEXTENDEDPROPERTY",
+    u"SP_ADDROLEMEMBER", u"SP_DROPROLE", u"SP_FULLTEXT_DATABASE",
+};
+
+} // namespace
+
+void TDBSQLParser::ParseExec(bool insideBegin)
+{
+    if (SkipKeyword(u"dbo") && !SkipKeyword(u"."))
+        LogParseError(QStringLiteral("EXEC dbo \".\" EXPECTED, \"%1\" FOUND INSTEAD.").arg(PeekTokenView().toString()));
+    if (SkipKeyword(u"sys") && !SkipKeyword(u"."))
+        LogParseError(QStringLiteral("EXEC sys \".\" EXPECTED, \"%1\" FOUND INSTEAD.").arg(PeekTokenView().toString()));
+
+    if (PeekTokenView() == u"[") {
+        // A bracketed name: [dbo].[proc], [sys].[sp_addextendedproperty], ...
+        QStringList parts{ReadIdentifier()};
+        while (parts.size() < 4 && SkipKeyword(u"."))
+            parts.append(ReadIdentifier());
+        const QString procedure = parts.last();
+        const QString owner = parts.size() >= 2 ? parts[parts.size() - 2] : QString();
+        if (!dispatchProcedure(procedure) && isKeyword(owner, u"dbo") &&
+            isKeyword(procedure, u"aspnet_RegisterSchemaVersion"))
+            readProcedureArguments();
+    } else {
+        const QString procedure = GetTokenView().toString();
+        if (!dispatchProcedure(procedure)) {
+            LogParseWarning(QStringLiteral("EXEC \"SP_BINDEFAULT\"/\"SP_ADDTYPE\"/\"SP_BINDRULE\"/\"SP_ADDEXTENDEDPROPERTY\"/"
+                                           "\"SP_EXECUTESQL\"/\"SP_ADDROLEMEMBER\" EXPECTED, \"%1\" FOUND INSTEAD")
+                                .arg(procedure));
+            SkipAsUnknownObject();
+        }
+    }
+    if (insideBegin)
+        SkipKeyword(u"END");
+}
+
+// The procedure's name has been consumed; false when it is none of those read here.
+bool TDBSQLParser::dispatchProcedure(const QString &procedure)
+{
+    for (QStringView known : kSchemaProcedures) {
+        if (isKeyword(procedure, known)) {
+            readProcedureArguments();
+            return true;
+        }
+    }
+    if (isKeyword(procedure, u"SP_EXECUTESQL") || procedure == u"(") {
+        // The statement held in the string is not read yet: the call is kept whole as an
+        // unknown statement, so that it is still compared as text.
+        SkipAsUnknownObject();
+        return true;
+    }
+    return false;
+}
+
+void TDBSQLParser::readProcedureArguments()
+{
+    TQFSQLParams params;
+    ReadParameterList(params);
+}
+
+} // namespace kestrum

@@ -1,0 +1,260 @@
+// Identifiers, object names, string constants and keyword matching shared by every statement
+// reader.
+#include "parser/sql_parser.h"
+
+#include "model/object_name.h"
+#include "parser/char_classes.h"
+
+namespace kestrum {
+namespace {
+
+bool isQuote(QChar c)
+{
+    return c == u'\'';
+}
+
+// Puts one to four parts into the name: name; owner.name; database.owner.name;
+// server.database.owner.name. Parts left out are empty.
+void assignParts(const QStringList &parts, TQFSQLObjectName &name)
+{
+    name = TQFSQLObjectName();
+    const qsizetype n = parts.size();
+    if (n >= 1)
+        name.Name = parts[n - 1];
+    if (n >= 2)
+        name.Owner = parts[n - 2];
+    if (n >= 3)
+        name.Database = parts[n - 3];
+    if (n >= 4)
+        name.Server = parts[n - 4];
+}
+
+// Reads the rest of a delimited identifier whose opening delimiter was consumed: tokens up to
+// the closing one, with the whitespace before each kept, so the text inside is kept exactly
+// (comments inside are lost). A doubled closing delimiter stands for one.
+QString readDelimited(TDBSQLParser &parser, QStringView closing)
+{
+    QString text;
+    QString leading;
+    for (;;) {
+        const QString token = parser.GetTokenView().toString();
+        if (token.isEmpty())
+            return text; // unterminated: ends with the script or the embedded string
+        parser.TokenLeadingSpace(leading);
+        text += leading;
+        if (token == closing) {
+            if (parser.PeekChar() != closing)
+                return text;
+            parser.GetTokenView(); // the second of the pair
+        }
+        text += token;
+    }
+}
+
+// One part of a name written inside a string constant, from pos: [bracketed], "quoted", or a
+// bare name (a name-start character, then word characters). Leaves pos after the part.
+QString namePartAt(const QString &text, qsizetype &pos)
+{
+    const qsizetype n = text.size();
+    QString part;
+    if (pos < n && (text[pos] == u'[' || text[pos] == u'"')) {
+        const QChar closing = text[pos] == u'[' ? QChar(u']') : QChar(u'"');
+        for (++pos; pos < n; ++pos) {
+            if (text[pos] == closing) {
+                if (pos + 1 < n && text[pos + 1] == closing) {
+                    part += closing;
+                    ++pos;
+                    continue;
+                }
+                ++pos;
+                break;
+            }
+            part += text[pos];
+        }
+        return part;
+    }
+    if (pos < n && IsNameStartChar(text[pos])) {
+        while (pos < n && IsWordChar(text[pos]) && !IsSqlWhitespace(text[pos].unicode()))
+            part += text[pos++];
+        return part;
+    }
+    // Not a name as SQL Server writes one: take what stands up to the next dot.
+    while (pos < n && text[pos] != u'.')
+        part += text[pos++];
+    return part.trimmed();
+}
+
+} // namespace
+
+void TDBSQLParser::ReadIdentifier(TQuoteKind &quote, QString &text)
+{
+    const QString token = GetTokenView().toString();
+    if (token == u"[") {
+        quote = TQuoteKind::Brackets;
+        text = readDelimited(*this, u"]");
+    } else if (token == u"\"") {
+        quote = TQuoteKind::DoubleQuotes;
+        text = readDelimited(*this, u"\"");
+    } else {
+        quote = TQuoteKind::None;
+        text = token;
+    }
+}
+
+QString TDBSQLParser::ReadIdentifier()
+{
+    TQuoteKind quote = TQuoteKind::None;
+    QString text;
+    ReadIdentifier(quote, text);
+    return text;
+}
+
+void TDBSQLParser::ReadObjectName(TQFSQLObjectName &name)
+{
+    QStringList parts;
+    const auto readPart = [&] {
+        // An empty part between two dots, as in «db..name».
+        if (PeekTokenView() == u".")
+            parts.append(QString());
+        else
+            parts.append(ReadIdentifier());
+    };
+    readPart();
+    while (parts.size() < 4 && PeekTokenView() == u".") {
+        GetTokenView();
+        readPart();
+    }
+    assignParts(parts, name);
+}
+
+bool TDBSQLParser::ReadNameFromConstant(TQFSQLObjectName &name)
+{
+    const QStringView next = PeekTokenView();
+    if (next != u"'" && next.compare(u"N", Qt::CaseInsensitive) != 0)
+        return false;
+    if (next != u"'" && !NextTokensAre({u"N", u"'"}))
+        return false;
+    bool isUnicode = false;
+    QString constant;
+    ReadStringConstant(isUnicode, true, constant);
+    QString inner = constant;
+    if (inner.size() >= 2 && isQuote(inner.front()) && isQuote(inner.back()))
+        inner = inner.mid(1, inner.size() - 2);
+
+    QStringList parts;
+    qsizetype pos = 0;
+    for (;;) {
+        parts.append(namePartAt(inner, pos));
+        // Whatever follows a part up to the next dot is not part of a name.
+        while (pos < inner.size() && inner[pos] != u'.')
+            ++pos;
+        if (pos >= inner.size() || parts.size() == 4)
+            break;
+        ++pos;
+    }
+    assignParts(parts, name);
+    return true;
+}
+
+void TDBSQLParser::ReadStringConstant(bool &isUnicode, bool collapse, QString &text)
+{
+    isUnicode = false;
+    if (PeekTokenView().compare(u"N", Qt::CaseInsensitive) == 0 && NextTokensAre({u"N", u"'"})) {
+        GetTokenView();
+        isUnicode = true;
+    }
+    ReadLiteral(collapse, true, text);
+}
+
+bool TDBSQLParser::BindingNameFromConstant(const QString &text, TQFSQLObjectName &name)
+{
+    name = TQFSQLObjectName();
+    if (text.size() < 2 || !isQuote(text.front()) || !isQuote(text.back()))
+        return false;
+    const QString inner = text.mid(1, text.size() - 2);
+    // The first dot outside brackets splits owner and name.
+    qsizetype dot = -1;
+    bool inBrackets = false;
+    for (qsizetype i = 0; i < inner.size(); ++i) {
+        const QChar c = inner[i];
+        if (c == u'[')
+            inBrackets = true;
+        else if (c == u']')
+            inBrackets = false;
+        else if (c == u'.' && !inBrackets) {
+            dot = i;
+            break;
+        }
+    }
+    const auto unbracket = [](QString part) {
+        part = part.trimmed();
+        if (part.size() >= 2 && part.front() == u'[' && part.back() == u']')
+            part = part.mid(1, part.size() - 2).replace(QStringLiteral("]]"), QStringLiteral("]"));
+        return part;
+    };
+    if (dot >= 0) {
+        name.Owner = unbracket(inner.left(dot));
+        name.Name = unbracket(inner.mid(dot + 1));
+    } else {
+        name.Name = unbracket(inner);
+    }
+    return !name.Name.isEmpty();
+}
+
+QString TDBSQLParser::StripBrackets(const QString &part)
+{
+    if (part.size() < 2 || part.front() != u'[' || part.back() != u']')
+        return part;
+    QString inner = part.mid(1, part.size() - 2);
+    inner.replace(QStringLiteral("''"), QStringLiteral("'"));
+    return inner;
+}
+
+bool TDBSQLParser::ExpectTokens(const QString &context, const QStringList &keywords, QString &message, int &index)
+{
+    QStringList matched;
+    for (qsizetype i = 0; i < keywords.size(); ++i) {
+        const QStringView token = PeekTokenView();
+        if (token.compare(keywords[i], Qt::CaseInsensitive) != 0) {
+            message = QStringLiteral("%1 %2 \"%3\" EXPECTED, BUT \"%4\" FOUND INSTEAD")
+                          .arg(context, matched.join(u' '), keywords[i], token.toString());
+            index = int(i);
+            return false;
+        }
+        GetTokenView();
+        matched.append(keywords[i]);
+    }
+    message.clear();
+    index = -1;
+    return true;
+}
+
+bool TDBSQLParser::NextTokenIs(QStringView keyword)
+{
+    return PeekTokenView().compare(keyword, Qt::CaseInsensitive) == 0;
+}
+
+bool TDBSQLParser::SkipKeyword(QStringView keyword)
+{
+    if (!NextTokenIs(keyword))
+        return false;
+    GetTokenView();
+    return true;
+}
+
+bool TDBSQLParser::NextTokensAre(std::initializer_list<QStringView> words)
+{
+    if (words.size() == 0)
+        return true;
+    // PeekTokens puts one blank wherever blanks, tabs, line breaks or comments separate two
+    // tokens and nothing where they touch; compared without blanks, both read the same.
+    QString peeked;
+    PeekTokens(int(words.size()), peeked);
+    peeked.remove(u' ');
+    QString expected;
+    for (QStringView word : words)
+        expected += word;
+    return peeked.compare(expected, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace kestrum

@@ -1,0 +1,374 @@
+// The statement loop: one batch after the other, the operations each statement records, the
+// message log, the Unicode notices and the work done after the last statement.
+#include "parser/sql_parser.h"
+
+#include "model/database_structure.h"
+#include "parser/deferred_references.h"
+#include "parser/structure_edit.h"
+
+namespace kestrum {
+namespace {
+
+constexpr int kUnicodeNoticeLimit = 50;
+
+bool isKeyword(QStringView token, QStringView keyword)
+{
+    return token.compare(keyword, Qt::CaseInsensitive) == 0;
+}
+
+// The bounds of the text without the blanks and control characters (codes up to 32) around it.
+void trimmedBounds(const QString &text, qsizetype &begin, qsizetype &end)
+{
+    begin = 0;
+    end = text.size();
+    while (begin < end && text[begin].unicode() <= 32)
+        ++begin;
+    while (end > begin && text[end - 1].unicode() <= 32)
+        --end;
+}
+
+int countLineFeeds(const QString &text, qsizetype from, qsizetype to)
+{
+    int count = 0;
+    for (qsizetype i = from; i < to; ++i)
+        if (text[i] == u'\n')
+            ++count;
+    return count;
+}
+
+// A part of a line shown in a Unicode notice: long parts keep their first and last 11
+// characters.
+QString shortened(const QString &text)
+{
+    if (text.size() <= 25)
+        return text;
+    return text.left(11) + QStringLiteral("...") + text.right(11);
+}
+
+} // namespace
+
+TDBSQLParser::TDBSQLParser(TDBStructure *structure, TDBSQLParserOptions options)
+    : m_structure(structure), m_options(std::move(options))
+{
+}
+
+TDBSQLParser::~TDBSQLParser() = default;
+
+QStringList TDBSQLParser::MessageTexts() const
+{
+    QStringList texts;
+    texts.reserve(qsizetype(m_messages.size()));
+    for (const TQFParseMessage &message : m_messages)
+        texts.append(message.Text);
+    return texts;
+}
+
+// ---- Messages ------------------------------------------------------------------------------
+
+void TDBSQLParser::logMessage(const QString &kind, const QString &text, bool isError, int line)
+{
+    if (line < 0)
+        line = CurrentLineNumber();
+    TQFParseMessage message;
+    message.Text = kind + QStringLiteral(": \"") + text + QStringLiteral("\" (line: ") + QString::number(line) +
+                   QLatin1Char(')');
+    message.Info.Line = line;
+    message.IsError = isError;
+    m_messages.push_back(std::move(message));
+}
+
+void TDBSQLParser::LogParseError(const QString &text)
+{
+    logMessage(QStringLiteral("Parse Error"), text, true);
+}
+
+void TDBSQLParser::LogParseWarning(const QString &text)
+{
+    logMessage(QStringLiteral("Parse Warning"), text, false);
+}
+
+void TDBSQLParser::UnicodeCharFound(const QString &lineSoFar, int line, int column)
+{
+    if (!m_options.UnicodeParsingErrorWarnings || line == m_lastUnicodeLine || lineSoFar.isEmpty())
+        return;
+    m_lastUnicodeLine = line;
+    if (m_unicodeNoticeCount < kUnicodeNoticeLimit) {
+        // The file reports the line up to and including the character, so nothing follows it.
+        const QChar found = lineSoFar.back();
+        const QString shown = shortened(lineSoFar.left(lineSoFar.size() - 1)) + QStringLiteral("?(") + found +
+                              QStringLiteral("=#") + QString::number(found.unicode()) + QLatin1Char(')');
+        logMessage(QStringLiteral("Parse Warning"),
+                   QStringLiteral("Unicode character encountered on line #%1 at column #%2, line text: \"%3\" ")
+                       .arg(QString::number(line), QString::number(column), shown),
+                   false, line);
+    } else if (m_unicodeNoticeCount == kUnicodeNoticeLimit) {
+        logMessage(QStringLiteral("Parse Warning"),
+                   QStringLiteral("Unicode characters were found on more than 50 lines - no more messages will be logged."),
+                   false, line);
+    }
+    ++m_unicodeNoticeCount;
+}
+
+// ---- The loop ------------------------------------------------------------------------------
+
+void TDBSQLParser::ParseScript(bool skipSystemObjects, const LineProgress &lineProgress)
+{
+    if (!m_structure)
+        throw EQFInvalidCall(QStringLiteral("ParseScript needs a structure to fill"));
+    m_excludedNames.clear();
+    m_skipSystemObjects = skipSystemObjects;
+    SetCaptureOn(true);
+    ClearStatementUnicode();
+
+    for (;;) {
+        ClearCapturedText();
+        // The captured text of the statement starts here, on this line.
+        const int textLine = CurrentLineNumber();
+        const QStringView first = PeekTokenView();
+        if (first.isEmpty())
+            break; // the end of the script
+        if (isKeyword(first, u"GO")) {
+            GetTokenView();
+            continue;
+        }
+        m_structure->OperationOpen = false;
+        parseStatementGuarded();
+        if (lineProgress)
+            lineProgress(LinesRead());
+        finishStatement(textLine);
+        ClearStatementUnicode();
+    }
+
+    afterLastStatement();
+    SetCaptureOn(false);
+}
+
+void TDBSQLParser::parseStatementGuarded()
+{
+    try {
+        ParseStatement();
+    } catch (const EQFException &e) {
+        // A reader met input it cannot handle (a procedure argument given twice, a name that
+        // cannot be extracted, ...): the script goes on with the next batch.
+        recoverFromFailure(e.message());
+        return;
+    }
+    // A reader that returned inside a string literal or a look-ahead would make the next
+    // statements read wrongly (or keep every line in memory): put the reader back on its feet.
+    if (EmbeddedLevel() > 0 || MarkDepth() > 0) {
+        LogParseError(QStringLiteral("Internal Error: the statement left the reader inside a string literal or a look-ahead"));
+        while (MarkDepth() > 0)
+            ForgetIndex();
+        while (EmbeddedLevel() > 0)
+            LeaveEmbeddedString();
+    }
+}
+
+void TDBSQLParser::recoverFromFailure(const QString &reason)
+{
+    LogParseError(reason);
+    while (MarkDepth() > 0)
+        ForgetIndex();
+    while (EmbeddedLevel() > 0)
+        LeaveEmbeddedString();
+    StopClauseCapture();
+    // What the statement recorded is incomplete; it is kept as an unknown object instead.
+    while (TScriptOperation *last = m_structure->LastOperation()) {
+        if (last->StartLine != -1)
+            break;
+        removeOperation(last);
+    }
+    SkipAsUnknownObject();
+}
+
+void TDBSQLParser::ParseStatement()
+{
+    skipStrayCommentPieces();
+    const QString first = GetTokenView().toString();
+    if (isKeyword(first, u"IF"))
+        ParseIf();
+    else if (isKeyword(first, u"SET"))
+        parseSet();
+    else if (isKeyword(first, u"CREATE"))
+        ParseCreate(false);
+    else if (isKeyword(first, u"ALTER"))
+        ParseAlter();
+    else if (isKeyword(first, u"EXEC") || isKeyword(first, u"EXECUTE"))
+        ParseExec(false);
+    else if (isKeyword(first, u"DROP"))
+        ParseDrop(true);
+    else if (isKeyword(first, u"GO"))
+        return;
+    else
+        SkipToGo(); // USE, PRINT, GRANT, INSERT, DECLARE, ...: nothing for the model
+}
+
+// Pieces of comments the tokenizer did not take as comments («/ * ... * /», «- - ...»).
+void TDBSQLParser::skipStrayCommentPieces()
+{
+    for (;;) {
+        const QStringView token = PeekTokenView();
+        if (token == u"/") {
+            GetTokenView();
+            const QString next = PeekTokenView().toString();
+            if (next != u"*") {
+                LogParseError(QStringLiteral("EXPECTED \"/*\", ENCOUNTERED \"/%1\" INSTEAD").arg(next));
+                return;
+            }
+            GetTokenView();
+            bool afterStar = false;
+            for (;;) {
+                const QStringView piece = GetTokenView();
+                if (piece.isEmpty())
+                    return;
+                if (afterStar && piece == u"/")
+                    break;
+                afterStar = piece == u"*";
+            }
+        } else if (token == u"-") {
+            GetTokenView();
+            if (PeekTokenView() != u"-") {
+                LogParseError(QStringLiteral("\"-\" encountered, expected \"--\" but not found"));
+                return;
+            }
+            GetTokenView();
+            const int line = CurrentLineNumber();
+            for (;;) {
+                const QStringView piece = PeekTokenView();
+                if (piece.isEmpty() || CurrentLineNumber() != line)
+                    break;
+                GetTokenView();
+            }
+        } else {
+            return;
+        }
+    }
+}
+
+void TDBSQLParser::parseSet()
+{
+    const QString option = GetTokenView().toString();
+    const QStringView value = PeekTokenView();
+    const bool on = isKeyword(value, u"ON");
+    if (!on && !isKeyword(value, u"OFF"))
+        return;
+    GetTokenView();
+    if (isKeyword(option, u"QUOTED_IDENTIFIER"))
+        m_setOptions.Set(TSQLSetOptions::QuotedIdentifier, on);
+}
+
+void TDBSQLParser::SkipToGo()
+{
+    for (;;) {
+        const QStringView token = PeekTokenView();
+        if (token.isEmpty() || isKeyword(token, u"GO"))
+            return;
+        GetTokenView();
+    }
+}
+
+QString TDBSQLParser::StatementText() const
+{
+    const QString captured = CapturedText();
+    qsizetype begin = 0;
+    qsizetype end = 0;
+    trimmedBounds(captured, begin, end);
+    return captured.mid(begin, end - begin);
+}
+
+void TDBSQLParser::SkipAsUnknownObject()
+{
+    SkipToGo();
+    auto unknown = std::make_unique<TDBUnknownObject>();
+    unknown->StatementText = StatementText();
+    m_structure->AddUnknown(std::move(unknown));
+}
+
+void TDBSQLParser::AddDeferred(std::unique_ptr<TQFDeferredScriptObjectInfo> info)
+{
+    m_deferred.push_back(std::move(info));
+}
+
+// ---- Operations ----------------------------------------------------------------------------
+
+// Stamps the operations the statement added (those without a start line yet) with the lines,
+// text, Unicode flag and SET options of the statement, or takes them out again when the
+// project's filter rejects their object.
+void TDBSQLParser::finishStatement(int textLine)
+{
+    std::vector<TScriptOperation *> added;
+    for (int i = m_structure->OperationCount() - 1; i >= 0; --i) {
+        TScriptOperation *operation = m_structure->OperationAt(i);
+        if (operation->StartLine != -1)
+            break;
+        added.push_back(operation); // last first
+    }
+    if (added.empty())
+        return;
+
+    const QString captured = CapturedText();
+    qsizetype begin = 0;
+    qsizetype end = 0;
+    trimmedBounds(captured, begin, end);
+    const QString text = captured.mid(begin, end - begin);
+    // Before anything is read the position is on an empty line 0; the text then starts on line 1.
+    const int firstLine = std::max(textLine, 1) + countLineFeeds(captured, 0, begin);
+    const int lastLine = firstLine + countLineFeeds(captured, begin, end);
+    const bool unicode = StatementTouchedUnicode();
+
+    for (TScriptOperation *operation : added) {
+        const bool accepted = !m_options.AcceptObject || !operation->ObjectName ||
+                              m_options.AcceptObject(*operation->ObjectName);
+        if (!accepted && operation == m_structure->LastOperation()) {
+            const QString name = operation->ObjectName->DisplayText();
+            if (!m_excludedNames.contains(name))
+                m_excludedNames.append(name);
+            removeOperation(operation);
+            continue;
+        }
+        operation->StartLine = firstLine;
+        operation->EndLine = lastLine;
+        operation->ContainsUnicode = unicode;
+        operation->SetOptions = m_setOptions;
+        operation->SQLText.Set(text);
+        if (auto *routine = dynamic_cast<TQFSQLProcBase *>(operation->Object)) {
+            routine->SQLText = text;
+            routine->StatementText = text;
+        } else if (auto *view = dynamic_cast<TQFSQLView *>(operation->Object)) {
+            view->SQLText = text;
+            view->StatementText = text;
+        } else if (auto *trigger = dynamic_cast<TQFSQLTrigger *>(operation->Object)) {
+            trigger->StatementText = text;
+        }
+    }
+}
+
+// Takes the last operation out with the object it holds.
+void TDBSQLParser::removeOperation(TScriptOperation *operation)
+{
+    if (operation != m_structure->LastOperation())
+        return;
+    if (operation->Object)
+        RemoveObjectFromStructure(*m_structure, operation->Object);
+    m_structure->RemoveLastOperation();
+}
+
+void TDBSQLParser::afterLastStatement()
+{
+    try {
+        m_structure->AttachPendingProperties([this](const QString &text) { LogParseError(text); });
+    } catch (const EQFException &e) {
+        LogParseError(e.message());
+    }
+    std::vector<std::unique_ptr<TQFDeferredScriptObjectInfo>> deferred;
+    deferred.swap(m_deferred);
+    for (const auto &info : deferred) {
+        try {
+            info->Resolve(*this);
+        } catch (const EQFException &e) {
+            LogParseError(e.message());
+        }
+    }
+}
+
+} // namespace kestrum
