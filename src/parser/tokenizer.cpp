@@ -295,9 +295,11 @@ void TQFParser::RecallIndex()
         throw EQFParseError(QStringLiteral("Expected marker to be set - RecallIndex failed"));
     const TQFMarkedIndexInfo mark = m_marks.back();
     m_marks.pop_back();
-    m_row = mark.rowIndex;
     m_column = mark.column;
-    setCurrentRow();
+    if (mark.rowIndex != m_row) {
+        m_row = mark.rowIndex;
+        setCurrentRow();
+    }
     // What was read after the mark will be read again: take back its copies.
     if (m_captured.Length() > mark.capturedLength)
         m_captured.SetLength(mark.capturedLength);
