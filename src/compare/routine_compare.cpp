@@ -1,0 +1,210 @@
+#include "compare/routine_compare.h"
+
+#include "compare/property_compare.h"
+#include "model/model_text.h"
+#include "model/routines.h"
+#include "model/type_text.h"
+
+#include <QHash>
+#include <vector>
+
+namespace kestrum {
+namespace {
+
+using St = TItemEqualStatus;
+
+// Two default values are the same when they are of the same kind and both absent or equal
+// (texts compared exactly, case counting).
+bool sameDefault(const QVariant &a, const QVariant &b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull() && a.typeId() == b.typeId();
+    if (a.typeId() != b.typeId())
+        return false;
+    if (a.typeId() == QMetaType::QString)
+        return a.toString() == b.toString();
+    return a == b;
+}
+
+QString defaultText(const QVariant &value)
+{
+    return value.isNull() ? QString() : value.toString();
+}
+
+TTreeViewCompareResultData parameterRecord(const QString &name, St status, const QString &description = {})
+{
+    TTreeViewCompareResultData record;
+    record.SubKind = TCompareSubKind::ColumnOrParameter;
+    record.NodeKind = TCompareNodeKind::SubNode;
+    record.NodeType = TCompareNodeType::Parameter;
+    record.ItemName = name;
+    record.Status = status;
+    record.Description = description;
+    return record;
+}
+
+bool sameOptions(const TQFSQLProcBase &a, const TQFSQLProcBase &b)
+{
+    if (a.IsEncrypted != b.IsEncrypted)
+        return false;
+    const auto *procA = dynamic_cast<const TQFSQLStoredProc *>(&a);
+    const auto *procB = dynamic_cast<const TQFSQLStoredProc *>(&b);
+    if (procA && procB)
+        return procA->Recompile == procB->Recompile && procA->ForReplication == procB->ForReplication;
+    const auto *funcA = dynamic_cast<const TQFSQLFunction *>(&a);
+    const auto *funcB = dynamic_cast<const TQFSQLFunction *>(&b);
+    if (funcA && funcB)
+        return funcA->SchemaBinding == funcB->SchemaBinding && funcA->ExecuteAsCaller == funcB->ExecuteAsCaller
+               && funcA->ReturnsNullOnNull == funcB->ReturnsNullOnNull;
+    return procA == nullptr && procB == nullptr && funcA == nullptr && funcB == nullptr;
+}
+
+} // namespace
+
+TItemEqualStatus CompareParams(const TQFSQLParam &a, const TQFSQLParam &b, QString &description)
+{
+    const QString source = SourceSideText();
+    const QString target = TargetSideText();
+    St status = St::Equal;
+    if (a.Name != b.Name) {
+        status = St::CaseDiffers;
+        description = QStringLiteral("Param name is \"%1\" in %2 and \"%3\" in %4").arg(a.Name, source, b.Name, target);
+    }
+    if (a.Position != b.Position) {
+        status = St::PositionDiffers;
+        description = QStringLiteral("Param index is %1 in %2 and %3 in %4")
+                          .arg(QString::number(a.Position), source, QString::number(b.Position), target);
+    }
+    if (a.Direction != b.Direction) {
+        status = St::Different;
+        description = QStringLiteral("Param types differ - %1 has \"%2\" type and  %3 has \"%4\" type")
+                          .arg(source, a.DirectionText(), target, b.DirectionText());
+    }
+    if (!sameDefault(a.DefaultValue, b.DefaultValue)) {
+        status = St::TypeEquivalent;
+        description = QStringLiteral("Param defaults differ - %1 has \"%2\" default and  %3 has \"%4\" default")
+                          .arg(source, defaultText(a.DefaultValue), target, defaultText(b.DefaultValue));
+    }
+    if (a.Length != b.Length || a.Scale != b.Scale || a.Precision != b.Precision) {
+        status = St::SizeDiffers;
+        description = QStringLiteral("Param type in both scripts is ") + TypeDisplayName(a.TypeCode)
+                      + QStringLiteral(".  Param size in %1 is \"%2\" and \"%3\" in %4.")
+                            .arg(source, SizeText(a), SizeText(b), target);
+    }
+    if (a.TypeCode != b.TypeCode) {
+        status = IsUnicodeEquivalent(a.TypeCode, b.TypeCode) ? St::UnicodeDiffers : St::TypeDiffers;
+        description = QStringLiteral("Param type in %1 is \"%2\", param type in %3 is \"%4\".")
+                          .arg(source, TypeDisplayName(a.TypeCode), target, TypeDisplayName(b.TypeCode));
+    }
+    CompareProperties(a, b, description, status);
+    return status;
+}
+
+TItemEqualStatus CompareRoutines(const TQFSQLProcBase &a, const TQFSQLProcBase *b, bool reverse,
+                                 TCompareSubItems &subItems, QString &description)
+{
+    bool nameCase = false;
+    bool textExact = false;
+    bool textCase = false;
+    bool optionsEqual = true;
+    if (b) {
+        nameCase = NameDiffersByCaseOnly(a, *b);
+        textExact = a.SQLText == b->SQLText;
+        textCase = textExact || a.SQLText.toUpper() == b->SQLText.toUpper();
+        optionsEqual = sameOptions(a, *b);
+    }
+
+    // b's parameters by name (case ignored); a parameter leaves when it is matched.
+    const int otherCount = b ? b->ParamCount() : 0;
+    QHash<QString, std::vector<int>> otherByName;
+    std::vector<bool> otherTaken(size_t(otherCount), false);
+    for (int i = 0; i < otherCount; ++i)
+        otherByName[NameKey(b->ParamAt(i)->Name)].push_back(i);
+    auto takeOther = [&](const QString &name) -> const TQFSQLParam * {
+        auto bucket = otherByName.find(NameKey(name));
+        if (bucket == otherByName.end())
+            return nullptr;
+        for (int index : *bucket)
+            if (!otherTaken[size_t(index)]) {
+                otherTaken[size_t(index)] = true;
+                return b->ParamAt(index);
+            }
+        return nullptr;
+    };
+
+    bool allEqual = true;
+    bool allEquivalent = true;
+    bool onlyUnicode = true;
+    auto clearFlags = [&] { allEqual = allEquivalent = onlyUnicode = false; };
+    std::vector<const TQFSQLParam *> onlyInA;
+    for (const auto &param : a.Params) {
+        const TQFSQLParam *other = takeOther(param->Name);
+        if (!other) {
+            onlyInA.push_back(param.get());
+            clearFlags();
+            continue;
+        }
+        QString paramDescription;
+        const St status = CompareParams(*param, *other, paramDescription);
+        subItems.push_back(parameterRecord(param->Name, status, paramDescription));
+        if (status != St::Equal) {
+            allEqual = false;
+            if (status != St::TypeEquivalent && status != St::CaseDiffers && status != St::NullInTargetOnly
+                && status != St::NullInSourceOnly) {
+                allEquivalent = false;
+                if (status != St::UnicodeDiffers)
+                    onlyUnicode = false;
+            }
+        }
+    }
+    const St onlyInOther = reverse ? St::MissingFromTarget : St::MissingFromSource;
+    const St onlyInThis = reverse ? St::MissingFromSource : St::MissingFromTarget;
+    for (int i = 0; i < otherCount; ++i)
+        if (!otherTaken[size_t(i)]) {
+            subItems.push_back(parameterRecord(b->ParamAt(i)->Name, onlyInOther));
+            clearFlags();
+        }
+    for (const TQFSQLParam *param : onlyInA)
+        subItems.push_back(parameterRecord(param->Name, onlyInThis));
+
+    const auto *function = dynamic_cast<const TQFSQLFunction *>(&a);
+    if (function && (allEqual || allEquivalent || onlyUnicode)) {
+        const auto *otherFunction = dynamic_cast<const TQFSQLFunction *>(b);
+        if (!otherFunction || bool(function->ReturnType) != bool(otherFunction->ReturnType)
+            || (function->ReturnType && !function->ReturnType->Equals(otherFunction->ReturnType.get())))
+            clearFlags();
+    }
+
+    St combined;
+    if (allEqual)
+        combined = St::Equal;
+    else if (allEquivalent)
+        combined = St::SubItemsEquivalent;
+    else if (onlyUnicode)
+        combined = St::SubItemsUnicodeDiffer;
+    else
+        combined = function ? St::Different : St::SomeSubItemsDiffer;
+
+    St status = combined;
+    if (combined != St::Equal) {
+        if (combined == St::SubItemsEquivalent)
+            status = St::Equivalent;
+        else if (textExact)
+            status = St::TextMatchesParamsDiffer;
+        else if (textCase)
+            status = St::TextCaseOnlyParamsDiffer;
+    }
+    if (status == St::Equivalent || status == St::Equal) {
+        if (!textCase)
+            status = status == St::Equivalent ? St::Different : St::TextDiffersParamsMatch;
+        else if (!textExact)
+            status = status == St::Equivalent ? St::Different : St::TextCaseOnlyParamsMatch;
+        else if (!optionsEqual || nameCase)
+            status = St::Equivalent;
+    }
+    if (b)
+        CompareProperties(a, *b, description, status);
+    return status;
+}
+
+} // namespace kestrum
