@@ -38,9 +38,9 @@ void TDBSQLParser::ParseAlterTable()
 
     if (Accept(*this, QLatin1StringView("WITH"))) {
         const QString check = Peek(*this);
-        if (Is(check, QLatin1StringView("CHECK")) || Is(check, QLatin1StringView("NOCHECK")))
+        if (!check.isEmpty() && !Is(check, QLatin1StringView("GO")))
             GetTokenView();
-        else
+        if (!Is(check, QLatin1StringView("CHECK")) && !Is(check, QLatin1StringView("NOCHECK")))
             LogParseError(QStringLiteral("ALTER TABLE ... WITH \"CHECK\"/\"NOCHECK\" EXPECTED,  \"%1\" FOUND INSTEAD").arg(check));
     }
 
@@ -79,6 +79,7 @@ void TDBSQLParser::ParseAlterTable()
                 const QString forWord = Peek(*this);
                 if (!Is(forWord, QLatin1StringView("FOR"))) {
                     LogParseError(QStringLiteral("ALTER TABLE ... ADD DEFAULT ... \"FOR\" expected, \"%1\" found instead").arg(forWord));
+                    break;
                 } else {
                     GetTokenView();
                     const QString columnName = ReadIdentifier();

@@ -66,7 +66,8 @@ void readForeignKeyActions(TDBSQLParser &parser, TDBConstraint &constraint)
             constraint.OnUpdate = action;
     }
 
-    if (!Is(parser.PeekTokenView(), QLatin1StringView("NOT")))
+    // NOT FOR REPLICATION; a NOT NULL after a column-level reference belongs to the column.
+    if (!Is(parser.PeekTokenView(), QLatin1StringView("NOT")) || Is(PeekTwo(parser), QLatin1StringView("NOT NULL")))
         return;
     parser.GetTokenView();
     const QString forWord = Peek(parser);

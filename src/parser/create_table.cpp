@@ -115,8 +115,10 @@ void TDBSQLParser::ParseTableBody(TQFSQLTable &table)
             auto constraint = std::make_unique<TDBConstraint>();
             try {
                 const bool unnamed = !Is(next, QLatin1StringView("CONSTRAINT"));
+                // A table-level DEFAULT is reported by the constraint reader and names no
+                // column, so nothing of it is kept.
                 if (ParseConstraint(tableName, *constraint, false, unnamed, false) &&
-                    constraint->Kind != TConstraintKind::ckNone)
+                    constraint->Kind != TConstraintKind::ckNone && constraint->Kind != TConstraintKind::ckDefault)
                     AttachConstraint(*this, table, std::move(constraint));
             } catch (const std::exception &) {
                 // A constraint that cannot be built is left out; the body reads on.
