@@ -1,0 +1,28 @@
+#pragma once
+
+#include "compare/compare_result.h"
+#include "compare/item_equal_status.h"
+
+#include <QString>
+
+namespace kestrum {
+
+class TQFSQLBaseObject;
+struct TAppOptions;
+
+// The class name of a model object as messages show it ("TQFSQLTable").
+QString ModelClassName(const TQFSQLBaseObject &object);
+
+// Compares two model objects of one kind through the comparison of a's class: tables,
+// stored procedures and functions, triggers, views, defaults, user-defined types, rules,
+// schemas, XML schema collections and roles. b may be absent (a is then listed with its
+// columns, parameters and constraints missing on the other side). Any other class raises
+// EQFInternalError "CompareDBObjects doesn't handle "%s" class.".
+//
+// description receives the lines the comparison of that kind writes; when a constraint could
+// not be compared, constraintError is set and constraintErrorText says why.
+TItemEqualStatus CompareDBObjects(const TQFSQLBaseObject &a, const TQFSQLBaseObject *b, bool reverse,
+                                  const TAppOptions &options, TCompareSubItems &subItems, QString &description,
+                                  bool &constraintError, QString &constraintErrorText);
+
+} // namespace kestrum

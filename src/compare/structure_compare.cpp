@@ -1,0 +1,430 @@
+#include "compare/structure_compare.h"
+
+#include "compare/collation_order.h"
+#include "foundation/app_options.h"
+#include "foundation/exceptions.h"
+#include "model/database_structure.h"
+#include "model/model_text.h"
+#include "model/name_compare.h"
+
+#include <QHash>
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+namespace kestrum {
+namespace {
+
+using O = TScriptObjectType;
+using N = TCompareNodeType;
+
+// The group an object type is listed under, and the selection member that decides whether the
+// group is compared (none: always compared).
+struct GroupChoice
+{
+    N group;
+    std::optional<TScriptGenObject> selector;
+};
+
+GroupChoice groupFor(O type)
+{
+    using G = TScriptGenObject;
+    switch (type) {
+    case O::Procedure: return {N::StoredProcedures, G::sgoProcs};
+    case O::Function: return {N::Functions, G::sgoFunctions};
+    case O::Table: return {N::Tables, G::sgoTables};
+    case O::View: return {N::Views, G::sgoViews};
+    case O::Trigger: return {N::Triggers, G::sgoTriggers};
+    case O::Default: return {N::Defaults, G::sgoDefaults};
+    case O::Rule: return {N::Rules, G::sgoRules};
+    case O::UDT: return {N::UDTs, G::sgoUDTs};
+    case O::Schema: return {N::Schemas, std::nullopt};
+    case O::XmlSchemaCollection: return {N::XmlSchemaCollections, std::nullopt};
+    case O::Role: return {N::Roles, std::nullopt};
+    default: return {N::UnknownGroup, std::nullopt};
+    }
+}
+
+// The icon of an object node: one set for creates that replaced a DROP of the same object, one
+// for creates without, one for DROP statements.
+int objectImageIndex(O type, TResultAssociation association)
+{
+    struct Icons
+    {
+        O type;
+        int associated;
+        int notAssociated;
+        int drop;
+    };
+    static constexpr Icons icons[] = {
+        {O::Procedure, 3, 41, 30}, {O::View, 2, 40, 29},     {O::Table, 1, 39, 28},
+        {O::Trigger, 5, 43, 32},   {O::Rule, 7, 45, 34},     {O::Default, 6, 44, 33},
+        {O::UDT, 8, 46, 35},       {O::Function, 4, 42, 31}, {O::Schema, 9, 47, 36},
+        {O::XmlSchemaCollection, 10, 48, 37}, {O::Role, 11, 49, 38},
+    };
+    for (const Icons &entry : icons)
+        if (entry.type == type) {
+            switch (association) {
+            case TResultAssociation::IsDrop: return entry.drop;
+            case TResultAssociation::Associated: return entry.associated;
+            default: return entry.notAssociated;
+            }
+        }
+    return 1;
+}
+
+constexpr int kStatementImageIndex = 27;
+constexpr int kColumnImageIndex = 25;
+constexpr int kConstraintImageIndex = 26;
+
+// A group's state after one more object node with state image c. A group once different
+// stays different.
+void updateGroupState(TCompareTreeNode &group, int c)
+{
+    namespace si = state_image;
+    const bool bad = c == si::Different || c == si::MissingFromSource || c == si::MissingFromTarget;
+    auto set = [&group](int image, TItemEqualStatus status) {
+        group.StateIndex = image;
+        if (group.Data)
+            group.Data->Status = status;
+    };
+    switch (group.StateIndex) {
+    case si::Equal:
+        if (bad)
+            set(si::Different, TItemEqualStatus::Different);
+        else if (c == si::Equivalent || c == si::PositionDiffers || c == si::ExtPropsDiffer)
+            set(si::Equivalent, TItemEqualStatus::Equivalent);
+        else if (c == si::UnicodeDiffers)
+            set(si::UnicodeDiffers, TItemEqualStatus::UnicodeDiffers);
+        break;
+    case si::MissingFromSource:
+    case si::MissingFromTarget:
+        if (c == si::Different)
+            set(si::Different, TItemEqualStatus::Different);
+        break;
+    case si::Equivalent:
+    case si::PositionDiffers:
+    case si::ExtPropsDiffer:
+        if (c == si::UnicodeDiffers)
+            set(si::UnicodeDiffers, TItemEqualStatus::UnicodeDiffers);
+        else if (bad)
+            set(si::Different, TItemEqualStatus::Different);
+        break;
+    case si::UnicodeDiffers:
+        if (bad)
+            set(si::Different, TItemEqualStatus::Different);
+        break;
+    default:
+        break;
+    }
+}
+
+// The rank of a state image when the root's image is chosen.
+int rootRank(int image)
+{
+    namespace si = state_image;
+    switch (image) {
+    case si::Equal: return 1;
+    case si::Equivalent:
+    case si::PositionDiffers:
+    case si::ExtPropsDiffer: return 2;
+    case si::UnicodeDiffers: return 3;
+    case si::Different:
+    case si::MissingFromSource:
+    case si::MissingFromTarget: return 4;
+    default:
+        throw EQFRangeError(QStringLiteral("Unhandled StateIndex of %1").arg(image));
+    }
+}
+
+// The status that goes with the root's state image.
+TItemEqualStatus rootStatus(int image)
+{
+    namespace si = state_image;
+    switch (image) {
+    case si::Equal: return TItemEqualStatus::Equal;
+    case si::Equivalent: return TItemEqualStatus::Equivalent;
+    case si::UnicodeDiffers: return TItemEqualStatus::UnicodeDiffers;
+    case si::ExtPropsDiffer: return TItemEqualStatus::ExtPropsDiffer;
+    default: return TItemEqualStatus::Different;
+    }
+}
+
+// The operations of one structure with their keys, in key order (locale order, case ignored;
+// operations with the same key in script order).
+struct KeyedOperations
+{
+    std::vector<QString> keys;
+    std::vector<int> order;
+};
+
+KeyedOperations keyedOperations(const TDBStructure &structure)
+{
+    KeyedOperations keyed;
+    const int count = structure.OperationCount();
+    keyed.keys.reserve(size_t(count));
+    for (int i = 0; i < count; ++i)
+        keyed.keys.push_back(TDBStructure::OperationKey(*structure.OperationAt(i)));
+    keyed.order = CollationOrder(keyed.keys);
+    return keyed;
+}
+
+// Text without the line breaks at its start and end.
+QString withoutOuterLineBreaks(const QString &text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    auto isBreak = [](QChar c) { return c == QLatin1Char('\r') || c == QLatin1Char('\n'); };
+    while (start < end && isBreak(text[start]))
+        ++start;
+    while (end > start && isBreak(text[end - 1]))
+        --end;
+    return text.mid(start, end - start);
+}
+
+class StructureComparer
+{
+public:
+    StructureComparer(TDBStructure &source, TDBStructure &target, const TAppOptions &options,
+                      const TCompareRequest &request, const TCompareMessageSink &messages,
+                      const TCompareProgress &progress)
+        : m_source(source), m_target(target), m_options(options), m_request(request), m_messages(messages),
+          m_progress(progress)
+    {
+    }
+
+    TStructureComparison Run();
+
+private:
+    void showText(const QString &text) const
+    {
+        if (!m_request.IsBatch && m_progress.Text)
+            m_progress.Text(text);
+    }
+    void showMaximum(int maximum) const
+    {
+        if (!m_request.IsBatch && m_progress.Maximum)
+            m_progress.Maximum(maximum);
+    }
+    void showPosition(int position) const
+    {
+        if (!m_request.IsBatch && m_progress.Position)
+            m_progress.Position(position);
+    }
+
+    bool isUnselected(const GroupChoice &choice) const
+    {
+        return choice.selector && !m_request.Selection.Has(*choice.selector);
+    }
+
+    // Compares thisOperation with thatOperation (or nothing) and adds the node with its
+    // sub-nodes to the group.
+    void addObject(TCompareTreeNode &group, TScriptOperation &thisOperation, TScriptOperation *thatOperation,
+                   bool reverse);
+    void listStatements();
+    void finishRoot(TStructureComparison &result);
+
+    TDBStructure &m_source;
+    TDBStructure &m_target;
+    const TAppOptions &m_options;
+    const TCompareRequest &m_request;
+    const TCompareMessageSink &m_messages;
+    const TCompareProgress &m_progress;
+    TCompareResultTree *m_tree = nullptr;
+};
+
+void StructureComparer::addObject(TCompareTreeNode &group, TScriptOperation &thisOperation,
+                                  TScriptOperation *thatOperation, bool reverse)
+{
+    TOperationComparison comparison = CompareOperations(thisOperation, thatOperation, reverse, m_options, m_messages);
+    int stateIndex;
+    if (thatOperation)
+        stateIndex = StateImage(comparison.Record.Status);
+    else
+        stateIndex = reverse ? state_image::MissingFromSource : state_image::MissingFromTarget;
+
+    const TQFSQLObjectName noName;
+    const QString text = TreeNodeText(thisOperation.ObjectName ? *thisOperation.ObjectName : noName,
+                                      m_options.ShowObjectOwnerInTreeView);
+    const int image = objectImageIndex(thisOperation.ObjectType, comparison.Record.Association);
+    TCompareTreeNode *node = group.AddChild(
+        text, image, stateIndex, std::make_shared<TTreeViewCompareResultData>(std::move(comparison.Record)));
+    for (TTreeViewCompareResultData &item : comparison.SubItems) {
+        const QString itemText = item.SubNodeText();
+        const int itemImage =
+            item.SubKind == TCompareSubKind::ConstraintOrIndex ? kConstraintImageIndex : kColumnImageIndex;
+        const int itemState = SubNodeStateImage(item.Status);
+        node->AddChild(itemText, itemImage, itemState, std::make_shared<TTreeViewCompareResultData>(std::move(item)));
+    }
+    updateGroupState(group, stateIndex);
+}
+
+void StructureComparer::listStatements()
+{
+    TCompareTreeNode *unsupported = m_tree->Group(N::UnsupportedGroup);
+    for (const auto &object : m_source.UnsupportedObjects)
+        unsupported->AddChild(QStringLiteral("SOURCE: ") + object->Description, kStatementImageIndex, state_image::None);
+    for (const auto &object : m_target.UnsupportedObjects)
+        unsupported->AddChild(QStringLiteral("TARGET: ") + object->Description, kStatementImageIndex, state_image::None);
+
+    TCompareTreeNode *unknown = m_tree->Group(N::UnknownGroup);
+    for (const auto &object : m_source.UnknownObjects)
+        unknown->AddChild(QStringLiteral("SOURCE: ") + Abbreviate(withoutOuterLineBreaks(object->StatementText), 30),
+                          kStatementImageIndex, state_image::None);
+    for (const auto &object : m_target.UnknownObjects)
+        unknown->AddChild(QStringLiteral("TARGET: ") + Abbreviate(withoutOuterLineBreaks(object->StatementText), 30),
+                          kStatementImageIndex, state_image::None);
+}
+
+void StructureComparer::finishRoot(TStructureComparison &result)
+{
+    result.DatabaseLevel.Compare(m_source, m_target);
+    TCompareTreeNode &root = m_tree->Root();
+    root.Data->SourceStructure = &m_source;
+    root.Data->TargetStructure = &m_target;
+    root.Data->Description = result.DatabaseLevel.Description;
+
+    int winner = result.DatabaseLevel.StateImage();
+    int winnerRank = rootRank(winner);
+    for (TCompareNodeType type : kResultGroups) {
+        if (type == N::UnsupportedGroup || type == N::UnknownGroup)
+            continue;
+        const TCompareTreeNode *group = m_tree->Group(type);
+        if (!group)
+            continue;
+        const int rank = rootRank(group->StateIndex);
+        if (rank > winnerRank) {
+            winner = group->StateIndex;
+            winnerRank = rank;
+        }
+    }
+    namespace si = state_image;
+    const bool kept = winner == si::Equal || winner == si::Equivalent || winner == si::UnicodeDiffers
+                      || winner == si::ExtPropsDiffer;
+    root.StateIndex = kept ? winner : si::Different;
+    root.Data->Status = rootStatus(root.StateIndex);
+}
+
+TStructureComparison StructureComparer::Run()
+{
+    TStructureComparison result;
+    result.Tree = std::make_unique<TCompareResultTree>();
+    m_tree = result.Tree.get();
+
+    showText(QStringLiteral("Associating DROPs and CREATEs"));
+    m_source.AssociateDropsAndCreates();
+    showPosition(50);
+    m_target.AssociateDropsAndCreates();
+    showPosition(100);
+
+    showText(QStringLiteral("Sorting script objects"));
+    const KeyedOperations sourceKeys = keyedOperations(m_source);
+    showPosition(50);
+    const KeyedOperations targetKeys = keyedOperations(m_target);
+    showPosition(100);
+
+    // The target operations of each key, in key order; a key's operations are taken from the
+    // front as source operations claim them.
+    QHash<QString, std::vector<int>> targetByKey;
+    targetByKey.reserve(qsizetype(targetKeys.order.size()));
+    for (int index : targetKeys.order)
+        targetByKey[targetKeys.keys[size_t(index)]].push_back(index);
+    QHash<QString, size_t> claimed;
+    std::vector<bool> taken(targetKeys.keys.size(), false);
+
+    showText(QStringLiteral("Finding matching script objects"));
+    showMaximum(m_source.OperationCount());
+    int position = 0;
+    for (int index : sourceKeys.order) {
+        showPosition(++position);
+        TScriptOperation &operation = *m_source.OperationAt(index);
+        const GroupChoice choice = groupFor(operation.ObjectType);
+        TCompareTreeNode &group = *m_tree->Group(choice.group);
+        const bool unselected = isUnselected(choice);
+        const QString &key = sourceKeys.keys[size_t(index)];
+
+        bool matched = false;
+        auto candidates = targetByKey.constFind(key);
+        if (candidates != targetByKey.constEnd()) {
+            size_t &next = claimed[key];
+            for (; next < candidates->size(); ++next) {
+                const int targetIndex = (*candidates)[next];
+                taken[size_t(targetIndex)] = true;
+                matched = true;
+                if (!unselected)
+                    addObject(group, operation, m_target.OperationAt(targetIndex), false);
+            }
+        }
+        if (!matched)
+            addObject(group, operation, nullptr, false);
+    }
+
+    showText(QStringLiteral("Dealing with missing script objects"));
+    showMaximum(int(std::count(taken.begin(), taken.end(), false)));
+    position = 0;
+    for (int index : targetKeys.order) {
+        if (taken[size_t(index)])
+            continue;
+        showPosition(++position);
+        TScriptOperation &operation = *m_target.OperationAt(index);
+        const GroupChoice choice = groupFor(operation.ObjectType);
+        if (!isUnselected(choice))
+            addObject(*m_tree->Group(choice.group), operation, nullptr, true);
+    }
+
+    listStatements();
+
+    showText(QStringLiteral("Sorting tree view"));
+    int step = 0;
+    for (N type : {N::Tables, N::StoredProcedures, N::Views, N::Triggers}) {
+        m_tree->Group(type)->SortChildrenByText();
+        showPosition(25 * ++step);
+    }
+
+    finishRoot(result);
+
+    if (!m_request.IsBatch)
+        m_tree->RemoveEmptyStatementGroups();
+    return result;
+}
+
+} // namespace
+
+TStructureComparison CompareStructures(TDBStructure &source, TDBStructure &target, const TAppOptions &options,
+                                       const TCompareRequest &request, const TCompareMessageSink &messages,
+                                       const TCompareProgress &progress)
+{
+    return StructureComparer(source, target, options, request, messages, progress).Run();
+}
+
+QString ComparisonErrorLine(const QString &message)
+{
+    return QStringLiteral("Error During Comparison: ") + message;
+}
+
+TBatchComparison CompareStructuresForBatch(TDBStructure &source, TDBStructure &target, const TAppOptions &options,
+                                           TScriptGenObjects selection)
+{
+    TBatchComparison batch;
+    TCompareRequest request;
+    request.Selection = selection;
+    request.IsBatch = true;
+    const TCompareMessageSink collect = [&batch](const QStringList &lines) {
+        for (const QString &line : lines)
+            batch.ErrorLines << ComparisonErrorLine(line);
+    };
+    try {
+        TStructureComparison comparison = CompareStructures(source, target, options, request, collect);
+        batch.Tree = std::move(comparison.Tree);
+        batch.DatabaseLevel = std::move(comparison.DatabaseLevel);
+    } catch (const EQFException &e) {
+        batch.Failed = true;
+        batch.ErrorLines << ComparisonErrorLine(e.message());
+    } catch (const std::exception &e) {
+        batch.Failed = true;
+        batch.ErrorLines << ComparisonErrorLine(QString::fromLocal8Bit(e.what()));
+    }
+    return batch;
+}
+
+} // namespace kestrum
