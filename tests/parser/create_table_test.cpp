@@ -2,6 +2,7 @@
 
 #include "table_parse_support.h"
 
+#include "model/routines.h"
 #include "model/with_options.h"
 
 using namespace kestrum;
@@ -310,4 +311,46 @@ TEST(CreateTable, TemporalAndInlineIndexBodyItems)
     ASSERT_TRUE(fu);
     ASSERT_EQ(fu->Columns.Count(), 2);
     EXPECT_EQ(fu->Columns.At(1)->SortOrder, TSortOrder::Desc);
+}
+
+// Routine parameters share the column reader: type, default and direction, no column attributes.
+TEST(CreateTable, ParametersShareTheColumnReader)
+{
+    struct Case
+    {
+        const char *text;
+        const char *name;
+        TSQLFieldType code;
+        const char *defaultValue; // null: no default
+        TParamDirection direction;
+    };
+    const Case cases[] = {
+        {"@p int = 5 OUTPUT", "@p", TSQLFieldType::ftInteger, "5", TParamDirection::Output},
+        {"@q AS varchar(10) = N'x'", "@q", TSQLFieldType::ftVarChar, "N'x'", TParamDirection::Input},
+        {"@r decimal(9,2) = -1.5", "@r", TSQLFieldType::ftDecimal, "-1.5", TParamDirection::Input},
+        {"@s dbo.TableType READONLY", "@s", TSQLFieldType::ftUnknown, nullptr, TParamDirection::Input},
+        {"@c CURSOR VARYING OUT", "@c", TSQLFieldType::ftCursorVarying, nullptr, TParamDirection::Output},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        ScratchDir dir;
+        const QString path = dir.write(QStringLiteral("p.sql"), QByteArray(c.text) + ", @next int");
+        TDBStructure structure;
+        TDBSQLParser parser(&structure);
+        bool unicode = false;
+        parser.OpenScript(path, unicode);
+        TQFSQLParam param;
+        parser.ParseColumn(param);
+        QString next;
+        parser.PeekToken(next);
+        parser.CloseScript();
+        EXPECT_TRUE(parser.Messages().empty()) << parser.MessageTexts().join(u'\n').toStdString();
+        EXPECT_EQ(next, QStringLiteral(","));
+        EXPECT_EQ(param.Name, QString::fromUtf8(c.name));
+        EXPECT_EQ(param.TypeCode, c.code);
+        EXPECT_EQ(param.Direction, c.direction);
+        EXPECT_EQ(param.HasDefault(), c.defaultValue != nullptr);
+        if (c.defaultValue)
+            EXPECT_EQ(param.DefaultValue.toString(), QString::fromUtf8(c.defaultValue));
+    }
 }
