@@ -235,6 +235,40 @@ void TDBSQLParser::parseCreateObject(TScriptObjectType kind, const TQFSQLObjectN
         // «CREATE SCHEMA AUTHORIZATION owner» names no schema.
         if (authorizationFirst)
             LogParseWarning(QStringLiteral("CREATE SCHEMA AUTHORIZATION is not supported - it will be ignored."));
+        ParseCreateSchema(name, operation, authorizationFirst);
+        break;
+    case TScriptObjectType::Rule:
+        ParseCreateRule(name, operation);
+        break;
+    case TScriptObjectType::Default:
+        ParseCreateDefault(name, operation);
+        break;
+    case TScriptObjectType::UDT:
+        ParseCreateType(name, operation);
+        break;
+    case TScriptObjectType::Role:
+        ParseCreateRole(name, operation);
+        break;
+    case TScriptObjectType::XmlSchemaCollection:
+        ParseCreateXmlSchemaCollection(name, operation);
+        break;
+    case TScriptObjectType::User:
+        ParseCreateUser(name);
+        break;
+    case TScriptObjectType::Assembly:
+        ParseCreateAssembly();
+        break;
+    case TScriptObjectType::Queue:
+        ParseCreateQueue();
+        break;
+    case TScriptObjectType::Service:
+        ParseCreateService();
+        break;
+    case TScriptObjectType::Contract:
+        ParseCreateContract();
+        break;
+    case TScriptObjectType::MessageType:
+        ParseCreateMessageType();
         break;
     default:
         break;

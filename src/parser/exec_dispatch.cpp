@@ -11,13 +11,6 @@ bool isKeyword(QStringView token, QStringView keyword)
     return token.compare(keyword, Qt::CaseInsensitive) == 0;
 }
 
-// The procedures whose calls carry schema: their arguments are read as a whole so that a call
-// that cannot be read as one is reported.
-constexpr QStringView kSchemaProcedures[] = {
-    u"SP_BINDEFAULT",  u"SP_ADDTYPE",       u"SP_BINDRULE",         u"SP_ADDEXTENDEDPROPERTY",
-    u"SP_ADDROLEMEMBER", u"SP_DROPROLE", u"SP_FULLTEXT_DATABASE",
-};
-
 } // namespace
 
 void TDBSQLParser::ParseExec(bool insideBegin)
@@ -53,17 +46,27 @@ void TDBSQLParser::ParseExec(bool insideBegin)
 // The procedure's name has been consumed; false when it is none of those read here.
 bool TDBSQLParser::dispatchProcedure(const QString &procedure)
 {
-    for (QStringView known : kSchemaProcedures) {
-        if (isKeyword(procedure, known)) {
-            readProcedureArguments();
+    struct Handler
+    {
+        QStringView name;
+        void (TDBSQLParser::*read)();
+    };
+    static const Handler kHandlers[] = {
+        {u"SP_BINDEFAULT", &TDBSQLParser::ParseBindDefault},
+        {u"SP_ADDTYPE", &TDBSQLParser::ParseAddType},
+        {u"SP_BINDRULE", &TDBSQLParser::ParseBindRule},
+        {u"SP_ADDEXTENDEDPROPERTY", &TDBSQLParser::ParseAddExtendedProperty},
+        {u"SP_EXECUTESQL", &TDBSQLParser::ParseExecuteSql},
+        {u"SP_ADDROLEMEMBER", &TDBSQLParser::ParseAddRoleMember},
+        {u"SP_DROPROLE", &TDBSQLParser::ParseDropRole},
+        {u"SP_FULLTEXT_DATABASE", &TDBSQLParser::ParseFullTextDatabase},
+        {u"(", &TDBSQLParser::ParseExecString},
+    };
+    for (const Handler &handler : kHandlers) {
+        if (isKeyword(procedure, handler.name)) {
+            (this->*handler.read)();
             return true;
         }
-    }
-    if (isKeyword(procedure, u"SP_EXECUTESQL") || procedure == u"(") {
-        // The statement held in the string is not read yet: the call is kept whole as an
-        // unknown statement, so that it is still compared as text.
-        SkipAsUnknownObject();
-        return true;
     }
     return false;
 }

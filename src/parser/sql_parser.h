@@ -23,6 +23,9 @@ class TScriptOperation;
 class TQFSQLBaseObject;
 class TQFSQLParams;
 class TQFDeferredScriptObjectInfo;
+class TQFSQLTableColumnRef;
+class TQFSQLUDDTRef;
+class TQFSQLRuleBinding;
 
 // Where a parse message was logged.
 struct TQFMessageLogInfo
@@ -175,6 +178,56 @@ public:
     void ParseCreateFullTextIndex();
     void ParseCreateFullTextCatalog(const TQFSQLObjectName &name, TScriptOperation *operation);
 
+    // ---- Existence tests (existence_tests.cpp) -----------------------------------------------
+    // The test after IF EXISTS, up to and including its closing parenthesis; false when it
+    // could not be read as one of the forms scripting tools write (the error is logged).
+    bool ParseSelect();
+    // The statement after a positive test: a DROP (or nested test) is read, anything else is
+    // skipped; BEGIN ... END repeats this for every statement inside.
+    void ParseIfBody();
+
+    // ---- Other CREATE statements (other_statements.cpp) ---------------------------------------
+    // Each is called after the object name; the model object, when one is made, becomes the
+    // operation's object.
+    void ParseCreateRule(const TQFSQLObjectName &name, TScriptOperation &operation);
+    void ParseCreateDefault(const TQFSQLObjectName &name, TScriptOperation &operation);
+    void ParseCreateType(const TQFSQLObjectName &name, TScriptOperation &operation);
+    void ParseCreateSchema(const TQFSQLObjectName &name, TScriptOperation &operation, bool authorizationFirst);
+    void ParseCreateRole(const TQFSQLObjectName &name, TScriptOperation &operation);
+    void ParseCreateXmlSchemaCollection(const TQFSQLObjectName &name, TScriptOperation &operation);
+    void ParseCreateUser(const TQFSQLObjectName &name);
+    void ParseCreateAssembly();
+    void ParseCreateQueue();
+    void ParseCreateService();
+    void ParseCreateContract();
+    void ParseCreateMessageType();
+    // "=" and ON or OFF; prefix begins the messages. False when "=" was missing.
+    bool ReadOnOffSetting(const QString &prefix);
+
+    // ---- System procedures (system_procedures.cpp) --------------------------------------------
+    // Called after the procedure name (or after "EXEC" "(" for ParseExecString).
+    void ParseAddType();
+    void ParseBindDefault();
+    void ParseBindRule();
+    void ParseAddExtendedProperty();
+    void ParseExecuteSql();
+    void ParseExecString();
+    void ParseFullTextDatabase();
+    void ParseDropRole();
+    void ParseAddRoleMember();
+    // Reads string literals joined by "+" as SQL one level deeper; a CREATE at the start of the
+    // first is read as if it stood in the script. False when no string literal follows.
+    bool ParseEmbeddedStatement();
+    // The next token is the parameter name: it and "=" are consumed (present set). A missing
+    // "=" logs message (with the token found), skips to GO and gives false.
+    bool ReadOptionalParamName(QStringView parameter, const QString &message, bool &present);
+    // Attach a binding to the default or rule named (a name as the bind procedures write it,
+    // with or without quotes). With report set, a default or rule that is still missing is
+    // reported. The binding is owned by the default or rule once attached, else freed.
+    bool BindDefaultToColumn(std::unique_ptr<TQFSQLTableColumnRef> reference, const QString &defaultName, bool report);
+    bool BindDefaultToType(std::unique_ptr<TQFSQLUDDTRef> reference, const QString &defaultName, bool report);
+    bool BindRule(std::unique_ptr<TQFSQLRuleBinding> binding, const QString &ruleName, bool report);
+
     // ---- Computed columns and parameter lists (computed_columns.cpp, parameter_lists.cpp) ---
     // The expression after AS; persisted: 0 not stated, 1 PERSISTED, 2 NOT PERSISTED.
     void ReadComputedExpression(int &persisted, QString &text);
@@ -193,6 +246,9 @@ private:
     void removeOperation(TScriptOperation *operation);
     void afterLastStatement();
     void skipStrayCommentPieces();
+    void skipSqlcmdLine();
+    // system_procedures.cpp
+    bool continuesWithPlus();
     void parseSet();
     // create_dispatch.cpp
     void parseCreateObject(TScriptObjectType kind, const TQFSQLObjectName &name, TScriptOperation &operation,

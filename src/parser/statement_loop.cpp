@@ -199,6 +199,8 @@ void TDBSQLParser::ParseStatement()
         ParseDrop(true);
     else if (isKeyword(first, u"GO"))
         return;
+    else if (first == u":")
+        skipSqlcmdLine();
     else
         SkipToGo(); // USE, PRINT, GRANT, INSERT, DECLARE, ...: nothing for the model
 }
@@ -242,6 +244,19 @@ void TDBSQLParser::skipStrayCommentPieces()
         } else {
             return;
         }
+    }
+}
+
+// A SQLCMD command («:setvar name "value"», «:on error exit», «:connect server») is one line
+// of its own: the statements after it in the batch are read.
+void TDBSQLParser::skipSqlcmdLine()
+{
+    const int line = CurrentLineNumber();
+    for (;;) {
+        const QStringView token = PeekTokenView();
+        if (token.isEmpty() || CurrentLineNumber() != line)
+            return;
+        GetTokenView();
     }
 }
 

@@ -1,0 +1,11 @@
+// ALTER at the start of a statement (IF is read with the existence tests).
+#include "parser/sql_parser.h"
+
+namespace kestrum {
+
+void TDBSQLParser::ParseAlter()
+{
+    ParseAlterTable();
+}
+
+} // namespace kestrum

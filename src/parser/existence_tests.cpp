@@ -1,0 +1,968 @@
+// The IF wrappers that scripting tools put around statements: positive existence tests before
+// a DROP, negative ones around a CREATE, EXEC or ALTER, the version, OBJECT_ID and full-text
+// tests. The condition is read (so that a malformed one is reported) but never evaluated: the
+// statement inside is what the script defines.
+#include "parser/sql_parser.h"
+
+#include "model/database_structure.h"
+#include "model/other_objects.h"
+
+namespace kestrum {
+namespace {
+
+bool isKeyword(QStringView token, QStringView keyword)
+{
+    return token.compare(keyword, Qt::CaseInsensitive) == 0;
+}
+
+bool oneOf(QStringView token, std::initializer_list<QStringView> words)
+{
+    for (QStringView word : words)
+        if (isKeyword(token, word))
+            return true;
+    return false;
+}
+
+QString unquoted(const QString &constant)
+{
+    QString text = constant;
+    if (text.size() > 2 && (text.front() == u'N' || text.front() == u'n') && text[1] == u'\'')
+        text.remove(0, 1);
+    if (text.size() > 1 && text.front() == u'\'' && text.back() == u'\'')
+        text = text.mid(1, text.size() - 2);
+    return text;
+}
+
+// The catalog views a negative test may read with the generic conditions (name, object_id,
+// parent_class_desc, type, ...). Those that carry a parent object are marked.
+struct CatalogView
+{
+    QStringView name;
+    bool hasParent;
+};
+
+constexpr CatalogView kGenericViews[] = {
+    {u"views", false},          {u"check_constraints", true},  {u"triggers", true},
+    {u"database_principals", false}, {u"fulltext_indexes", false}, {u"default_constraints", true},
+    {u"key_constraints", true}, {u"fulltext_catalogs", false}, {u"synonyms", false},
+    {u"sequences", false},      {u"procedures", false},        {u"tables", false},
+    {u"assemblies", false},     {u"service_queues", false},    {u"services", false},
+    {u"service_contracts", false}, {u"service_message_types", false}, {u"partition_functions", false},
+    {u"partition_schemes", false}, {u"stats", true},           {u"columns", true},
+    {u"table_types", false},
+};
+
+// Words that end a table entry of a FROM list instead of naming its alias.
+bool endsTableEntry(QStringView token)
+{
+    return token.isEmpty() || token == u"," || token == u")" || token == u"(" ||
+           oneOf(token, {u"WHERE", u"JOIN", u"INNER", u"LEFT", u"RIGHT", u"FULL", u"CROSS", u"ORDER", u"GROUP", u"GO",
+                         u"ON", u"AND", u"OR", u"WITH"});
+}
+
+constexpr QStringView kObjectProperties[] = {
+    u"IsTrigger",  u"IsProcedure",   u"IsView",        u"IsUserTable",   u"IsRule",     u"IsDefault",      u"IsForeignKey",
+    u"IsPrimaryKey", u"IsCheckCnst", u"IsConstraint", u"IsDefaultCnst", u"IsReplProc", u"IsUniqueCnst", u"IsTableFunction",
+    u"IsScalarFunction", u"IsInlineFunction", u"IsExecuted",
+};
+
+// Reads the pieces every wrapper is made of. All parse messages are logged through the parser.
+class WrapperReader
+{
+public:
+    explicit WrapperReader(TDBSQLParser &parser) : p(parser) {}
+
+    QString peek() { return p.PeekTokenView().toString(); }
+    QString get() { return p.GetTokenView().toString(); }
+    // The next token, unless the batch ends there (then empty and nothing is consumed).
+    QString getInBatch() { return atBatchEnd() ? QString() : get(); }
+    bool accept(QStringView word) { return p.SkipKeyword(word); }
+    bool atBatchEnd()
+    {
+        const QStringView next = p.PeekTokenView();
+        return next.isEmpty() || isKeyword(next, u"GO");
+    }
+    bool atString()
+    {
+        const QStringView next = p.PeekTokenView();
+        return next == u"'" || (isKeyword(next, u"N") && p.NextTokensAre({u"N", u"'"}));
+    }
+
+    bool expect(const QString &context, const QStringList &words)
+    {
+        QString message;
+        int index = -1;
+        if (p.ExpectTokens(context, words, message, index))
+            return true;
+        p.LogParseError(message);
+        return false;
+    }
+
+    // A constant: 'text' or N'text' (as written, quotes kept, doubled quotes collapsed), a
+    // number, NULL or a variable. False when the next token cannot begin one.
+    bool readConstant(QString &text)
+    {
+        text.clear();
+        if (atBatchEnd())
+            return false;
+        if (atString()) {
+            bool isUnicode = false;
+            p.ReadStringConstant(isUnicode, true, text);
+            if (isUnicode)
+                text.prepend(u'N');
+            return true;
+        }
+        const QString next = peek();
+        const QChar first = next.front();
+        if (next == u"-" || next == u"+" || first.isDigit() || first == u'@' || isKeyword(next, u"NULL")) {
+            p.ReadLiteral(true, true, text);
+            return true;
+        }
+        return false;
+    }
+
+    // Consumes tokens up to and including the ")" that closes a group whose "(" has been read.
+    // String literals are read whole. Stops (without consuming) at GO or the end.
+    void skipGroup(int depth = 1)
+    {
+        while (depth > 0 && !atBatchEnd()) {
+            if (atString()) {
+                QString ignored;
+                p.ReadLiteral(false, true, ignored);
+                continue;
+            }
+            const QString token = get();
+            if (token == u"(")
+                ++depth;
+            else if (token == u")")
+                --depth;
+        }
+    }
+
+    // An operand of a condition: a constant, a [qualified] name, a call (its arguments read
+    // whole) or a parenthesised expression. column receives the last name part.
+    bool readOperand(QString &column, bool positive)
+    {
+        column.clear();
+        QString constant;
+        if (readConstant(constant)) {
+            column = constant;
+            return true;
+        }
+        const QString next = peek();
+        if (next == u"(") {
+            get();
+            skipGroup();
+            return true;
+        }
+        if (next.isEmpty() || next == u")" || next == u"," || next == u"=" || next == u"." || isKeyword(next, u"GO") ||
+            next == u"'" || next == u"<" || next == u">")
+            return false;
+        column = p.ReadIdentifier();
+        while (accept(u"."))
+            column = p.ReadIdentifier();
+        if (peek() != u"(")
+            return true;
+        get();
+        if (positive && isKeyword(column, u"OBJECTPROPERTY"))
+            return readObjectPropertyArguments();
+        skipGroup();
+        return true;
+    }
+
+    // OBJECTPROPERTY(id, N'IsUserTable') after its "(": the property must be one the scripting
+    // tools test.
+    bool readObjectPropertyArguments()
+    {
+        p.ReadIdentifier();
+        accept(u",");
+        QString property;
+        readConstant(property);
+        bool known = false;
+        for (QStringView name : kObjectProperties)
+            if (isKeyword(unquoted(property), name))
+                known = true;
+        if (!known) {
+            p.LogParseError(QStringLiteral("OBJECTPROPERTY(id, ... 'Is?\?\?\?\?' EXPECTED, BUT \"%1\" FOUND INSTEAD").arg(property));
+            reported = true;
+            return false;
+        }
+        skipGroup();
+        return true;
+    }
+
+    // XTYPE IN (N'FN', N'IF', N'TF') after "IN": a user-defined function test.
+    bool readXtypeList()
+    {
+        reported = true; // every failure below is logged here
+        QString open = peek();
+        if (open != u"(") {
+            p.LogParseError(QStringLiteral("IF EXISTS UDF DEFINITION APPEARS TO BE NON-STANDARD, XTYPE IN \"(\" EXPECTED, BUT \"%1\" ENCOUNTED.")
+                                .arg(open));
+            return false;
+        }
+        get();
+        static const QStringView expected[] = {u"FN", u"IF", u"TF"};
+        bool valid = true;
+        for (int i = 0; i < 3; ++i) {
+            if (i > 0) {
+                const QString comma = peek();
+                if (comma == u")") {
+                    p.LogParseError(QStringLiteral("IF EXISTS UDF DEFINITION APPEARS TO BE NON-STANDARD, XTYPE IN ( ... \",\" EXPECTED, BUT \")\" ENCOUNTED - TOO FEW CONSTANTS - 3 EXPECTED."));
+                    get();
+                    return false;
+                }
+                if (comma != u",") {
+                    p.LogParseError(QStringLiteral("IF EXISTS UDF DEFINITION APPEARS TO BE NON-STANDARD, XTYPE IN ( ... \",\" EXPECTED, BUT \"%1\" ENCOUNTERED INSTEAD.")
+                                        .arg(comma));
+                    return false;
+                }
+                get();
+            }
+            QString constant;
+            readConstant(constant);
+            if (!constant.startsWith(u'N') && !constant.startsWith(u'n')) {
+                p.LogParseError(QStringLiteral("IF EXISTS UDF DEFINITION APPEARS TO BE NON-STANDARD, XTYPE IN ( ... UNICODE CONSTANT %1 EXPECTED, BUT NON-UNICODE \"%2\" ENCOUNTERED.")
+                                    .arg(i)
+                                    .arg(constant));
+                valid = false;
+            } else if (!isKeyword(unquoted(constant), expected[i])) {
+                p.LogParseError(QStringLiteral("IF EXISTS UDF DEFINITION APPEARS TO BE NON-STANDARD, XTYPE IN ( ... CONSTANT %1 INVALID, \"%2\" ENCOUNTERED.")
+                                    .arg(i)
+                                    .arg(constant));
+                valid = false;
+            }
+        }
+        const QString close = peek();
+        if (close != u")") {
+            p.LogParseError(QStringLiteral("IF EXISTS UDF DEFINITION APPEARS TO BE NON-STANDARD, XTYPE IN ( ... \")\" EXPECTED, BUT \"%1\" ENCOUNTED.")
+                                .arg(close));
+            return false;
+        }
+        get();
+        if (!valid)
+            p.LogParseError(QStringLiteral("XTYPE CLAUSE INVALID"));
+        return valid;
+    }
+
+    // One condition: operand, comparison, operand; NOT, EXISTS (...) and parenthesised groups
+    // of conditions too.
+    bool readCondition(bool positive)
+    {
+        if (accept(u"NOT"))
+            return readCondition(positive);
+        if (accept(u"EXISTS")) {
+            if (!accept(u"("))
+                return false;
+            skipGroup();
+            return true;
+        }
+        if (peek() == u"(") {
+            // A group of conditions, or an expression such as «(quotename(s.name) + ...)».
+            get();
+            skipGroup();
+            if (peek() == u"=" || peek() == u"<" || peek() == u">" || peek() == u"!")
+                return readComparison(QString(), positive);
+            return true;
+        }
+        QString column;
+        if (!readOperand(column, positive))
+            return false;
+        return readComparison(column, positive);
+    }
+
+    bool readComparison(const QString &column, bool positive)
+    {
+        QString right;
+        if (accept(u"&")) {
+            if (!readOperand(right, positive))
+                return false;
+        }
+        const QString op = peek();
+        if (op == u"=" || op == u"<" || op == u">" || op == u"!") {
+            get();
+            if (peek() == u"=" || peek() == u">")
+                get();
+            return readOperand(right, positive);
+        }
+        if (isKeyword(op, u"IS")) {
+            get();
+            accept(u"NOT");
+            return accept(u"NULL");
+        }
+        const bool negated = accept(u"NOT");
+        if (accept(u"LIKE"))
+            return readOperand(right, positive);
+        if (accept(u"IN")) {
+            if (positive && !negated && isKeyword(column, u"XTYPE"))
+                return readXtypeList();
+            if (!accept(u"("))
+                return false;
+            skipGroup();
+            return true;
+        }
+        return false;
+    }
+
+    // Conditions joined by AND or OR.
+    bool readConditions(bool positive)
+    {
+        do {
+            if (!readCondition(positive))
+                return false;
+        } while (accept(u"AND") || accept(u"OR"));
+        return true;
+    }
+
+    // What follows the first table of a FROM list: its alias, more tables after "," with their
+    // aliases, and JOIN ... ON conditions.
+    bool readTableListRest()
+    {
+        for (;;) {
+            if (!endsTableEntry(p.PeekTokenView()))
+                p.ReadIdentifier(); // alias
+            if (accept(u",")) {
+                if (!readTableEntry())
+                    return false;
+                continue;
+            }
+            // [INNER | LEFT [OUTER] | ...] JOIN table [alias] ON conditions
+            while (oneOf(p.PeekTokenView(), {u"INNER", u"LEFT", u"RIGHT", u"FULL", u"OUTER", u"CROSS"}))
+                get();
+            if (accept(u"JOIN")) {
+                if (!readTableEntry())
+                    return false;
+                if (!endsTableEntry(p.PeekTokenView()))
+                    p.ReadIdentifier();
+                if (accept(u"ON") && !readConditions(false))
+                    return false;
+                continue;
+            }
+            return true;
+        }
+    }
+
+    // One table of a FROM list: a name, or «::fn(...)» / «sys.fn(...)», its arguments read whole.
+    bool readTableEntry()
+    {
+        if (accept(u":")) {
+            accept(u":");
+            p.ReadIdentifier();
+            if (accept(u"("))
+                skipGroup();
+            return true;
+        }
+        TQFSQLObjectName name;
+        p.ReadObjectName(name);
+        if (accept(u"("))
+            skipGroup();
+        return !name.Name.isEmpty();
+    }
+
+    TDBSQLParser &p;
+    // A message that names the fault more closely than the caller's was logged.
+    bool reported = false;
+};
+
+// The statement inside a negative test: CREATE, EXEC or ALTER, with BEGIN ... END around it
+// when BEGIN came first. quiet is for conditions this reader does not know: their statement is
+// read only when it defines schema, and skipped without a message otherwise.
+void readNegativeBody(WrapperReader &r, bool quiet)
+{
+    TDBSQLParser &p = r.p;
+    const bool begin = r.accept(u"BEGIN");
+    const QString keyword = r.peek();
+    if (quiet) {
+        // Only a statement the schema readers know; CREATE DATABASE, PRINT, ... are not schema.
+        p.MarkIndex();
+        r.get();
+        QString second = r.peek();
+        if (oneOf(keyword, {u"EXEC", u"EXECUTE"}) && oneOf(second, {u"dbo", u"sys"})) {
+            r.get();
+            if (r.accept(u"."))
+                second = r.peek();
+        }
+        p.RecallIndex();
+        const bool create = isKeyword(keyword, u"CREATE") &&
+                            oneOf(second, {u"TABLE", u"VIEW", u"PROCEDURE", u"PROC", u"FUNCTION", u"TRIGGER", u"INDEX",
+                                           u"UNIQUE", u"CLUSTERED", u"NONCLUSTERED", u"RULE", u"DEFAULT", u"TYPE",
+                                           u"SCHEMA", u"XML", u"PRIMARY", u"ROLE", u"FULLTEXT"});
+        const bool exec = oneOf(keyword, {u"EXEC", u"EXECUTE"}) &&
+                          oneOf(second, {u"sp_executesql", u"(", u"sp_addtype", u"sp_bindefault", u"sp_bindrule",
+                                         u"sp_addextendedproperty", u"sp_addrolemember", u"sp_droprole",
+                                         u"sp_fulltext_database"});
+        const bool alter = isKeyword(keyword, u"ALTER") && isKeyword(second, u"TABLE");
+        if (!create && !exec && !alter) {
+            p.SkipToGo();
+            return;
+        }
+    }
+    if (isKeyword(keyword, u"CREATE")) {
+        r.get();
+        p.ParseCreate(begin);
+    } else if (oneOf(keyword, {u"EXEC", u"EXECUTE"})) {
+        r.get();
+        p.ParseExec(begin);
+    } else if (isKeyword(keyword, u"ALTER")) {
+        r.get();
+        p.ParseAlter();
+        if (begin)
+            r.accept(u"END");
+    } else {
+        p.LogParseError(QStringLiteral("IF NOT EXISTS (...) BEGIN \"CREATE\"/\"EXEC\"/\"EXECUTE\"/\"ALTER\" EXPECTED, \"%1\" FOUND INSTEAD.")
+                            .arg(keyword));
+        p.SkipAsUnknownObject();
+    }
+}
+
+// The part of a negative test after its FROM table: table list, WHERE conditions and the
+// closing parenthesis, then the statement inside. context names the test in messages.
+void readNegativeRest(WrapperReader &r, const QString &context, const QString &closeMessage)
+{
+    TDBSQLParser &p = r.p;
+    if (!r.readTableListRest()) {
+        p.LogParseError(QStringLiteral("%1 \"WHERE\" EXPECTED, \"%2\" FOUND INSTEAD").arg(context, r.peek()));
+        p.SkipAsUnknownObject();
+        return;
+    }
+    if (!r.expect(context, {QStringLiteral("WHERE")})) {
+        p.SkipAsUnknownObject();
+        return;
+    }
+    if (!r.readConditions(false)) {
+        p.LogParseError(QStringLiteral("%1 WHERE ... \"AND\" EXPECTED, \"%2\" FOUND INSTEAD").arg(context, r.peek()));
+        p.SkipAsUnknownObject();
+        return;
+    }
+    const QString close = r.peek();
+    if (close != u")") {
+        p.LogParseError(closeMessage.arg(close));
+        p.SkipAsUnknownObject();
+        return;
+    }
+    r.get();
+    readNegativeBody(r, false);
+}
+
+// IF NOT EXISTS (SELECT * FROM master..syslogins WHERE name = N'login'): a login, kept as an
+// unsupported statement.
+void readLoginTest(WrapperReader &r)
+{
+    TDBSQLParser &p = r.p;
+    QString login;
+    if (!r.atString()) {
+        p.LogParseError(QStringLiteral("IF NOT EXISTS (SELECT * FROM MASTER..SYSLOGINS WHERE NAME = N \"'\" EXPECTED, BUT %1 FOUND INSTEAD")
+                            .arg(r.peek()));
+        p.SkipAsUnknownObject();
+        return;
+    }
+    r.readConstant(login);
+    const QString close = r.peek();
+    if (close != u")") {
+        p.LogParseError(QStringLiteral("IF NOT EXISTS (SELECT * FROM MASTER..SYSLOGINS WHERE NAME = N'<user account>' \")\" EXPECTED, BUT %1 FOUND INSTEAD")
+                            .arg(close));
+        p.SkipAsUnknownObject();
+        return;
+    }
+    p.SkipToGo();
+    auto account = std::make_unique<TDBUnsupportedObject>(TQFSQLObjectName(unquoted(login)));
+    account->Description = QStringLiteral("User Account: ") + unquoted(login);
+    account->StatementText = p.StatementText();
+    p.Structure()->AddUnsupported(std::move(account));
+}
+
+// IF NOT EXISTS (SELECT * FROM sysusers WHERE name = N'u' AND uid < 16382 | AND uid > 16383 |
+// AND hasdbaccess = 1): a database user, group or access grant, kept as unsupported.
+void readUserTest(WrapperReader &r)
+{
+    TDBSQLParser &p = r.p;
+    const QString context = QStringLiteral("if not exists (select * from sysusers");
+    QString user;
+    if (!r.expect(context, {QStringLiteral("WHERE"), QStringLiteral("NAME"), QStringLiteral("=")}) || !r.readConstant(user)) {
+        p.SkipAsUnknownObject();
+        return;
+    }
+    QString pattern;
+    const auto mismatch = [&](const QString &expected) {
+        p.LogParseError(QStringLiteral("\"%1\" EXPECTED, BUT \"%2\" FOUND INSTEAD.").arg(expected, r.peek()));
+        p.SkipAsUnknownObject();
+    };
+    if (!r.accept(u"AND")) {
+        mismatch(QStringLiteral("AND"));
+        return;
+    }
+    if (r.accept(u"UID")) {
+        const QString op = r.get();
+        const QString number = r.peek();
+        if (op == u"<" && number == u"16382")
+            pattern = QStringLiteral("Add User");
+        else if (op == u">" && number == u"16383")
+            pattern = QStringLiteral("Add Group");
+        else {
+            mismatch(op == u"<" ? QStringLiteral("16382") : QStringLiteral("16383"));
+            return;
+        }
+        r.get();
+    } else {
+        if (!r.accept(u"HASDBACCESS")) {
+            mismatch(QStringLiteral("HASDBACCESS"));
+            return;
+        }
+        if (!r.accept(u"=") || !r.accept(u"1")) {
+            mismatch(QStringLiteral("1"));
+            return;
+        }
+        pattern = QStringLiteral("Grant Access");
+    }
+    p.SkipToGo();
+    auto object = std::make_unique<TDBUnsupportedObject>(TQFSQLObjectName(unquoted(user)));
+    object->Description = pattern + QStringLiteral(": ") + unquoted(user);
+    object->StatementText = p.StatementText();
+    p.Structure()->AddUnsupported(std::move(object));
+}
+
+// IF NOT EXISTS (SELECT * FROM ::fn_listextendedproperty(seven arguments)): an extended
+// property added only when it is missing.
+void readPropertyTest(WrapperReader &r, const QString &function)
+{
+    TDBSQLParser &p = r.p;
+    if (!isKeyword(function, u"fn_listextendedproperty")) {
+        p.LogParseError(QStringLiteral("IF NOT EXISTS (SELECT * FROM :: \"fn_listextendedproperty\" EXPECTED, \"%1\" FOUND INSTEAD.").arg(function));
+        p.SkipAsUnknownObject();
+        return;
+    }
+    if (r.peek() != u"(") {
+        p.LogParseError(QStringLiteral("IF NOT EXISTS (SELECT * FROM ::fn_listextendedproperty \"(\" EXPECTED, \"%1\" FOUND INSTEAD.").arg(r.peek()));
+        p.SkipAsUnknownObject();
+        return;
+    }
+    QStringList values;
+    const QString message = p.ReadParenthesisedValues(true, values, true);
+    if (!message.isEmpty()) {
+        p.LogParseError(message);
+        p.SkipAsUnknownObject();
+        return;
+    }
+    if (values.size() != 7) {
+        p.LogParseError(QStringLiteral("IF NOT EXISTS (SELECT * FROM ::fn_listextendedproperty ( <7 params> ) EXPECTED, \"%1\" FOUND INSTEAD.")
+                            .arg(values.size()));
+        p.SkipAsUnknownObject();
+        return;
+    }
+    if (!endsTableEntry(p.PeekTokenView()))
+        p.ReadIdentifier(); // alias
+    if (r.peek() != u")") {
+        p.LogParseError(QStringLiteral("IF NOT EXISTS (SELECT * FROM ::fn_listextendedproperty ( <7 params> \")\" EXPECTED, \"%1\" FOUND INSTEAD.")
+                            .arg(r.peek()));
+        p.SkipAsUnknownObject();
+        return;
+    }
+    r.get();
+    readNegativeBody(r, false);
+}
+
+// After IF NOT: the negative existence tests.
+void readNegativeTest(WrapperReader &r)
+{
+    TDBSQLParser &p = r.p;
+    // EXISTS ( SELECT * | 1 FROM: anything else is a test of another kind.
+    const bool open = r.accept(u"EXISTS") && r.accept(u"(");
+    const bool standard = open && r.accept(u"SELECT") && (r.accept(u"*") || r.accept(u"1")) && r.accept(u"FROM");
+    if (!standard) {
+        // Not a test the scripting tools write: the condition is passed over and what it
+        // guards is read when it defines schema.
+        if (open) {
+            r.skipGroup();
+        } else if (r.peek() == u"(") {
+            r.get();
+            r.skipGroup();
+        }
+        readNegativeBody(r, true);
+        return;
+    }
+
+    const QString table = r.getInBatch();
+    if (isKeyword(table, u"MASTER")) {
+        // master..syslogins WHERE name = ..., and master.dbo.syslogins WHERE loginname = ...
+        const bool shortForm = p.NextTokensAre({u".", u".", u"SYSLOGINS", u"WHERE"});
+        if (shortForm || p.NextTokensAre({u".", u"dbo", u".", u"SYSLOGINS", u"WHERE"})) {
+            for (int i = shortForm ? 4 : 5; i > 0; --i)
+                r.get();
+            if ((r.accept(u"NAME") || r.accept(u"LOGINNAME")) && r.accept(u"=")) {
+                readLoginTest(r);
+                return;
+            }
+        }
+        r.skipGroup();
+        readNegativeBody(r, true);
+        return;
+    }
+    if (table == u":") {
+        if (!r.accept(u":")) {
+            p.LogParseError(QStringLiteral("IF NOT EXISTS (SELECT * FROM : \":\" EXPECTED, \"%1\" FOUND INSTEAD.").arg(r.peek()));
+            p.SkipAsUnknownObject();
+            return;
+        }
+        readPropertyTest(r, r.getInBatch());
+        return;
+    }
+
+    QString catalog = table;
+    if (isKeyword(table, u"dbo")) {
+        if (!r.accept(u".")) {
+            p.LogParseError(QStringLiteral("IF NOT EXISTS (SELECT * FROM dbo \".\" EXPECTED, \"%1\" FOUND INSTEAD.").arg(r.peek()));
+            p.SkipAsUnknownObject();
+            return;
+        }
+        catalog = r.getInBatch();
+        if (!oneOf(catalog, {u"sysindexes", u"sysobjects", u"systypes", u"sysusers", u"sysfulltextcatalogs"})) {
+            p.LogParseError(QStringLiteral("IF NOT EXISTS (SELECT * FROM dbo. \"sysindexes\"/\"sysobjects\"/\"systypes\" EXPECTED, \"%1\" FOUND INSTEAD.")
+                                .arg(catalog));
+            p.SkipAsUnknownObject();
+            return;
+        }
+    } else if (isKeyword(table, u"sys")) {
+        if (!r.accept(u".")) {
+            p.LogParseError(QStringLiteral("IF NOT EXISTS (SELECT * FROM sys \".\" EXPECTED, \"%1\" FOUND INSTEAD.").arg(r.peek()));
+            p.SkipAsUnknownObject();
+            return;
+        }
+        const QString view = r.getInBatch();
+        if (isKeyword(view, u"fn_listextendedproperty")) {
+            readPropertyTest(r, view);
+            return;
+        }
+        const QString context = QStringLiteral("IF NOT EXISTS (SELECT * FROM sys.") + view;
+        if (isKeyword(view, u"schemas")) {
+            readNegativeRest(r, QStringLiteral("IF NOT EXISTS (SELECT * FROM sys.schemas"),
+                             QStringLiteral("IF NOT EXISTS (SELECT * FROM sys.schemas WHERE name = N'...' \")\" EXPECTED, \"%1\" FOUND INSTEAD."));
+        } else if (isKeyword(view, u"types")) {
+            readNegativeRest(r, QStringLiteral("IF NOT EXISTS (SELECT * FROM sys.types"),
+                             QStringLiteral("IF NOT EXISTS (... name = ... \")\" EXPECTED, \"%1\" FOUND INSTEAD."));
+        } else if (isKeyword(view, u"objects")) {
+            readNegativeRest(r, QStringLiteral("IF NOT EXISTS (SELECT * FROM sys.objects"),
+                             QStringLiteral("WHERE object_id = OBJECT_ID(N'...') AND type in (... \")\" EXPECTED, \"%1\" FOUND INSTEAD."));
+        } else if (isKeyword(view, u"indexes")) {
+            readNegativeRest(r, QStringLiteral("IF NOT EXISTS (SELECT * FROM sys.indexes"),
+                             QStringLiteral("WHERE object_id = OBJECT_ID(N'...') AND name = ... \")\" EXPECTED, \"%1\" FOUND INSTEAD."));
+        } else if (isKeyword(view, u"foreign_keys")) {
+            readNegativeRest(r, QStringLiteral("IF NOT EXISTS (SELECT * FROM sys.foreign_keys"),
+                             QStringLiteral("IF NOT EXISTS (SELECT * FROM sys.foreign_keys WHERE object_id = OBJECT_ID(N'...') AND parent_object_id = OBJECT_ID(N'...') \")\" EXPECTED, \"%1\" FOUND INSTEAD."));
+        } else if (isKeyword(view, u"xml_schema_collections")) {
+            readNegativeRest(r, QStringLiteral("IF NOT EXISTS (SELECT * FROM sys.xml_schema_collections"),
+                             QStringLiteral("IF NOT EXISTS (SELECT * FROM sys.xml_schema_collections ... N'...' \")\" EXPECTED, \"%1\" FOUND INSTEAD."));
+        } else {
+            bool known = false;
+            for (const CatalogView &generic : kGenericViews)
+                if (isKeyword(view, generic.name))
+                    known = true;
+            if (!known) {
+                p.LogParseError(QStringLiteral("IF NOT EXISTS (SELECT * FROM sys. \"schemas\"/\"types\"/\"objects\"/\"indexes\"/"
+                                               "\"check_constraints\"/\"xml_schema_collections\"/\"foreign_keys\"/"
+                                               "\"database_principals\"/\"fulltext_indexes\" EXPECTED, \"%1\" FOUND INSTEAD.")
+                                    .arg(view));
+                p.SkipAsUnknownObject();
+                return;
+            }
+            readNegativeRest(r, context,
+                             QStringLiteral("IF NOT EXISTS (SELECT * FROM sys.%1 WHERE name = '...' AND type = '...' \")\" EXPECTED, \"%2\" FOUND INSTEAD.")
+                                 .arg(view, QStringLiteral("%1")));
+        }
+        return;
+    }
+
+    if (isKeyword(catalog, u"sysobjects")) {
+        readNegativeRest(r, QStringLiteral("IF NOT EXISTS (SELECT * FROM dbo.sysobjects"),
+                         QStringLiteral("IF NOT EXISTS (SELECT * FROM dbo.sysobjects WHERE id = OBJECT_ID(...) AND type = ... \")\" EXPECTED, BUT \"%1\" FOUND INSTEAD!"));
+    } else if (isKeyword(catalog, u"sysindexes")) {
+        readNegativeRest(r, QStringLiteral("IF NOT EXISTS (SELECT * FROM dbo.sysindexes"),
+                         QStringLiteral("IF NOT EXISTS (... name = ... \")\" EXPECTED, \"%1\" FOUND INSTEAD."));
+    } else if (isKeyword(catalog, u"systypes")) {
+        readNegativeRest(r, QStringLiteral("IF NOT EXISTS (SELECT * FROM systypes"),
+                         QStringLiteral("IF NOT EXISTS (SELECT * FROM systypes WHERE name = N'<table>' \")\" EXPECTED, \"%1\" FOUND INSTEAD."));
+    } else if (isKeyword(catalog, u"sysfulltextcatalogs")) {
+        readNegativeRest(r, QStringLiteral("IF NOT EXISTS (SELECT * FROM sysfulltextcatalogs"),
+                         QStringLiteral("IF NOT EXISTS (SELECT * FROM sysfulltextcatalogs  WHERE name = N'<table>' \")\" EXPECTED, \"%1\" FOUND INSTEAD."));
+    } else if (isKeyword(catalog, u"sysusers")) {
+        readUserTest(r);
+    } else {
+        p.LogParseError(QStringLiteral("IF NOT EXISTS (SELECT * FROM \"::<func>\"/\"sysindexes\"/\"sysobjects\"/\"systypes\" EXPECTED, \"%1\" FOUND INSTEAD.")
+                            .arg(catalog));
+        p.SkipAsUnknownObject();
+    }
+}
+
+// IF (@@microsoftversion > n) EXEC ('...'), and IF (1 = FULLTEXTSERVICEPROPERTY(...)).
+void readParenthesisedTest(WrapperReader &r);
+void readFullTextServiceTest(WrapperReader &r, bool afterCondition);
+
+} // namespace
+
+// ---- IF ------------------------------------------------------------------------------------------
+
+void TDBSQLParser::ParseIf()
+{
+    WrapperReader r(*this);
+    const QString first = r.get();
+    if (isKeyword(first, u"EXISTS")) {
+        ParseSelect();
+        ParseIfBody();
+    } else if (isKeyword(first, u"NOT")) {
+        readNegativeTest(r);
+    } else if (first == u"(") {
+        readParenthesisedTest(r);
+    } else if (isKeyword(first, u"OBJECT_ID")) {
+        if (!r.accept(u"("))
+            return;
+        QString constant;
+        r.readConstant(constant);
+        if (r.peek() != u",") {
+            LogParseWarning(QStringLiteral("IF OBJECT_ID(<object name> \",\" EXPECTED, \"%1\" FOUND INSTEAD.").arg(r.peek()));
+        } else {
+            r.get();
+            r.readConstant(constant);
+        }
+        if (r.peek() != u")")
+            LogParseError(QStringLiteral("IF OBJECT_ID(<object name>... \")\" EXPECTED, \"%1\" FOUND INSTEAD.").arg(r.peek()));
+        else
+            r.get();
+        // «IF OBJECT_ID(...) IS NULL» guards a CREATE as a negative test does.
+        if (NextTokensAre({u"IS", u"NULL"})) {
+            r.get();
+            r.get();
+            readNegativeBody(r, true);
+            return;
+        }
+        if (!r.expect(QStringLiteral("IF OBJECT_ID(<object name>, <object type>)"),
+                      {QStringLiteral("IS"), QStringLiteral("NOT"), QStringLiteral("NULL")})) {
+            SkipAsUnknownObject();
+            return;
+        }
+        ParseIfBody();
+    } else if (isKeyword(first, u"fulltextserviceproperty")) {
+        readFullTextServiceTest(r, false);
+    } else {
+        LogParseError(QStringLiteral("IF \"EXISTS\"/\"NOT\"/\"(\" EXPECTED, \"%1\" FOUND INSTEAD.").arg(first));
+        SkipAsUnknownObject();
+    }
+}
+
+// ---- The positive test -------------------------------------------------------------------------
+
+bool TDBSQLParser::ParseSelect()
+{
+    WrapperReader r(*this);
+    const bool parenthesised = r.accept(u"(");
+    // On a malformed test the rest of the condition is passed over, so that the statement it
+    // guards is still read.
+    const auto fail = [&] {
+        if (parenthesised)
+            r.skipGroup();
+        return false;
+    };
+    if (!r.expect(QStringLiteral("IF EXISTS ("), {QStringLiteral("SELECT")}))
+        return fail();
+    const QString columns = r.peek();
+    if (columns == u"*" || columns == u"1") {
+        r.get();
+    } else {
+        LogParseError(QStringLiteral("Expected SELECT \"*\" or \"1\" at this point.  Encountered \"%1\"").arg(columns));
+        return fail();
+    }
+    if (!r.expect(QStringLiteral("IF EXISTS (SELECT ") + columns, {QStringLiteral("FROM")}))
+        return fail();
+
+    // The first table: its owner, when given, is dbo or sys.
+    if (r.peek() != u":") {
+        TQFSQLObjectName table;
+        ReadObjectName(table);
+        if (!table.Owner.isEmpty() && !isKeyword(table.Owner, u"dbo") && !isKeyword(table.Owner, u"sys")) {
+            LogParseError(QStringLiteral("IF EXISTS (SELECT <cols> FROM \"dbo\" or \"sys\" expected.  \"%1\" found instead.").arg(table.Owner));
+            return fail();
+        }
+        if (r.accept(u"("))
+            r.skipGroup();
+    } else if (!r.readTableEntry()) {
+        return fail();
+    }
+    if (!r.readTableListRest())
+        return fail();
+
+    if (r.accept(u"WHERE") && !r.readConditions(true)) {
+        if (!r.reported)
+            LogParseError(QStringLiteral("IF EXISTS (SELECT * FROM ... WHERE \"object_id\"/\"parent_class_desc\" EXPECTED, \"%1\" FOUND INSTEAD")
+                              .arg(r.peek()));
+        return fail();
+    }
+    for (const QStringView clause : {QStringView(u"ORDER"), QStringView(u"GROUP")}) {
+        if (!r.accept(clause))
+            continue;
+        if (!r.accept(u"BY")) {
+            LogParseError(QStringLiteral("%1 clause requires \"BY\"").arg(clause.toString()));
+            return fail();
+        }
+        do {
+            QString column;
+            r.readOperand(column, false);
+            r.accept(u"ASC") || r.accept(u"DESC");
+        } while (r.accept(u","));
+    }
+    if (parenthesised) {
+        const QString close = r.peek();
+        if (close != u")") {
+            LogParseError(QStringLiteral("CLOSING PARENTHESIS MISSING, \"%1\" ENCOUNTERED INSTEAD.").arg(close));
+            return fail();
+        }
+        r.get();
+    }
+    return true;
+}
+
+void TDBSQLParser::ParseIfBody()
+{
+    WrapperReader r(*this);
+    const QString next = r.peek();
+    if (isKeyword(next, u"BEGIN")) {
+        r.get();
+        // Every statement inside, up to END. GO, the end of the script or of the string that
+        // holds the test also end the block (unconsumed): a block never runs past its batch.
+        for (;;) {
+            const QStringView inside = PeekTokenView();
+            if (inside.isEmpty() || isKeyword(inside, u"GO"))
+                return;
+            if (isKeyword(inside, u"END")) {
+                GetTokenView();
+                return;
+            }
+            if (inside == u";") {
+                GetTokenView();
+                continue;
+            }
+            ParseIfBody();
+        }
+    }
+    // ALTER TABLE ... DROP ...; ALTER DATABASE and the like change no schema object.
+    if (oneOf(next, {u"DROP", u"DISABLE", u"IF"}) || (isKeyword(next, u"ALTER") && NextTokensAre({u"ALTER", u"TABLE"}))) {
+        ParseDrop(false);
+        return;
+    }
+    if (oneOf(next, {u"EXEC", u"EXECUTE"})) {
+        // Only the drop procedures are read; other calls after a positive test change nothing.
+        MarkIndex();
+        GetTokenView();
+        QString procedure = r.get();
+        if (oneOf(procedure, {u"dbo", u"sys"}) && r.accept(u"."))
+            procedure = r.get();
+        RecallIndex();
+        if (oneOf(procedure, {u"sp_droptype", u"sp_dropextendedproperty", u"sp_fulltext_catalog"})) {
+            ParseDrop(false);
+            return;
+        }
+    }
+    // Anything else is passed over: string literals whole, BEGIN ... END blocks nested, up to
+    // GO, the END of the block around it, a ";" or the next DROP.
+    int depth = 0;
+    for (;;) {
+        const QStringView token = PeekTokenView();
+        if (token.isEmpty() || isKeyword(token, u"GO"))
+            return;
+        if (depth == 0 && token == u";") {
+            GetTokenView();
+            return;
+        }
+        if (depth == 0 && isKeyword(token, u"DROP"))
+            return;
+        if (r.atString()) {
+            QString ignored;
+            ReadLiteral(false, true, ignored);
+            continue;
+        }
+        if (isKeyword(token, u"BEGIN")) {
+            ++depth;
+        } else if (isKeyword(token, u"END")) {
+            if (depth == 0)
+                return;
+            --depth;
+        }
+        ReadIdentifier();
+    }
+}
+
+namespace {
+
+void readParenthesisedTest(WrapperReader &r)
+{
+    TDBSQLParser &p = r.p;
+    // IF (1 = FULLTEXTSERVICEPROPERTY('IsFullTextInstalled')) EXEC ... sp_fulltext_database
+    if (p.NextTokensAre({u"1", u"=", u"FULLTEXTSERVICEPROPERTY"})) {
+        r.skipGroup();
+        readFullTextServiceTest(r, true);
+        return;
+    }
+    QString version = r.peek();
+    if (!isKeyword(version, u"@@microsoftversion")) {
+        p.LogParseError(QStringLiteral("IF ( \"@@MicrosoftVersion\" EXPECTED, \"%1\" FOUND INSTEAD.").arg(version));
+        return;
+    }
+    r.get();
+    if (r.peek() != u">") {
+        p.LogParseError(QStringLiteral("IF (@@MicrosoftVersion \">\" EXPECTED, \"%1\" FOUND INSTEAD.").arg(r.peek()));
+        return;
+    }
+    r.get();
+    QString number;
+    r.readConstant(number);
+    if (!r.expect(QStringLiteral("if (@@microsoftversion > ..."), {QStringLiteral(")"), QStringLiteral("EXEC"), QStringLiteral("(")}))
+        return;
+    QString executed;
+    bool isUnicode = false;
+    p.ReadStringConstant(isUnicode, false, executed);
+    if (r.peek() != u")") {
+        p.LogParseError(QStringLiteral("IF (...) EXEC ('...' \")\" EXPECTED, \"%1\" FOUND INSTEAD.").arg(r.peek()));
+        return;
+    }
+    r.get();
+}
+
+// IF fulltextserviceproperty(N'IsFulltextInstalled') = 1 EXEC sp_fulltext_database ...
+void readFullTextServiceTest(WrapperReader &r, bool afterCondition)
+{
+    TDBSQLParser &p = r.p;
+    const QString context = QStringLiteral("IF fulltextserviceproperty");
+    if (!afterCondition) {
+        if (!r.expect(context, {QStringLiteral("(")})) {
+            p.SkipAsUnknownObject();
+            return;
+        }
+        r.accept(u"N");
+        if (!r.expect(context, {QStringLiteral("'"), QStringLiteral("IsFulltextInstalled"), QStringLiteral("'"), QStringLiteral(")"),
+                                QStringLiteral("="), QStringLiteral("1")})) {
+            p.SkipAsUnknownObject();
+            return;
+        }
+    }
+    const bool begin = r.accept(u"BEGIN");
+    const QString exec = r.peek();
+    if (!oneOf(exec, {u"EXEC", u"EXECUTE"})) {
+        p.LogParseError(QStringLiteral("IF fulltextserviceproperty(N'IsFulltextInstalled') = 1 \"EXEC(UTE)\" expected, \"%1\" found instead.").arg(exec));
+        p.SkipAsUnknownObject();
+        return;
+    }
+    r.get();
+    // sp_fulltext_database, dbo.sp_fulltext_database or [database].[dbo].[sp_fulltext_database].
+    TQFSQLObjectName procedure;
+    p.ReadObjectName(procedure);
+    if (!isKeyword(procedure.Name, u"SP_FULLTEXT_DATABASE")) {
+        p.LogParseError(QStringLiteral("IF fulltextserviceproperty(N'IsFulltextInstalled') = 1 EXEC(UTE) \"SP_FULLTEXT_DATABASE\" expected, \"%1\" found instead.")
+                            .arg(procedure.Name));
+        p.SkipAsUnknownObject();
+        return;
+    }
+    p.ParseFullTextDatabase();
+    if (begin)
+        r.accept(u"END");
+}
+
+} // namespace
+
+} // namespace kestrum

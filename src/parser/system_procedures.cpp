@@ -1,0 +1,685 @@
+// The system procedure calls that define or bind schema objects: sp_addtype, sp_bindefault,
+// sp_bindrule, sp_addextendedproperty, sp_executesql and EXEC of a string,
+// sp_fulltext_database, sp_droprole and sp_addrolemember; and the bindings that wait for a
+// default or rule defined later in the script.
+#include "parser/sql_parser.h"
+
+#include "model/database_structure.h"
+#include "model/defaults.h"
+#include "model/other_objects.h"
+#include "model/rules.h"
+#include "model/user_types.h"
+#include "parser/deferred_references.h"
+#include "parser/parameter_lists.h"
+
+namespace kestrum {
+namespace {
+
+bool isKeyword(QStringView token, QStringView keyword)
+{
+    return token.compare(keyword, Qt::CaseInsensitive) == 0;
+}
+
+bool isQuoted(const QString &text)
+{
+    return text.size() > 1 && text.front() == u'\'' && text.back() == u'\'';
+}
+
+// The call ends here: GO, the end of the script (or of the string that holds the call), or
+// the END of the BEGIN block around it.
+bool atCallEnd(TDBSQLParser &parser)
+{
+    const QStringView next = parser.PeekTokenView();
+    return next.isEmpty() || isKeyword(next, u"GO") || isKeyword(next, u"END");
+}
+
+bool atStringLiteral(TDBSQLParser &parser)
+{
+    const QStringView next = parser.PeekTokenView();
+    if (next == u"'")
+        return true;
+    return isKeyword(next, u"N") && parser.NextTokensAre({u"N", u"'"});
+}
+
+// What a constant as written stands for: a string literal ('x' or N'x') without its N and
+// quotes; anything else as written.
+QString innerText(const QString &constant)
+{
+    if (constant.size() > 2 && (constant.front() == u'N' || constant.front() == u'n') && isQuoted(constant.mid(1)))
+        return constant.mid(2, constant.size() - 3);
+    if (isQuoted(constant))
+        return constant.mid(1, constant.size() - 2);
+    return constant;
+}
+
+// «a.b.c» split at the dots that are not inside brackets.
+QStringList splitName(const QString &text)
+{
+    QStringList parts;
+    QString part;
+    bool inBrackets = false;
+    for (QChar c : text) {
+        if (c == u'[')
+            inBrackets = true;
+        else if (c == u']')
+            inBrackets = false;
+        if (c == u'.' && !inBrackets) {
+            parts.append(part.trimmed());
+            part.clear();
+        } else {
+            part += c;
+        }
+    }
+    parts.append(part.trimmed());
+    return parts;
+}
+
+QString quotedName(const QString &name)
+{
+    return isQuoted(name) ? name : QLatin1Char('\'') + name + QLatin1Char('\'');
+}
+
+QString repeatedParameterMessage(const QString &name)
+{
+    return QStringLiteral("A value is already associated with the name \"%1\"").arg(name);
+}
+
+} // namespace
+
+// ---- sp_addtype ----------------------------------------------------------------------------
+
+void TDBSQLParser::ParseAddType()
+{
+    // One argument, «@typename = » allowed before it; false when the call has ended.
+    const auto readArgument = [this](QString &value) {
+        if (atCallEnd(*this))
+            return false;
+        if (PeekTokenView().startsWith(u'@')) {
+            GetTokenView();
+            SkipKeyword(u"=");
+        }
+        bool isUnicode = false;
+        ReadStringConstant(isUnicode, true, value);
+        if (value.size() > 2 && isQuoted(value))
+            value = value.mid(1, value.size() - 2);
+        return true;
+    };
+
+    QString typeName;
+    if (!readArgument(typeName) || typeName.isEmpty() || typeName == u"''") {
+        LogParseError(QStringLiteral("EXEC SP_ADDTYPE \"'<NAME>'\" EXPECTED, \"%1\" FOUND INSTEAD").arg(PeekTokenView().toString()));
+        SkipAsUnknownObject();
+        return;
+    }
+    auto type = std::make_unique<TQFSQLUDDT>(TQFSQLObjectName(StripBrackets(typeName)));
+    type->Kind = TUDDTKind::ukAddType;
+
+    const QString comma = PeekTokenView().toString();
+    if (comma != u",") {
+        if (!atCallEnd(*this))
+            GetTokenView();
+        LogParseError(QStringLiteral("EXEC SP_ADDTYPE '<NAME>' \",\" EXPECTED, \"%1\" FOUND INSTEAD").arg(comma));
+    } else {
+        GetTokenView();
+        readArgument(type->BaseTypeText);
+        // The nullability may be left out: the server's default applies then.
+        const QString next = PeekTokenView().toString();
+        if (next == u",") {
+            GetTokenView();
+            readArgument(type->NullText);
+        } else if (!atCallEnd(*this)) {
+            GetTokenView();
+            LogParseError(QStringLiteral("EXEC SP_ADDTYPE '<NAME>', '<TYPE>' \",\" EXPECTED, \"%1\" FOUND INSTEAD").arg(next));
+        }
+    }
+    SkipToGo();
+
+    auto operation = std::make_unique<TScriptOperation>();
+    operation->Name().Assign(*type->ObjectName);
+    operation->OperationKind = TScriptOperationKind::Create;
+    operation->ObjectType = TScriptObjectType::UDT;
+    operation->Object = Structure()->AddUDDT(std::move(type));
+    Structure()->AddOperation(std::move(operation));
+}
+
+// ---- sp_bindefault -----------------------------------------------------------------------------
+
+void TDBSQLParser::ParseBindDefault()
+{
+    QString arguments[3];
+    bool given[3] = {false, false, false};
+    int count = 0;
+    while (!atCallEnd(*this)) {
+        QString constant;
+        ReadLiteral(true, true, constant);
+        ++count;
+        int position = count;
+        if (SkipKeyword(u"=")) {
+            const QString parameter = constant;
+            if (atCallEnd(*this))
+                constant.clear();
+            else
+                ReadLiteral(true, true, constant);
+            if (isKeyword(parameter, u"@defname")) {
+                position = 1;
+            } else if (isKeyword(parameter, u"@objname")) {
+                position = 2;
+            } else if (isKeyword(parameter, u"@futureonly")) {
+                position = 3;
+            } else {
+                LogParseError(QStringLiteral("EXEC SP_BINDEFAULT ... \"@defname\"/\"@objname\"/\"@futureonly\" EXPECTED, \"%1\" FOUND INSTEAD")
+                                  .arg(parameter));
+                position = 0;
+            }
+            if (position > 0 && given[position - 1]) {
+                LogParseError(repeatedParameterMessage(parameter));
+                SkipAsUnknownObject();
+                return;
+            }
+        }
+        if (position > 3) {
+            LogParseError(QStringLiteral("MORE THAN 3 PARAMETERS ENCOUNTERED FOR SP_BINDEFAULT"));
+            break;
+        }
+        if (position > 0) {
+            arguments[position - 1] = innerText(constant);
+            given[position - 1] = true;
+        }
+        const QString next = PeekTokenView().toString();
+        if (next == u",") {
+            GetTokenView();
+            continue;
+        }
+        if (!atCallEnd(*this))
+            LogParseError(QStringLiteral("EXEC SP_BINDEFAULT ... \",\" or \"GO\" EXPECTED, \"%1\" FOUND INSTEAD").arg(next));
+        break;
+    }
+    if (!given[0] || !given[1] || arguments[0].isEmpty() || arguments[1].isEmpty()) {
+        LogParseError(QStringLiteral("EXEC SP_BINDEFAULT '<default>', '<object>' EXPECTED, \"%1\" FOUND INSTEAD")
+                          .arg(PeekTokenView().toString()));
+        SkipAsUnknownObject();
+        return;
+    }
+
+    const QString &defaultName = arguments[0];
+    const QString &objectName = arguments[1];
+    TQFSQLObjectName name;
+    if (!BindingNameFromConstant(quotedName(defaultName), name)) {
+        LogParseError(QStringLiteral("EXEC SP_BINDEFAULT ... \"%1\" NOT A VALID OBJECT NAME - Can't associate column / udt to default")
+                          .arg(defaultName));
+        return;
+    }
+    const bool found = Structure()->DefaultByName(name) != nullptr;
+
+    const QStringList parts = splitName(objectName);
+    if (parts.size() == 1) {
+        auto reference = std::make_unique<TQFSQLUDDTRef>();
+        reference->TypeName = StripBrackets(parts[0]);
+        reference->FutureOnly = isKeyword(arguments[2], u"futureonly");
+        if (found)
+            BindDefaultToType(std::move(reference), defaultName, false);
+        else
+            AddDeferred(std::make_unique<TQFDeferredUDTScriptObjectInfo>(std::move(reference), defaultName));
+        return;
+    }
+    if (parts.size() > 3) {
+        LogParseError(QStringLiteral("EXEC SP_BINDEFAULT REFERENCES INVALID [<owner>.]<table>.<column>/<udt> REF (%1)").arg(defaultName));
+        return;
+    }
+    auto reference = std::make_unique<TQFSQLTableColumnRef>();
+    if (parts.size() == 3)
+        reference->Owner = StripBrackets(parts[0]);
+    reference->TableName = StripBrackets(parts[parts.size() - 2]);
+    reference->ColumnName = StripBrackets(parts[parts.size() - 1]);
+    if (reference->ColumnName.isEmpty() || reference->TableName.isEmpty()) {
+        LogParseError(QStringLiteral("ERROR PROCESSING EXEC SP_BINDEFAULT (%1)").arg(objectName));
+        return;
+    }
+    if (found)
+        BindDefaultToColumn(std::move(reference), defaultName, false);
+    else
+        AddDeferred(std::make_unique<TQFDeferredTableColScriptObjectInfo>(std::move(reference), defaultName));
+}
+
+bool TDBSQLParser::BindDefaultToColumn(std::unique_ptr<TQFSQLTableColumnRef> reference, const QString &defaultName,
+                                       bool report)
+{
+    TQFSQLObjectName name;
+    if (!BindingNameFromConstant(quotedName(defaultName), name)) {
+        LogParseError(QStringLiteral("EXEC SP_BINDEFAULT ... \"%1\" NOT A VALID OBJECT NAME - Can't associate column to default")
+                          .arg(defaultName));
+        return false;
+    }
+    if (TQFSQLDefault *value = Structure()->DefaultByName(name)) {
+        value->ColumnBindings.Add(std::move(reference));
+        return true;
+    }
+    if (report)
+        LogParseError(QStringLiteral("EXEC SP_BINDEFAULT SHOULD OCCUR AFTER DEFAULT DEFINITION (%1)").arg(reference->ColumnName));
+    return false;
+}
+
+bool TDBSQLParser::BindDefaultToType(std::unique_ptr<TQFSQLUDDTRef> reference, const QString &defaultName, bool report)
+{
+    TQFSQLObjectName name;
+    if (!BindingNameFromConstant(quotedName(defaultName), name)) {
+        LogParseError(QStringLiteral("EXEC SP_BINDEFAULT ... \"%1\" NOT A VALID OBJECT NAME - Can't associate udt to default")
+                          .arg(defaultName));
+        return false;
+    }
+    if (TQFSQLDefault *value = Structure()->DefaultByName(name)) {
+        value->TypeBindings.Add(std::move(reference));
+        return true;
+    }
+    if (report)
+        LogParseError(QStringLiteral("EXEC SP_BINDEFAULT FOR UDT SHOULD OCCUR AFTER DEFAULT DEFINITION (%1)").arg(reference->TypeName));
+    return false;
+}
+
+// ---- sp_bindrule -------------------------------------------------------------------------------
+
+bool TDBSQLParser::ReadOptionalParamName(QStringView parameter, const QString &message, bool &present)
+{
+    present = false;
+    if (!NextTokenIs(parameter))
+        return true;
+    GetTokenView();
+    const QString equals = PeekTokenView().toString();
+    if (equals != u"=") {
+        LogParseError(message.arg(equals));
+        SkipToGo();
+        return false;
+    }
+    GetTokenView();
+    present = true;
+    return true;
+}
+
+void TDBSQLParser::ParseBindRule()
+{
+    bool present = false;
+    if (!ReadOptionalParamName(u"@rulename", QStringLiteral("EXEC dbo.sp_bindrule @rulename \"=\" EXPECTED, \"%1\" FOUND INSTEAD."),
+                               present))
+        return;
+    // A call that names no rule, or no object, cannot be followed: it is kept as it stands.
+    const auto missing = [this](const QString &what) {
+        LogParseError(QStringLiteral("Unable to extract object name from %1").arg(what));
+        SkipAsUnknownObject();
+    };
+    if (atCallEnd(*this)) {
+        missing(PeekTokenView().toString());
+        return;
+    }
+    bool isUnicode = false;
+    QString ruleConstant;
+    ReadStringConstant(isUnicode, true, ruleConstant);
+    TQFSQLObjectName ruleName;
+    if (!BindingNameFromConstant(ruleConstant, ruleName)) {
+        missing(ruleConstant);
+        return;
+    }
+    const bool ruleFound = Structure()->RuleByBareName(ruleName.Name) != nullptr;
+
+    if (PeekTokenView() != u",") {
+        LogParseError(QStringLiteral("SP_BINDRULE <RULE NAME> \",\" EXPECTED"));
+    } else {
+        GetTokenView();
+        if (!ReadOptionalParamName(u"@objname",
+                                   QStringLiteral("EXEC dbo.sp_bindrule @rulename = ..., @objname \"=\" EXPECTED, \"%1\" FOUND INSTEAD."),
+                                   present))
+            return;
+        if (atCallEnd(*this)) {
+            missing(PeekTokenView().toString());
+            return;
+        }
+        QString objectConstant;
+        ReadStringConstant(isUnicode, true, objectConstant);
+        std::unique_ptr<TQFSQLRuleBinding> binding;
+        if (objectConstant.contains(u'.')) {
+            const QString inner = isQuoted(objectConstant) ? objectConstant.mid(1, objectConstant.size() - 2) : objectConstant;
+            const QStringList parts = splitName(inner);
+            QString owner;
+            QString table;
+            QString column;
+            if (parts.size() == 1) {
+                column = StripBrackets(parts[0]);
+            } else if (parts.size() == 2) {
+                table = StripBrackets(parts[0]);
+                column = StripBrackets(parts[1]);
+            } else {
+                owner = StripBrackets(parts[0]);
+                table = StripBrackets(parts[1]);
+                column = StripBrackets(parts[2]);
+            }
+            binding = std::make_unique<TQFSQLRuleBinding>(
+                TQFSQLRuleBinding::ForColumn(TQFSQLObjectName(owner, table), column));
+        } else {
+            TQFSQLObjectName typeName;
+            if (!BindingNameFromConstant(objectConstant, typeName)) {
+                missing(objectConstant);
+                return;
+            }
+            if (Structure()->UDDTByBareName(typeName.Name))
+                binding = std::make_unique<TQFSQLRuleBinding>(TQFSQLRuleBinding::ForType(typeName));
+            else
+                LogParseError(QStringLiteral("UDT referenced in rule before it has been created"));
+        }
+        if (binding) {
+            if (ruleFound)
+                BindRule(std::move(binding), ruleConstant, false);
+            else
+                AddDeferred(std::make_unique<TQFDeferredRuleScriptObjectInfo>(std::move(binding), ruleConstant));
+        }
+        if (SkipKeyword(u",")) {
+            if (!ReadOptionalParamName(
+                    u"@futureonly",
+                    QStringLiteral("EXEC dbo.sp_bindrule @rulename = ..., @objname = ..., @futureonly \"=\" EXPECTED, \"%1\" FOUND INSTEAD."),
+                    present))
+                return;
+            if (present && !atCallEnd(*this)) {
+                QString ignored;
+                ReadLiteral(true, true, ignored);
+            }
+        }
+    }
+    SkipToGo();
+}
+
+bool TDBSQLParser::BindRule(std::unique_ptr<TQFSQLRuleBinding> binding, const QString &ruleName, bool report)
+{
+    TQFSQLObjectName name;
+    if (!BindingNameFromConstant(quotedName(ruleName), name)) {
+        LogParseError(QStringLiteral("sp_bindrule ... \"%1\" not a valid object name - Can't associate udt / column to rule").arg(ruleName));
+        return false;
+    }
+    if (TQFSQLRule *rule = Structure()->RuleByBareName(name.Name)) {
+        rule->Bindings.Add(std::move(binding));
+        return true;
+    }
+    if (report)
+        LogParseError(QStringLiteral("sp_bindrule binds to rule that doesn't exist yet: %1").arg(ruleName));
+    return false;
+}
+
+// ---- Deferred bindings ---------------------------------------------------------------------------
+
+void TQFDeferredUDTScriptObjectInfo::Resolve(TDBSQLParser &parser)
+{
+    if (Reference)
+        parser.BindDefaultToType(std::move(Reference), ObjectName, true);
+}
+
+void TQFDeferredTableColScriptObjectInfo::Resolve(TDBSQLParser &parser)
+{
+    if (Reference)
+        parser.BindDefaultToColumn(std::move(Reference), ObjectName, true);
+}
+
+void TQFDeferredRuleScriptObjectInfo::Resolve(TDBSQLParser &parser)
+{
+    if (Binding)
+        parser.BindRule(std::move(Binding), ObjectName, true);
+}
+
+// ---- sp_addextendedproperty ----------------------------------------------------------------------
+
+void TDBSQLParser::ParseAddExtendedProperty()
+{
+    static const QStringView kParameterNames[] = {u"@name",       u"@value",      u"@level0type", u"@level0name",
+                                                  u"@level1type", u"@level1name", u"@level2type", u"@level2name"};
+    auto property = std::make_unique<TQFSQLExtendedProperty>();
+    QString *fields[] = {&property->PropertyName, &property->PropertyValue, &property->Level0Type, &property->Level0Name,
+                         &property->Level1Type,   &property->Level1Name,    &property->Level2Type, &property->Level2Name};
+    bool given[8] = {};
+
+    // One argument as written: quotes and the N of a Unicode literal kept, so that a
+    // description keeps its characters when it is written into a change script; a bare NULL
+    // is no value at all.
+    const auto readConstant = [this](QString &text) {
+        bool isUnicode = false;
+        ReadStringConstant(isUnicode, false, text);
+        if (isUnicode)
+            text.prepend(u'N');
+        else if (isKeyword(text, u"NULL"))
+            text.clear();
+    };
+
+    if (atCallEnd(*this)) {
+        LogParseError(QStringLiteral("SP_ADDEXTENDEDPROPERTY DEFINITION APPEARS TO BE INVALID, NO PARAMETERS FOUND, \"%1\" FOUND INSTEAD")
+                          .arg(PeekTokenView().toString()));
+        SkipAsUnknownObject();
+        return;
+    }
+    int count = 0;
+    for (;;) {
+        QString text;
+        readConstant(text);
+        ++count;
+        int field = count;
+        if (SkipKeyword(u"=")) {
+            const QString parameter = text;
+            text.clear();
+            if (!atCallEnd(*this) && PeekTokenView() != u",")
+                readConstant(text);
+            field = 0;
+            for (int i = 0; i < 8; ++i)
+                if (parameter == kParameterNames[i])
+                    field = i + 1;
+            if (field == 0) {
+                LogParseWarning(QStringLiteral("Unexpected sp_addextendedproperty param name \"%1\"- ignorned.").arg(parameter));
+            } else if (given[field - 1]) {
+                LogParseError(repeatedParameterMessage(parameter));
+                SkipAsUnknownObject();
+                return;
+            }
+        }
+        if (field >= 1 && field <= 8) {
+            *fields[field - 1] = text;
+            given[field - 1] = true;
+        }
+        if (!SkipKeyword(u","))
+            break;
+        if (atCallEnd(*this))
+            break;
+    }
+    if (count > 8)
+        LogParseError(QStringLiteral("SP_ADDEXTENDEDPROPERTY DEFINITION APPEARS TO BE INVALID, PARAMETERS BEYOND \"Level2Name\" (> 8 params)!"));
+
+    // GO (or the END of a BEGIN block) is left to the statement that holds the call.
+    if (!atCallEnd(*this))
+        LogParseWarning(QStringLiteral("\"GO\" EXPECTED AFTER SP_ADDEXTENDEDPROPERTY DEFINITION, BUT \"%1\" FOUND INSTEAD.")
+                            .arg(PeekTokenView().toString()));
+
+    const QString key = property->KeyText();
+    if (!Structure()->AddPendingProperty(std::move(property)) && !Options().IgnoreDupExtPropsInScript)
+        LogParseWarning(QStringLiteral("Same SP_ADDEXTENDEDPROPERTY operation performed multiple times: \"%1\"").arg(key));
+}
+
+// ---- sp_executesql and EXEC ( ... ) ----------------------------------------------------------------
+
+// At the opening quote of a string literal: a "+" follows its closing quote.
+bool TDBSQLParser::continuesWithPlus()
+{
+    MarkIndex();
+    GetTokenView();
+    EnterEmbeddedString();
+    while (!GetTokenView().isEmpty()) {
+    }
+    LeaveEmbeddedString();
+    GetTokenView();
+    const bool plus = PeekTokenView() == u"+";
+    RecallIndex();
+    return plus;
+}
+
+bool TDBSQLParser::ParseEmbeddedStatement()
+{
+    bool any = false;
+    for (;;) {
+        if (isKeyword(PeekTokenView(), u"N") && NextTokensAre({u"N", u"'"}))
+            GetTokenView();
+        else if (PeekTokenView() != u"'")
+            return any;
+        // A statement split over several literals («'CREATE SCHEMA ' + @name») cannot be read
+        // from the first alone.
+        const bool whole = !any && !continuesWithPlus();
+        GetTokenView(); // the opening quote
+        EnterEmbeddedString();
+        try {
+            if (whole && SkipKeyword(u"CREATE"))
+                ParseCreate(false);
+            // Whatever the string holds beyond the statement read, up to its closing quote.
+            while (!GetTokenView().isEmpty()) {
+            }
+        } catch (...) {
+            LeaveEmbeddedString();
+            throw;
+        }
+        LeaveEmbeddedString();
+        GetTokenView(); // the closing quote
+        any = true;
+        if (!SkipKeyword(u"+"))
+            return true;
+    }
+}
+
+void TDBSQLParser::ParseExecuteSql()
+{
+    if (SkipKeyword(u"@statement"))
+        SkipKeyword(u"=");
+    if (!ParseEmbeddedStatement())
+        return; // any other form is left to the statement loop
+    // The parameter declarations and values that may follow the statement.
+    while (SkipKeyword(u",")) {
+        while (!atCallEnd(*this) && PeekTokenView() != u",") {
+            if (atStringLiteral(*this)) {
+                QString ignored;
+                ReadLiteral(false, true, ignored);
+            } else {
+                GetTokenView();
+            }
+        }
+    }
+}
+
+void TDBSQLParser::ParseExecString()
+{
+    if (atStringLiteral(*this)) {
+        ParseEmbeddedStatement();
+        // «EXEC ('...' + @name + '...')»: the rest of the argument, to its closing parenthesis.
+        int depth = 1;
+        for (;;) {
+            const QStringView next = PeekTokenView();
+            if (next.isEmpty() || isKeyword(next, u"GO"))
+                return;
+            if (atStringLiteral(*this)) {
+                QString ignored;
+                ReadLiteral(false, true, ignored);
+                continue;
+            }
+            const QString token = GetTokenView().toString();
+            if (token == u"(")
+                ++depth;
+            else if (token == u")" && --depth == 0)
+                return;
+        }
+    }
+    const QString next = PeekTokenView().toString();
+    if (!isKeyword(next, u"DECRYPT")) {
+        LogParseError(QStringLiteral("EXEC(\"DECRYPT\" EXPECTED BUT \"%1\" FOUND INSTEAD").arg(next));
+        SkipToGo();
+        return;
+    }
+    int depth = 1;
+    while (depth > 0) {
+        const QStringView token = PeekTokenView();
+        if (token.isEmpty() || isKeyword(token, u"GO"))
+            break;
+        if (token == u"(")
+            ++depth;
+        else if (token == u")")
+            --depth;
+        GetTokenView();
+    }
+    SkipToGo();
+}
+
+// ---- sp_fulltext_database, sp_droprole, sp_addrolemember ------------------------------------------
+
+void TDBSQLParser::ParseFullTextDatabase()
+{
+    TQFSQLParams params;
+    QString action;
+    try {
+        ReadParameterList(params);
+        if (params.Count() == 0)
+            throw EQFSQLParamsError(QStringLiteral("EXEC SP_FULLTEXT_DATABASE [@action=] 'enable'/'disable' EXPECTED, \"%1\" FOUND INSTEAD")
+                                        .arg(PeekTokenView().toString()));
+        action = params.NamedOrPositional(QStringLiteral("@action"), 0);
+    } catch (const EQFException &e) {
+        LogParseError(e.message());
+        SkipAsUnknownObject();
+        return;
+    }
+    if (action == u"enable") {
+        Structure()->FullTextState = TFullTextState::Enabled;
+    } else if (action == u"disable") {
+        Structure()->FullTextState = TFullTextState::Disabled;
+    } else {
+        Structure()->FullTextState = TFullTextState::Unknown;
+        LogParseWarning(QStringLiteral("EXEC SP_FULLTEXT_DATABASE [@action=] 'enable'/'disable' EXPECTED, \"%1\" FOUND INSTEAD").arg(action));
+    }
+}
+
+void TDBSQLParser::ParseDropRole()
+{
+    TQFSQLParams params;
+    QString role;
+    try {
+        ReadParameterList(params);
+        if (params.Count() == 0)
+            throw EQFSQLParamsError(QStringLiteral("EXEC SP_DROPROLE [@rolename=] '<role>' EXPECTED, \"%1\" FOUND INSTEAD")
+                                        .arg(PeekTokenView().toString()));
+        role = params.NamedOrPositional(QStringLiteral("@rolename"), 0);
+    } catch (const EQFException &e) {
+        LogParseError(e.message());
+        SkipAsUnknownObject();
+        return;
+    }
+    auto operation = std::make_unique<TScriptOperation>();
+    operation->OperationKind = TScriptOperationKind::Drop;
+    operation->ObjectType = TScriptObjectType::Role;
+    operation->Name().Name = StripBrackets(role);
+    Structure()->AddOperation(std::move(operation));
+}
+
+void TDBSQLParser::ParseAddRoleMember()
+{
+    TQFSQLParams params;
+    QString role;
+    QString member;
+    try {
+        ReadParameterList(params);
+        if (params.HasName(QStringLiteral("@rolename"))) {
+            role = params.Value(TQFSQLParamValueIndex::ByName(QStringLiteral("@rolename")));
+            member = params.Value(TQFSQLParamValueIndex::ByName(QStringLiteral("@membername")));
+        } else {
+            if (params.Count() < 2)
+                throw EQFSQLParamsError(
+                    QStringLiteral("EXEC SP_ADDROLEMEMBER [@rolename=] '<role>', [@membername=] '<member>' EXPECTED, \"%1\" FOUND INSTEAD")
+                        .arg(PeekTokenView().toString()));
+            role = params.Value(TQFSQLParamValueIndex::ByPosition(0));
+            member = params.Value(TQFSQLParamValueIndex::ByPosition(1));
+        }
+    } catch (const EQFException &e) {
+        LogParseError(e.message());
+        SkipAsUnknownObject();
+        return;
+    }
+    if (TQFSQLRole *target = Structure()->RoleByName(TQFSQLObjectName(StripBrackets(role))))
+        target->Members.append(StripBrackets(member));
+    else
+        LogParseWarning(QStringLiteral("SP_ADDROLEMEMBER REFERS TO MISSING ROLE: \"%1\"").arg(role));
+}
+
+} // namespace kestrum
