@@ -1,0 +1,37 @@
+#pragma once
+
+#include "compare/compare_result.h"
+#include "compare/item_equal_status.h"
+
+#include <QString>
+#include <QVariant>
+
+namespace kestrum {
+
+class TQFSQLField;
+class TQFSQLTable;
+struct TAppOptions;
+
+// Two default values are the same: both absent, or of the same kind with the same text (case
+// counts).
+bool SameDefaultValue(const QVariant &a, const QVariant &b);
+
+// Compares two columns that were matched by name without regard to case; a is the source's.
+// The checks run in a fixed order (default, name case, key, identity / ROWGUIDCOL,
+// nullability, position, size, type, computed definition, replication, extended properties),
+// each finding adding its line to description; the status is that of the last finding that
+// sets one. The options used: IdentifyUnnamedDefaultNames and IgnoreComputedTextParenDiffs.
+// Collation and FILESTREAM are not compared.
+TItemEqualStatus CompareFields(const TQFSQLField &a, const TQFSQLField &b, const TAppOptions &options,
+                               QString &description);
+
+// Compares the column lists of two tables (target may be absent) and appends one Field record
+// per column to subItems: matched columns in source order, then the columns only in the target,
+// then those only in the source (the two missing-from statuses exchanged when reverse is set).
+// The result: Equal, SubItemsEquivalent (every difference counts as equivalent),
+// SubItemsUnicodeDiffer (the differences are 8-bit against Unicode types) or
+// SomeSubItemsDiffer.
+TItemEqualStatus CompareFieldLists(const TQFSQLTable &source, const TQFSQLTable *target, bool reverse,
+                                   const TAppOptions &options, TCompareSubItems &subItems);
+
+} // namespace kestrum
