@@ -1,5 +1,6 @@
 #include "compare/column_compare.h"
 
+#include "model/extended_property.h"
 #include "table_script_support.h"
 
 #include <ostream>
@@ -186,6 +187,27 @@ TEST(ColumnCompare, ReplicationOnlyWhileOtherwiseEqual)
     b.Position = 2;
     EXPECT_EQ(CompareFields(a, b, TAppOptions(), description), S::PositionDiffers);
     EXPECT_EQ(description, QStringLiteral("Field index is 0 in source script and 2 in target script"));
+}
+
+TEST(ColumnCompare, PropertyDifferenceIsTheLastStep)
+{
+    TQFSQLField a(QStringLiteral("c"));
+    a.TypeCode = TSQLFieldType::ftInteger;
+    TQFSQLField b = a;
+    auto property = std::make_unique<TQFSQLExtendedPropertyBase>();
+    property->PropertyName = QStringLiteral("N'MS_Description'");
+    property->PropertyValue = QStringLiteral("N'Key'");
+    auto other = std::make_unique<TQFSQLExtendedPropertyBase>(*property);
+    other->PropertyValue = QStringLiteral("N'key'");
+    a.Properties.Add(std::move(property));
+    b.Properties.Add(std::move(other));
+    QString description;
+    EXPECT_EQ(CompareFields(a, b, TAppOptions(), description), S::ExtPropsDiffer);
+    EXPECT_EQ(description, QStringLiteral("Extended property list differs"));
+    // Another finding keeps its status; the line is still added.
+    b.Position = 3;
+    EXPECT_EQ(CompareFields(a, b, TAppOptions(), description), S::PositionDiffers);
+    EXPECT_TRUE(description.endsWith(QStringLiteral("\r\nExtended property list differs")));
 }
 
 TEST(ColumnCompare, DefaultValuesOfAnotherKindDiffer)
