@@ -6,32 +6,13 @@
 
 #include "model/database_structure.h"
 #include "model/other_objects.h"
+#include "parser/wrapper_reader.h"
 
 namespace kestrum {
+
+using namespace wrappers;
+
 namespace {
-
-bool isKeyword(QStringView token, QStringView keyword)
-{
-    return token.compare(keyword, Qt::CaseInsensitive) == 0;
-}
-
-bool oneOf(QStringView token, std::initializer_list<QStringView> words)
-{
-    for (QStringView word : words)
-        if (isKeyword(token, word))
-            return true;
-    return false;
-}
-
-QString unquoted(const QString &constant)
-{
-    QString text = constant;
-    if (text.size() > 2 && (text.front() == u'N' || text.front() == u'n') && text[1] == u'\'')
-        text.remove(0, 1);
-    if (text.size() > 1 && text.front() == u'\'' && text.back() == u'\'')
-        text = text.mid(1, text.size() - 2);
-    return text;
-}
 
 // The catalog views a negative test may read with the generic conditions (name, object_id,
 // parent_class_desc, type, ...). Those that carry a parent object are marked.
@@ -42,327 +23,17 @@ struct CatalogView
 };
 
 constexpr CatalogView kGenericViews[] = {
-    {u"views", false},          {u"check_constraints", true},  {u"triggers", true},
+    {u"views", false},          {u"check_constraints", true},  {u"triggers", false},
     {u"database_principals", false}, {u"fulltext_indexes", false}, {u"default_constraints", true},
     {u"key_constraints", true}, {u"fulltext_catalogs", false}, {u"synonyms", false},
     {u"sequences", false},      {u"procedures", false},        {u"tables", false},
     {u"assemblies", false},     {u"service_queues", false},    {u"services", false},
     {u"service_contracts", false}, {u"service_message_types", false}, {u"partition_functions", false},
-    {u"partition_schemes", false}, {u"stats", true},           {u"columns", true},
+    {u"partition_schemes", false}, {u"stats", false},          {u"columns", false},
     {u"table_types", false},
 };
 
-// Words that end a table entry of a FROM list instead of naming its alias.
-bool endsTableEntry(QStringView token)
-{
-    return token.isEmpty() || token == u"," || token == u")" || token == u"(" ||
-           oneOf(token, {u"WHERE", u"JOIN", u"INNER", u"LEFT", u"RIGHT", u"FULL", u"CROSS", u"ORDER", u"GROUP", u"GO",
-                         u"ON", u"AND", u"OR", u"WITH"});
-}
 
-constexpr QStringView kObjectProperties[] = {
-    u"IsTrigger",  u"IsProcedure",   u"IsView",        u"IsUserTable",   u"IsRule",     u"IsDefault",      u"IsForeignKey",
-    u"IsPrimaryKey", u"IsCheckCnst", u"IsConstraint", u"IsDefaultCnst", u"IsReplProc", u"IsUniqueCnst", u"IsTableFunction",
-    u"IsScalarFunction", u"IsInlineFunction", u"IsExecuted",
-};
-
-// Reads the pieces every wrapper is made of. All parse messages are logged through the parser.
-class WrapperReader
-{
-public:
-    explicit WrapperReader(TDBSQLParser &parser) : p(parser) {}
-
-    QString peek() { return p.PeekTokenView().toString(); }
-    QString get() { return p.GetTokenView().toString(); }
-    // The next token, unless the batch ends there (then empty and nothing is consumed).
-    QString getInBatch() { return atBatchEnd() ? QString() : get(); }
-    bool accept(QStringView word) { return p.SkipKeyword(word); }
-    bool atBatchEnd()
-    {
-        const QStringView next = p.PeekTokenView();
-        return next.isEmpty() || isKeyword(next, u"GO");
-    }
-    bool atString()
-    {
-        const QStringView next = p.PeekTokenView();
-        return next == u"'" || (isKeyword(next, u"N") && p.NextTokensAre({u"N", u"'"}));
-    }
-
-    bool expect(const QString &context, const QStringList &words)
-    {
-        QString message;
-        int index = -1;
-        if (p.ExpectTokens(context, words, message, index))
-            return true;
-        p.LogParseError(message);
-        return false;
-    }
-
-    // A constant: 'text' or N'text' (as written, quotes kept, doubled quotes collapsed), a
-    // number, NULL or a variable. False when the next token cannot begin one.
-    bool readConstant(QString &text)
-    {
-        text.clear();
-        if (atBatchEnd())
-            return false;
-        if (atString()) {
-            bool isUnicode = false;
-            p.ReadStringConstant(isUnicode, true, text);
-            if (isUnicode)
-                text.prepend(u'N');
-            return true;
-        }
-        const QString next = peek();
-        const QChar first = next.front();
-        if (next == u"-" || next == u"+" || first.isDigit() || first == u'@' || isKeyword(next, u"NULL")) {
-            p.ReadLiteral(true, true, text);
-            return true;
-        }
-        return false;
-    }
-
-    // Consumes tokens up to and including the ")" that closes a group whose "(" has been read.
-    // String literals are read whole. Stops (without consuming) at GO or the end.
-    void skipGroup(int depth = 1)
-    {
-        while (depth > 0 && !atBatchEnd()) {
-            if (atString()) {
-                QString ignored;
-                p.ReadLiteral(false, true, ignored);
-                continue;
-            }
-            const QString token = get();
-            if (token == u"(")
-                ++depth;
-            else if (token == u")")
-                --depth;
-        }
-    }
-
-    // An operand of a condition: a constant, a [qualified] name, a call (its arguments read
-    // whole) or a parenthesised expression. column receives the last name part.
-    bool readOperand(QString &column, bool positive)
-    {
-        column.clear();
-        QString constant;
-        if (readConstant(constant)) {
-            column = constant;
-            return true;
-        }
-        const QString next = peek();
-        if (next == u"(") {
-            get();
-            skipGroup();
-            return true;
-        }
-        if (next.isEmpty() || next == u")" || next == u"," || next == u"=" || next == u"." || isKeyword(next, u"GO") ||
-            next == u"'" || next == u"<" || next == u">")
-            return false;
-        column = p.ReadIdentifier();
-        while (accept(u"."))
-            column = p.ReadIdentifier();
-        if (peek() != u"(")
-            return true;
-        get();
-        if (positive && isKeyword(column, u"OBJECTPROPERTY"))
-            return readObjectPropertyArguments();
-        skipGroup();
-        return true;
-    }
-
-    // OBJECTPROPERTY(id, N'IsUserTable') after its "(": the property must be one the scripting
-    // tools test.
-    bool readObjectPropertyArguments()
-    {
-        p.ReadIdentifier();
-        accept(u",");
-        QString property;
-        readConstant(property);
-        bool known = false;
-        for (QStringView name : kObjectProperties)
-            if (isKeyword(unquoted(property), name))
-                known = true;
-        if (!known) {
-            p.LogParseError(QStringLiteral("OBJECTPROPERTY(id, ... 'Is?\?\?\?\?' EXPECTED, BUT \"%1\" FOUND INSTEAD").arg(property));
-            reported = true;
-            return false;
-        }
-        skipGroup();
-        return true;
-    }
-
-    // XTYPE IN (N'FN', N'IF', N'TF') after "IN": a user-defined function test.
-    bool readXtypeList()
-    {
-        reported = true; // every failure below is logged here
-        QString open = peek();
-        if (open != u"(") {
-            p.LogParseError(QStringLiteral("IF EXISTS UDF DEFINITION APPEARS TO BE NON-STANDARD, XTYPE IN \"(\" EXPECTED, BUT \"%1\" ENCOUNTED.")
-                                .arg(open));
-            return false;
-        }
-        get();
-        static const QStringView expected[] = {u"FN", u"IF", u"TF"};
-        bool valid = true;
-        for (int i = 0; i < 3; ++i) {
-            if (i > 0) {
-                const QString comma = peek();
-                if (comma == u")") {
-                    p.LogParseError(QStringLiteral("IF EXISTS UDF DEFINITION APPEARS TO BE NON-STANDARD, XTYPE IN ( ... \",\" EXPECTED, BUT \")\" ENCOUNTED - TOO FEW CONSTANTS - 3 EXPECTED."));
-                    get();
-                    return false;
-                }
-                if (comma != u",") {
-                    p.LogParseError(QStringLiteral("IF EXISTS UDF DEFINITION APPEARS TO BE NON-STANDARD, XTYPE IN ( ... \",\" EXPECTED, BUT \"%1\" ENCOUNTERED INSTEAD.")
-                                        .arg(comma));
-                    return false;
-                }
-                get();
-            }
-            QString constant;
-            readConstant(constant);
-            if (!constant.startsWith(u'N') && !constant.startsWith(u'n')) {
-                p.LogParseError(QStringLiteral("IF EXISTS UDF DEFINITION APPEARS TO BE NON-STANDARD, XTYPE IN ( ... UNICODE CONSTANT %1 EXPECTED, BUT NON-UNICODE \"%2\" ENCOUNTERED.")
-                                    .arg(i)
-                                    .arg(constant));
-                valid = false;
-            } else if (!isKeyword(unquoted(constant), expected[i])) {
-                p.LogParseError(QStringLiteral("IF EXISTS UDF DEFINITION APPEARS TO BE NON-STANDARD, XTYPE IN ( ... CONSTANT %1 INVALID, \"%2\" ENCOUNTERED.")
-                                    .arg(i)
-                                    .arg(constant));
-                valid = false;
-            }
-        }
-        const QString close = peek();
-        if (close != u")") {
-            p.LogParseError(QStringLiteral("IF EXISTS UDF DEFINITION APPEARS TO BE NON-STANDARD, XTYPE IN ( ... \")\" EXPECTED, BUT \"%1\" ENCOUNTED.")
-                                .arg(close));
-            return false;
-        }
-        get();
-        if (!valid)
-            p.LogParseError(QStringLiteral("XTYPE CLAUSE INVALID"));
-        return valid;
-    }
-
-    // One condition: operand, comparison, operand; NOT, EXISTS (...) and parenthesised groups
-    // of conditions too.
-    bool readCondition(bool positive)
-    {
-        if (accept(u"NOT"))
-            return readCondition(positive);
-        if (accept(u"EXISTS")) {
-            if (!accept(u"("))
-                return false;
-            skipGroup();
-            return true;
-        }
-        if (peek() == u"(") {
-            // A group of conditions, or an expression such as «(quotename(s.name) + ...)».
-            get();
-            skipGroup();
-            if (peek() == u"=" || peek() == u"<" || peek() == u">" || peek() == u"!")
-                return readComparison(QString(), positive);
-            return true;
-        }
-        QString column;
-        if (!readOperand(column, positive))
-            return false;
-        return readComparison(column, positive);
-    }
-
-    bool readComparison(const QString &column, bool positive)
-    {
-        QString right;
-        if (accept(u"&")) {
-            if (!readOperand(right, positive))
-                return false;
-        }
-        const QString op = peek();
-        if (op == u"=" || op == u"<" || op == u">" || op == u"!") {
-            get();
-            if (peek() == u"=" || peek() == u">")
-                get();
-            return readOperand(right, positive);
-        }
-        if (isKeyword(op, u"IS")) {
-            get();
-            accept(u"NOT");
-            return accept(u"NULL");
-        }
-        const bool negated = accept(u"NOT");
-        if (accept(u"LIKE"))
-            return readOperand(right, positive);
-        if (accept(u"IN")) {
-            if (positive && !negated && isKeyword(column, u"XTYPE"))
-                return readXtypeList();
-            if (!accept(u"("))
-                return false;
-            skipGroup();
-            return true;
-        }
-        return false;
-    }
-
-    // Conditions joined by AND or OR.
-    bool readConditions(bool positive)
-    {
-        do {
-            if (!readCondition(positive))
-                return false;
-        } while (accept(u"AND") || accept(u"OR"));
-        return true;
-    }
-
-    // What follows the first table of a FROM list: its alias, more tables after "," with their
-    // aliases, and JOIN ... ON conditions.
-    bool readTableListRest()
-    {
-        for (;;) {
-            if (!endsTableEntry(p.PeekTokenView()))
-                p.ReadIdentifier(); // alias
-            if (accept(u",")) {
-                if (!readTableEntry())
-                    return false;
-                continue;
-            }
-            // [INNER | LEFT [OUTER] | ...] JOIN table [alias] ON conditions
-            while (oneOf(p.PeekTokenView(), {u"INNER", u"LEFT", u"RIGHT", u"FULL", u"OUTER", u"CROSS"}))
-                get();
-            if (accept(u"JOIN")) {
-                if (!readTableEntry())
-                    return false;
-                if (!endsTableEntry(p.PeekTokenView()))
-                    p.ReadIdentifier();
-                if (accept(u"ON") && !readConditions(false))
-                    return false;
-                continue;
-            }
-            return true;
-        }
-    }
-
-    // One table of a FROM list: a name, or «::fn(...)» / «sys.fn(...)», its arguments read whole.
-    bool readTableEntry()
-    {
-        if (accept(u":")) {
-            accept(u":");
-            p.ReadIdentifier();
-            if (accept(u"("))
-                skipGroup();
-            return true;
-        }
-        TQFSQLObjectName name;
-        p.ReadObjectName(name);
-        if (accept(u"("))
-            skipGroup();
-        return !name.Name.isEmpty();
-    }
-
-    TDBSQLParser &p;
-    // A message that names the fault more closely than the caller's was logged.
-    bool reported = false;
-};
 
 // The statement inside a negative test: CREATE, EXEC or ALTER, with BEGIN ... END around it
 // when BEGIN came first. quiet is for conditions this reader does not know: their statement is
@@ -417,7 +88,8 @@ void readNegativeBody(WrapperReader &r, bool quiet)
 
 // The part of a negative test after its FROM table: table list, WHERE conditions and the
 // closing parenthesis, then the statement inside. context names the test in messages.
-void readNegativeRest(WrapperReader &r, const QString &context, const QString &closeMessage)
+void readNegativeRest(WrapperReader &r, const QString &context, const QString &closeMessage,
+                      const QString &parentlessView = QString())
 {
     TDBSQLParser &p = r.p;
     if (!r.readTableListRest()) {
@@ -434,6 +106,8 @@ void readNegativeRest(WrapperReader &r, const QString &context, const QString &c
         p.SkipAsUnknownObject();
         return;
     }
+    if (!parentlessView.isEmpty() && !r.parentObject.isEmpty())
+        p.LogParseWarning(QStringLiteral("parent_object_id ENCOUNTERED FOR %1 (%2)").arg(parentlessView, r.parentObject));
     const QString close = r.peek();
     if (close != u")") {
         p.LogParseError(closeMessage.arg(close));
@@ -653,9 +327,13 @@ void readNegativeTest(WrapperReader &r)
                              QStringLiteral("IF NOT EXISTS (SELECT * FROM sys.xml_schema_collections ... N'...' \")\" EXPECTED, \"%1\" FOUND INSTEAD."));
         } else {
             bool known = false;
-            for (const CatalogView &generic : kGenericViews)
-                if (isKeyword(view, generic.name))
+            bool hasParent = false;
+            for (const CatalogView &generic : kGenericViews) {
+                if (isKeyword(view, generic.name)) {
                     known = true;
+                    hasParent = generic.hasParent;
+                }
+            }
             if (!known) {
                 p.LogParseError(QStringLiteral("IF NOT EXISTS (SELECT * FROM sys. \"schemas\"/\"types\"/\"objects\"/\"indexes\"/"
                                                "\"check_constraints\"/\"xml_schema_collections\"/\"foreign_keys\"/"
@@ -666,7 +344,8 @@ void readNegativeTest(WrapperReader &r)
             }
             readNegativeRest(r, context,
                              QStringLiteral("IF NOT EXISTS (SELECT * FROM sys.%1 WHERE name = '...' AND type = '...' \")\" EXPECTED, \"%2\" FOUND INSTEAD.")
-                                 .arg(view, QStringLiteral("%1")));
+                                 .arg(view, QStringLiteral("%1")),
+                             hasParent ? QString() : view);
         }
         return;
     }

@@ -192,6 +192,17 @@ TEST(ExistenceTests, MalformedTestsAreReportedAndKeptAsUnknown)
     }
 }
 
+TEST(ExistenceTests, ParentObjectOfAViewThatHasNoneIsAWarning)
+{
+    const Script s("CREATE TABLE t (a int)\nGO\n"
+                   "IF NOT EXISTS (SELECT * FROM sys.views WHERE object_id = OBJECT_ID(N'v') AND parent_object_id = OBJECT_ID(N't'))\n"
+                   "EXEC sp_executesql N'CREATE VIEW v AS SELECT 1 AS a'\nGO\n"
+                   "IF NOT EXISTS (SELECT * FROM sys.check_constraints WHERE object_id = OBJECT_ID(N'c') AND parent_object_id = OBJECT_ID(N't'))\n"
+                   "ALTER TABLE t ADD CONSTRAINT c CHECK (a > 0)\nGO\n");
+    EXPECT_EQ(lines(s.bare), "Parse Warning: \"parent_object_id ENCOUNTERED FOR views (N't')\"");
+    EXPECT_EQ(lines(s.operations()), lines({"Create Table t", "Create View v"}));
+}
+
 TEST(ExistenceTests, MessagesOfPositiveTestsNameTheFault)
 {
     struct Case
