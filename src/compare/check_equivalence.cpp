@@ -442,6 +442,11 @@ bool RemoveNestedOp(TQFCKAtomList &atoms, TQFCKBooleanOp &listOp)
                 merge = false;
             if (merge && i > 0 && NeighbourOperator(atoms, i - 1) != groupOp)
                 merge = false;
+            // A group that is all its list holds adds nothing, whatever operators it mixes:
+            // the server wraps every whole condition in one.
+            const bool alone = atoms.size() == 1;
+            if (alone)
+                merge = true;
             if (!merge) {
                 ++i;
                 continue;
@@ -450,7 +455,8 @@ bool RemoveNestedOp(TQFCKAtomList &atoms, TQFCKBooleanOp &listOp)
             atoms.erase(atoms.begin() + qsizetype(i));
             atoms.insert(atoms.begin() + qsizetype(i), std::make_move_iterator(inner.begin()),
                          std::make_move_iterator(inner.end()));
-            CombineOperator(groupOp, listOp, same);
+            if (!alone)
+                CombineOperator(groupOp, listOp, same);
             continue; // the merged atoms are walked too
         }
         if (auto *op = dynamic_cast<TQFCKBooleanAtom *>(atom))

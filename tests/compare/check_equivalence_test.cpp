@@ -85,6 +85,22 @@ INSTANTIATE_TEST_SUITE_P(
         CompareCase{"[\xce\xb1] > 0", "[\xce\xb2] > 0", R::Different},
         CompareCase{"[\xd0\x96] > 0", "[\xd0\x97] > 0", R::Different}));
 
+// Hand-written conditions against the form the server scripts them in.
+INSTANTIATE_TEST_SUITE_P(
+    ServerForms, CheckCompareCases,
+    ::testing::Values(
+        CompareCase{"[PerAssemblyQty] >= 1.00", "([PerAssemblyQty]>=(1.00))", R::Equivalent},
+        CompareCase{"[VacationHours] >= -40", "([VacationHours]>=(-40))", R::Equivalent},
+        CompareCase{"([EndDate] >= [StartDate]) OR ([EndDate] IS NULL)",
+                    "([EndDate]>=[StartDate] OR [EndDate] IS NULL)", R::Equivalent},
+        CompareCase{"[ProductAssemblyID] <> [ComponentID]", "([ProductAssemblyID]<>[ComponentID])", R::Equivalent},
+        CompareCase{"([ProductAssemblyID] IS NULL) AND ([PerAssemblyQty] = 1.00) OR [ComponentID] > 0",
+                    "([ProductAssemblyID] IS NULL AND [PerAssemblyQty]=(1.00) OR [ComponentID]>(0))", R::Equivalent},
+        CompareCase{"[EndDate] >= [StartDate] OR [EndDate] IS NULL",
+                    "([EndDate]>=[StartDate] OR [EndDate] IS NOT NULL)", R::Different},
+        // Operators the reader does not know make the comparison undecided.
+        CompareCase{"[Bin] BETWEEN 0 AND 100", "([Bin]>=(0) AND [Bin]<=(100))", R::Undecided}));
+
 // Grouping changes the meaning unless the group's operator is the one on both sides of it.
 INSTANTIATE_TEST_SUITE_P(
     Grouping, CheckCompareCases,
@@ -107,6 +123,11 @@ TEST(CheckNormaliser, PrintsTheCanonicalForm)
     EXPECT_EQ(Canonical(QStringLiteral("c = 3 AND (a = 1 OR b = 2)")),
               QStringLiteral("[C] = 3 AND ([A] = 1 OR [B] = 2) "));
     EXPECT_EQ(Canonical(QStringLiteral("NOT (a = 1 AND b = 2)")), QStringLiteral("NOT ([A] = 1 AND [B] = 2) "));
+    // A whole condition in parentheses loses them whatever operators it mixes; an inner group
+    // with other operators than its neighbours keeps them.
+    EXPECT_EQ(Canonical(QStringLiteral("(a = 1 AND b = 2 OR c = 3)")), QStringLiteral("[A] = 1 AND [B] = 2 OR [C] = 3"));
+    EXPECT_EQ(Canonical(QStringLiteral("a = 1 OR ((b = 2 AND c = 3 OR d = 4))")),
+              QStringLiteral("[A] = 1 OR ([B] = 2 AND [C] = 3 OR [D] = 4) "));
     // A quoted 'null' is a string, not NULL.
     EXPECT_EQ(Canonical(QStringLiteral("x = 'null'")), QStringLiteral("[X] = null"));
 }
