@@ -222,6 +222,18 @@ void TDBSQLParser::parseCreateObject(TScriptObjectType kind, const TQFSQLObjectN
     case TScriptObjectType::Table:
         ParseCreateTable(name, operation, insideBegin);
         break;
+    case TScriptObjectType::View:
+        ParseCreateView(name, operation);
+        break;
+    case TScriptObjectType::Procedure:
+        ParseCreateProcedure(name, operation);
+        break;
+    case TScriptObjectType::Function:
+        ParseCreateFunction(name, operation);
+        break;
+    case TScriptObjectType::Trigger:
+        ParseCreateTrigger(name, operation);
+        break;
     case TScriptObjectType::Index:
         ParseCreateIndex(name, unique, clustered);
         break;

@@ -18,6 +18,7 @@ class TQFSQLField;
 class TQFSQLObjectName;
 class TQFSQLTable;
 class TQFSQLType;
+class TQFSQLView;
 class TQFSQLWithOptionList;
 class TScriptOperation;
 class TQFSQLBaseObject;
@@ -177,6 +178,34 @@ public:
     void ParseAlterTable();
     void ParseCreateFullTextIndex();
     void ParseCreateFullTextCatalog(const TQFSQLObjectName &name, TScriptOperation *operation);
+
+    // ---- Views (create_view.cpp) -------------------------------------------------------------
+    // After CREATE VIEW name: column list, WITH options, AS and the query.
+    void ParseCreateView(const TQFSQLObjectName &name, TScriptOperation &operation);
+    void ParseViewWithOptions(TQFSQLView &view);
+    // A query (SELECT or WITH ... SELECT, with UNIONs) up to the end of the statement or an
+    // unmatched ")": records the tables and views it reads on the view. systemView is set when
+    // it reads dtproperties.
+    void ParseQuery(TQFSQLView &view, bool &systemView);
+    // One table source with the joins that follow it (as after FROM).
+    void ParseTableSources(TQFSQLView &view, bool &systemView);
+    // The joins that follow a table source already read: [INNER|LEFT|RIGHT|FULL [OUTER]|CROSS]
+    // JOIN source ON condition, CROSS/OUTER APPLY source, repeated.
+    void ParseJoinClauses(TQFSQLView &view, bool &systemView);
+    // WITH (hints) or (hints) after a table source; nothing when neither follows.
+    void ParseTableHints();
+
+    // ---- Procedures, functions and triggers (routines.cpp, triggers.cpp, routine_body.cpp) ---
+    void ParseCreateProcedure(const TQFSQLObjectName &name, TScriptOperation &operation);
+    void ParseCreateFunction(const TQFSQLObjectName &name, TScriptOperation &operation);
+    void ParseCreateTrigger(const TQFSQLObjectName &name, TScriptOperation &operation);
+    // The body of a routine or trigger up to GO (or the end of the script or of an embedded
+    // string), without comments, one blank wherever whitespace or a comment separated two
+    // tokens; string literals and delimited names are kept as written.
+    void ReadBodyText(QString &text);
+    // The DDL events a trigger may name; their ordinals are the trigger event members.
+    static bool IsDdlTriggerEvent(QStringView word);
+    static int DdlEventOrdinal(QStringView word);
 
     // ---- Existence tests (existence_tests.cpp) -----------------------------------------------
     // The test after IF EXISTS, up to and including its closing parenthesis; false when it

@@ -346,11 +346,12 @@ void TDBSQLParser::finishStatement(int textLine)
         operation->ContainsUnicode = unicode;
         operation->SetOptions = m_setOptions;
         operation->SQLText.Set(text);
+        // The object's own SQL text is what its reader made of the statement (the normalised
+        // body of a routine, the query of a view): the comparison reads it so that comments and
+        // layout alone make no difference. The batch as written goes beside it.
         if (auto *routine = dynamic_cast<TQFSQLProcBase *>(operation->Object)) {
-            routine->SQLText = text;
             routine->StatementText = text;
         } else if (auto *view = dynamic_cast<TQFSQLView *>(operation->Object)) {
-            view->SQLText = text;
             view->StatementText = text;
         } else if (auto *trigger = dynamic_cast<TQFSQLTrigger *>(operation->Object)) {
             trigger->StatementText = text;

@@ -1,0 +1,73 @@
+// The body of a procedure, function or trigger: read to the end of the batch without being
+// parsed, and kept as a normalised text (no comments, one blank for every gap) beside the
+// statement's full text.
+//
+// A body is the longest stretch of script the reader walks through, so the loop appends token
+// views to one growing text and allocates only for string literals.
+#include "parser/sql_parser.h"
+
+namespace kestrum {
+namespace {
+
+bool isGo(QStringView token)
+{
+    return token.size() == 2 && token.compare(u"GO", Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+void TDBSQLParser::ReadBodyText(QString &text)
+{
+    text.clear();
+    bool first = true;
+    int lastLine = CurrentLineNumber();
+    for (;;) {
+        const QStringView token = PeekTokenView();
+        // GO ends the batch; an empty token is the end of the script or of the string literal
+        // that holds the statement.
+        if (token.isEmpty() || isGo(token))
+            return;
+        // A line comment leaves no blank of its own behind: the line change stands for one.
+        if (!first && (SpaceBeforeToken() || CurrentLineNumber() != lastLine))
+            text += QLatin1Char(' ');
+        first = false;
+
+        if (token == u"'") {
+            // A string literal is read whole, so that a GO, a comment mark or a bracket inside
+            // it is text and not structure.
+            QString literal;
+            ReadLiteral(false, true, literal);
+            text += literal;
+        } else if (token == u"[" || token == u"\"") {
+            // A delimited name: a quote inside it opens no string literal. Names never span
+            // lines in practice, so a line change ends the name: a closing delimiter lost to a
+            // comment mark inside the name cannot run the name on through the script.
+            const char16_t closing = token == u"[" ? u']' : u'"';
+            const int line = CurrentLineNumber();
+            text += GetTokenView();
+            for (;;) {
+                const QStringView part = PeekTokenView();
+                if (part.isEmpty() || CurrentLineNumber() != line)
+                    break;
+                const bool closes = part.size() == 1 && part[0] == closing;
+                if (SpaceBeforeToken())
+                    text += QLatin1Char(' ');
+                text += GetTokenView();
+                if (closes) {
+                    // A doubled closing delimiter stands for one inside the name.
+                    const QStringView next = PeekTokenView();
+                    if (next.size() == 1 && next[0] == closing && !SpaceBeforeToken() && CurrentLineNumber() == line) {
+                        text += GetTokenView();
+                        continue;
+                    }
+                    break;
+                }
+            }
+        } else {
+            text += GetTokenView();
+        }
+        lastLine = CurrentLineNumber();
+    }
+}
+
+} // namespace kestrum
