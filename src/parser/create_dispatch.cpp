@@ -192,7 +192,10 @@ void TDBSQLParser::ParseCreate(bool insideBegin, TScriptOperation **createdOpera
     operation->Name().Assign(name);
 
     parseCreateObject(kind, name, *operation, insideBegin, unique, clustered, primaryXml, authorizationFirst);
-    SkipToGo();
+    // A statement ended by ";" may be followed by more statements in the same batch
+    // («CREATE TYPE a FROM int; CREATE TYPE b FROM bit;»).
+    if (!SkipKeyword(u";"))
+        SkipToGo();
 
     if (isUnsupportedKind(kind)) {
         auto unsupported = std::make_unique<TDBUnsupportedObject>(name);

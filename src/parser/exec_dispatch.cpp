@@ -39,6 +39,8 @@ void TDBSQLParser::ParseExec(bool insideBegin)
             SkipAsUnknownObject();
         }
     }
+    // A call ended by ";" may be followed by more statements in the same batch.
+    SkipKeyword(u";");
     if (insideBegin)
         SkipKeyword(u"END");
 }

@@ -520,8 +520,28 @@ void TDBSQLParser::ParseIfBody()
             ParseIfBody();
         }
     }
-    // ALTER TABLE ... DROP ...; ALTER DATABASE and the like change no schema object.
-    if (oneOf(next, {u"DROP", u"DISABLE", u"IF"}) || (isKeyword(next, u"ALTER") && NextTokensAre({u"ALTER", u"TABLE"}))) {
+    // DROP of a kind the structure holds; DROP DATABASE, DROP STATISTICS and the like are
+    // passed over as what they are, statements about no schema object.
+    bool schemaDrop = false;
+    if (isKeyword(next, u"DROP")) {
+        MarkIndex();
+        GetTokenView();
+        schemaDrop = oneOf(PeekTokenView(), {u"TABLE", u"VIEW", u"PROCEDURE", u"PROC", u"FUNCTION", u"TRIGGER", u"RULE",
+                                             u"DEFAULT", u"TYPE", u"SCHEMA", u"ROLE", u"XML", u"INDEX", u"USER"});
+        RecallIndex();
+    }
+    // ALTER TABLE t DROP ...; ALTER TABLE t CHECK CONSTRAINT c and the like change nothing.
+    bool alterDrop = false;
+    if (isKeyword(next, u"ALTER") && NextTokensAre({u"ALTER", u"TABLE"})) {
+        MarkIndex();
+        GetTokenView();
+        GetTokenView();
+        TQFSQLObjectName table;
+        ReadObjectName(table);
+        alterDrop = NextTokenIs(u"DROP");
+        RecallIndex();
+    }
+    if (schemaDrop || alterDrop || oneOf(next, {u"DISABLE", u"IF"})) {
         ParseDrop(false);
         return;
     }
@@ -541,16 +561,18 @@ void TDBSQLParser::ParseIfBody()
     // Anything else is passed over: string literals whole, BEGIN ... END blocks nested, up to
     // GO, the END of the block around it, a ";" or the next DROP.
     int depth = 0;
+    bool passed = false; // a token was passed over (the statement's own DROP is not the next one)
     for (;;) {
-        const QStringView token = PeekTokenView();
+        const QString token = PeekTokenView().toString();
         if (token.isEmpty() || isKeyword(token, u"GO"))
             return;
         if (depth == 0 && token == u";") {
             GetTokenView();
             return;
         }
-        if (depth == 0 && isKeyword(token, u"DROP"))
+        if (depth == 0 && passed && isKeyword(token, u"DROP"))
             return;
+        passed = true;
         if (r.atString()) {
             QString ignored;
             ReadLiteral(false, true, ignored);

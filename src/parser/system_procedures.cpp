@@ -30,7 +30,7 @@ bool isQuoted(const QString &text)
 bool atCallEnd(TDBSQLParser &parser)
 {
     const QStringView next = parser.PeekTokenView();
-    return next.isEmpty() || isKeyword(next, u"GO") || isKeyword(next, u"END");
+    return next.isEmpty() || next == u";" || isKeyword(next, u"GO") || isKeyword(next, u"END");
 }
 
 bool atStringLiteral(TDBSQLParser &parser)
@@ -132,7 +132,8 @@ void TDBSQLParser::ParseAddType()
             LogParseError(QStringLiteral("EXEC SP_ADDTYPE '<NAME>', '<TYPE>' \",\" EXPECTED, \"%1\" FOUND INSTEAD").arg(next));
         }
     }
-    SkipToGo();
+    // What follows the call is left to the statement loop: a batch may hold several calls
+    // («execute sp_addtype id, 'varchar(11)', 'NOT NULL'» on consecutive lines).
 
     auto operation = std::make_unique<TScriptOperation>();
     operation->Name().Assign(*type->ObjectName);
@@ -376,13 +377,13 @@ void TDBSQLParser::ParseBindRule()
                     QStringLiteral("EXEC dbo.sp_bindrule @rulename = ..., @objname = ..., @futureonly \"=\" EXPECTED, \"%1\" FOUND INSTEAD."),
                     present))
                 return;
-            if (present && !atCallEnd(*this)) {
+            if (!atCallEnd(*this)) {
                 QString ignored;
                 ReadLiteral(true, true, ignored);
             }
         }
     }
-    SkipToGo();
+    // What follows the call is left to the statement loop (a batch may hold several calls).
 }
 
 bool TDBSQLParser::BindRule(std::unique_ptr<TQFSQLRuleBinding> binding, const QString &ruleName, bool report)
@@ -436,6 +437,11 @@ void TDBSQLParser::ParseAddExtendedProperty()
     // description keeps its characters when it is written into a change script; a bare NULL
     // is no value at all.
     const auto readConstant = [this](QString &text) {
+        // A name given as an identifier («[Person]») is the same argument as N'Person'.
+        if (PeekTokenView() == u"[" || PeekTokenView() == u"\"") {
+            text = QStringLiteral("N'") + ReadIdentifier().replace(u'\'', QStringLiteral("''")) + u'\'';
+            return;
+        }
         bool isUnicode = false;
         ReadStringConstant(isUnicode, false, text);
         if (isUnicode)
