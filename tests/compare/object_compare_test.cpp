@@ -252,6 +252,10 @@ TEST(CompareOtherObjects, SchemasRolesCollectionsAndTypes)
         b.Authorization = QStringLiteral("sales");
         EXPECT_EQ(CompareRoles(a, &b, description), St::Different);
         EXPECT_EQ(description, QStringLiteral("Role definitions differ"));
+        // Owner names are compared in full Unicode: these two read the same in the ANSI code page.
+        a.Authorization = QStringLiteral("\u0100dmin");
+        b.Authorization = QStringLiteral("\u0104dmin");
+        EXPECT_EQ(CompareRoles(a, &b, description), St::Different);
         description.clear();
         EXPECT_EQ(CompareRoles(a, nullptr, description), St::Different);
         EXPECT_EQ(description, QStringLiteral("Role missing from the second script"));

@@ -1,4 +1,5 @@
 #include "compare/structure_compare.h"
+#include "foundation/exceptions.h"
 #include "compare_support.h"
 
 #include <gtest/gtest.h>
@@ -190,7 +191,7 @@ TEST(CompareStructures, ProceduresDifferingInParametersTextOrCase)
     ParsedStructure target(script({
         "CREATE PROCEDURE dbo.P1 @x INT AS SELECT @x",
         "CREATE PROCEDURE dbo.P2 @x INT AS select @x",
-        "CREATE PROCEDURE dbo.P3 @x BIGINT AS SELECT @x",
+        "CREATE PROCEDURE dbo.P3 @x BIGINT AS SELECT @x + 3",
         "CREATE PROCEDURE dbo.P4 @x INT AS SELECT @x + 1",
     }));
     const auto result = compare(source.structure, target.structure);
@@ -273,6 +274,20 @@ TEST(CompareStructures, OperationKindsAndTypesThatDiffer)
               QStringLiteral("Operation type different, in source script operation type is \"Drop\" and in target "
                              "script operation type is \"Create\""));
     EXPECT_EQ(y->ImageIndex, 1);
+}
+
+TEST(CompareOperationsTest, NodeTypesOfObjectTypes)
+{
+    EXPECT_EQ(NodeTypeForObjectType(TScriptObjectType::Procedure), N::StoredProcedure);
+    EXPECT_EQ(NodeTypeForObjectType(TScriptObjectType::XmlSchemaCollection), N::XmlSchemaCollection);
+    EXPECT_EQ(NodeTypeForObjectType(TScriptObjectType::User), N::None);
+    EXPECT_EQ(NodeTypeForObjectType(TScriptObjectType::Unknown), N::None);
+    try {
+        NodeTypeForObjectType(TScriptObjectType(21), QStringLiteral("TQFSQLThing"));
+        ADD_FAILURE() << "no exception";
+    } catch (const EQFInternalError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("GetNodeType doesn't handle the class type TQFSQLThing"));
+    }
 }
 
 TEST(CompareStructures, GroupAndRootStates)
