@@ -76,6 +76,9 @@ void TDBSQLParser::ReadParameterList(TQFSQLParams &params)
     QString value;
     for (;;) {
         const QStringView next = PeekTokenView();
+        // A call without (more) arguments: the batch ends here.
+        if (next.isEmpty() || next.compare(u"GO", Qt::CaseInsensitive) == 0)
+            return;
         if (next.startsWith(u'@')) {
             const QString name = GetTokenView().toString();
             value.clear();
