@@ -5,7 +5,10 @@ namespace kestrum {
 
 void TDBSQLParser::ParseAlter()
 {
-    ParseAlterTable();
+    if (IsAlterModuleKeyword(PeekTokenView()))
+        ParseAlterModule();
+    else
+        ParseAlterTable();
 }
 
 } // namespace kestrum

@@ -54,7 +54,12 @@ void TDBSQLParser::ParseCreate(bool insideBegin, TScriptOperation **createdOpera
     if (createdOperation)
         *createdOperation = nullptr;
 
-    const QString keyword = GetTokenView().toString();
+    QString keyword = GetTokenView().toString();
+    // CREATE OR ALTER (SQL Server 2016 and later) defines the object as CREATE does.
+    if (isKeyword(keyword, u"OR") && NextTokenIs(u"ALTER")) {
+        GetTokenView();
+        keyword = GetTokenView().toString();
+    }
     TScriptObjectType kind = TScriptObjectType::Unknown;
     bool unique = false;
     bool clustered = false;

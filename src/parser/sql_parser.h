@@ -206,6 +206,10 @@ public:
     // The DDL events a trigger may name; their ordinals are the trigger event members.
     static bool IsDdlTriggerEvent(QStringView word);
     static int DdlEventOrdinal(QStringView word);
+    // After ALTER, when IsAlterModuleKeyword (VIEW, PROCEDURE, PROC, FUNCTION, TRIGGER) is
+    // next: the definition replaces the one the object had (alter_modules.cpp).
+    static bool IsAlterModuleKeyword(QStringView keyword);
+    void ParseAlterModule();
 
     // ---- Existence tests (existence_tests.cpp) -----------------------------------------------
     // The test after IF EXISTS, up to and including its closing parenthesis; false when it

@@ -4,6 +4,7 @@
 
 #include "model/routines.h"
 #include "model/sql_table.h"
+#include "model/triggers.h"
 #include "model/user_types.h"
 
 #include <gtest/gtest.h>
@@ -275,4 +276,46 @@ TEST(Routines, InsideAnEmbeddedString)
     const TQFSQLStoredProc &p = *harness.structure.StoredProcs.At(0);
     EXPECT_EQ(params(p), QStringList{QStringLiteral("1:@s 1/9 Input = 'a'")});
     EXPECT_EQ(p.SQLText, QStringLiteral("PRINT 'it''s -- GO' SELECT 1"));
+}
+
+// A stub created through sp_executesql and the real definition in an ALTER: the object takes
+// the ALTER's definition, and its statement text is the one that creates it as it now is.
+TEST(Routines, AlterReplacesTheDefinition)
+{
+    ParsedObjects parsed(crlf(QStringLiteral(
+        "IF NOT EXISTS (SELECT * FROM sys.objects WHERE object_id = OBJECT_ID(N'[dbo].[CommandExecute]') AND type in "
+        "(N'P', N'PC'))\n"
+        "BEGIN\n"
+        "EXEC dbo.sp_executesql @statement = N'CREATE PROCEDURE [dbo].[CommandExecute] AS'\n"
+        "END\nGO\n"
+        "/* the real thing */\n"
+        "ALTER PROCEDURE [dbo].[CommandExecute]\n"
+        "@Command nvarchar(max),\n@Mode int = 1\nAS\nBEGIN\n  SET NOCOUNT ON\nEND\nGO\n"
+        "ALTER VIEW dbo.v AS SELECT a FROM t\nGO\n"
+        "CREATE OR ALTER FUNCTION dbo.f () RETURNS int AS BEGIN RETURN 1 END\nGO\n"
+        "CREATE TRIGGER tr ON t FOR INSERT AS PRINT 1\nGO\n"
+        "ALTER TRIGGER tr ON t AFTER UPDATE, DELETE AS PRINT 2\nGO\n")));
+    EXPECT_EQ(parsed.messageTexts(), QStringList());
+
+    ASSERT_EQ(parsed.structure.StoredProcs.Count(), 1);
+    const TQFSQLStoredProc &p = *parsed.structure.StoredProcs.At(0);
+    EXPECT_EQ(params(p), (QStringList{QStringLiteral("1:@Command 4/-1 Input"), QStringLiteral("2:@Mode 16/0 Input = 1")}));
+    EXPECT_EQ(p.SQLText, QStringLiteral("BEGIN SET NOCOUNT ON END"));
+    EXPECT_TRUE(p.StatementText.startsWith(QStringLiteral("/* the real thing */\r\nCREATE PROCEDURE [dbo].[CommandExecute]")))
+        << p.StatementText.toStdString();
+    // One operation per object: the ALTER is attached to the statement that created it.
+    EXPECT_EQ(parsed.operations(), (QStringList{QStringLiteral("Create Procedure dbo.CommandExecute 1-4"),
+                                                QStringLiteral("Create View dbo.v 15-15"),
+                                                QStringLiteral("Create Function dbo.f 17-17"),
+                                                QStringLiteral("Create Trigger dbo.tr 19-19")}));
+    EXPECT_TRUE(parsed.structure.OperationAt(0)->SupplementaryText.Text.contains(QStringLiteral("ALTER PROCEDURE")));
+
+    ASSERT_EQ(parsed.structure.Views.Count(), 1);
+    ASSERT_EQ(parsed.structure.Functions.Count(), 1);
+    ASSERT_EQ(parsed.structure.Triggers.Count(), 1);
+    const TQFSQLTrigger &tr = *parsed.structure.Triggers.At(0);
+    EXPECT_EQ(tr.Timing, TTriggerTiming::After);
+    EXPECT_TRUE(tr.Events.Has(TTriggerEvents::Update) && tr.Events.Has(TTriggerEvents::Delete));
+    EXPECT_FALSE(tr.Events.Has(TTriggerEvents::Insert));
+    EXPECT_EQ(tr.BodyText, QStringLiteral("PRINT 2"));
 }
