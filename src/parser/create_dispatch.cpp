@@ -40,6 +40,26 @@ bool isUnsupportedKind(TScriptObjectType kind)
     }
 }
 
+// Statements whose readers stop at their last token; what follows in the batch may be another
+// statement.
+bool endsOnItsOwn(TScriptObjectType kind)
+{
+    switch (kind) {
+    case TScriptObjectType::Table:
+    case TScriptObjectType::Index:
+    case TScriptObjectType::XmlIndex:
+    case TScriptObjectType::FulltextIndex:
+    case TScriptObjectType::UDT:
+    case TScriptObjectType::Default:
+    case TScriptObjectType::Role:
+    case TScriptObjectType::User:
+    case TScriptObjectType::XmlSchemaCollection:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Indexes belong to their table: the statement records no operation of its own.
 bool isIndexKind(TScriptObjectType kind)
 {
@@ -111,7 +131,10 @@ void TDBSQLParser::ParseCreate(bool insideBegin, TScriptOperation **createdOpera
         kind = TScriptObjectType::UDT;
     } else if (isKeyword(keyword, u"SCHEMA")) {
         kind = TScriptObjectType::Schema;
+        // «CREATE SCHEMA AUTHORIZATION owner» names no schema.
         authorizationFirst = SkipKeyword(u"AUTHORIZATION");
+        if (authorizationFirst)
+            LogParseWarning(QStringLiteral("CREATE SCHEMA AUTHORIZATION is not supported - it will be ignored."));
     } else if (isKeyword(keyword, u"XML")) {
         const QString second = GetTokenView().toString();
         if (isKeyword(second, u"SCHEMA")) {
@@ -198,10 +221,17 @@ void TDBSQLParser::ParseCreate(bool insideBegin, TScriptOperation **createdOpera
 
     parseCreateObject(kind, name, *operation, insideBegin, unique, clustered, primaryXml, authorizationFirst);
     // A statement ended by ";" may be followed by more statements in the same batch
-    // («CREATE TYPE a FROM int; CREATE TYPE b FROM bit;»).
-    if (!SkipKeyword(u";"))
+    // («CREATE TYPE a FROM int; CREATE TYPE b FROM bit;»), and so may one whose end its reader
+    // knows («CREATE TABLE a (...) CREATE TABLE b (...)», a table and its indexes). Routines,
+    // views, triggers and rules run to GO.
+    bool ended = false;
+    while (SkipKeyword(u";"))
+        ended = true;
+    if (!ended && !(endsOnItsOwn(kind) && NextTokenStartsStatement()))
         SkipToGo();
 
+    if (!m_structure)
+        return;
     if (isUnsupportedKind(kind)) {
         auto unsupported = std::make_unique<TDBUnsupportedObject>(name);
         unsupported->Description = unsupportedDescription(kind, name);
@@ -251,12 +281,6 @@ void TDBSQLParser::parseCreateObject(TScriptObjectType kind, const TQFSQLObjectN
     case TScriptObjectType::FulltextIndex:
         ParseCreateFullTextIndex();
         break;
-    case TScriptObjectType::Schema:
-        // «CREATE SCHEMA AUTHORIZATION owner» names no schema.
-        if (authorizationFirst)
-            LogParseWarning(QStringLiteral("CREATE SCHEMA AUTHORIZATION is not supported - it will be ignored."));
-        ParseCreateSchema(name, operation, authorizationFirst);
-        break;
     case TScriptObjectType::Rule:
         ParseCreateRule(name, operation);
         break;
@@ -265,6 +289,9 @@ void TDBSQLParser::parseCreateObject(TScriptObjectType kind, const TQFSQLObjectN
         break;
     case TScriptObjectType::UDT:
         ParseCreateType(name, operation);
+        break;
+    case TScriptObjectType::Schema:
+        ParseCreateSchema(name, operation, authorizationFirst);
         break;
     case TScriptObjectType::Role:
         ParseCreateRole(name, operation);

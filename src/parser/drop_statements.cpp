@@ -58,6 +58,8 @@ void TDBSQLParser::ParseDrop(bool plainStatement, TScriptOperation **operation)
 
 TScriptOperation *TDBSQLParser::addDropOperation(TScriptObjectType kind, const TQFSQLObjectName &name)
 {
+    if (!m_structure)
+        return nullptr;
     auto drop = std::make_unique<TScriptOperation>();
     drop->OperationKind = TScriptOperationKind::Drop;
     drop->ObjectType = kind;
@@ -118,8 +120,9 @@ void TDBSQLParser::parseDropObject(TScriptOperation **operation)
                                  name.Name.compare(QLatin1StringView("dtproperties"), Qt::CaseInsensitive) == 0;
         if (recordsOperation && !name.Name.isEmpty() && !(systemTable && m_skipSystemObjects)) {
             TScriptOperation *added = addDropOperation(kind, name);
-            added->IsSystemObject = systemTable;
-            if (operation)
+            if (added)
+                added->IsSystemObject = systemTable;
+            if (operation && added)
                 *operation = added;
         }
         if (!SkipKeyword(u","))
@@ -213,7 +216,7 @@ void TDBSQLParser::parseWrappedExecDrop(TScriptOperation **operation)
         name.Name = StripBrackets(constant.trimmed());
         if (!name.Name.isEmpty()) {
             TScriptOperation *added = addDropOperation(TScriptObjectType::UDT, name);
-            if (operation)
+            if (operation && added)
                 *operation = added;
         }
         return;

@@ -133,6 +133,10 @@ public:
     void SkipToGo();
     // SkipToGo, then keeps the statement read so far as an unknown object.
     void SkipAsUnknownObject();
+    // The next token begins a statement of its own (CREATE, ALTER, DROP, EXEC, IF, SET, GRANT,
+    // INSERT, ...): a statement with a definite end that is followed by it in the same batch
+    // leaves it to the statement loop instead of skipping it.
+    bool NextTokenStartsStatement();
     // The SET options in force (SET QUOTED_IDENTIFIER).
     const TSQLSetOptions &SetOptions() const { return m_setOptions; }
     bool SkipSystemObjects() const { return m_skipSystemObjects; }

@@ -272,6 +272,19 @@ void TDBSQLParser::parseSet()
         m_setOptions.Set(TSQLSetOptions::QuotedIdentifier, on);
 }
 
+bool TDBSQLParser::NextTokenStartsStatement()
+{
+    static constexpr QStringView kStatementWords[] = {
+        u"CREATE", u"ALTER", u"DROP",  u"EXEC",   u"EXECUTE", u"IF",     u"SET",   u"GRANT",
+        u"DENY",   u"REVOKE", u"INSERT", u"UPDATE", u"DELETE", u"PRINT", u"USE",   u"DECLARE",
+    };
+    const QStringView next = PeekTokenView();
+    for (QStringView word : kStatementWords)
+        if (isKeyword(next, word))
+            return true;
+    return false;
+}
+
 void TDBSQLParser::SkipToGo()
 {
     for (;;) {
@@ -294,6 +307,8 @@ QString TDBSQLParser::StatementText() const
 void TDBSQLParser::SkipAsUnknownObject()
 {
     SkipToGo();
+    if (!m_structure)
+        return;
     auto unknown = std::make_unique<TDBUnknownObject>();
     unknown->StatementText = StatementText();
     m_structure->AddUnknown(std::move(unknown));
@@ -336,7 +351,7 @@ void TDBSQLParser::finishStatement(int textLine)
                               m_options.AcceptObject(*operation->ObjectName);
         if (!accepted && operation == m_structure->LastOperation()) {
             const QString name = operation->ObjectName->DisplayText();
-            if (!m_excludedNames.contains(name))
+            if (!m_excludedNames.contains(name, Qt::CaseInsensitive))
                 m_excludedNames.append(name);
             removeOperation(operation);
             continue;
