@@ -261,7 +261,7 @@ private:
                 continue;
             }
             if (token == u"[" || token == u"\"") {
-                m_parser.ReadIdentifier();
+                skipDelimited(token == u"[" ? u']' : u'"');
                 continue;
             }
             if (token == u"(") {
@@ -315,6 +315,25 @@ private:
         Accept(m_parser, QLatin1StringView(")"));
     }
 
+    // A bracketed or double-quoted name in an expression, stepped over without keeping its
+    // text (the names of a select list are many and none is needed). A doubled closing
+    // delimiter stands for one inside the name.
+    void skipDelimited(char16_t closing)
+    {
+        m_parser.GetTokenView();
+        for (;;) {
+            const QStringView token = m_parser.GetTokenView();
+            if (token.isEmpty())
+                return;
+            if (token.size() != 1 || token[0] != closing)
+                continue;
+            const QStringView next = m_parser.PeekTokenView();
+            if (next.size() != 1 || next[0] != closing || m_parser.SpaceBeforeToken())
+                return;
+            m_parser.GetTokenView();
+        }
+    }
+
     // Steps over the rest of a group without recursion.
     void skipFlat()
     {
@@ -359,8 +378,8 @@ private:
         QString leading;
         m_parser.TokenLeadingSpace(leading);
         QString text;
-        m_parser.ReadLiteral(false, true, text);
-        if (m_parser.ClauseCaptureOn() && !m_paused)
+        // Unless the quote was taken as a token (and went to the query text as one).
+        if (m_parser.ReadLiteralInBatch(text) && m_parser.ClauseCaptureOn() && !m_paused)
             m_parser.AppendToClauseCapture(leading + text);
     }
 

@@ -14,7 +14,40 @@ bool isGo(QStringView token)
     return token.size() == 2 && token.compare(u"GO", Qt::CaseInsensitive) == 0;
 }
 
+// A line of the text that holds only GO (blanks around it allowed).
+bool holdsBatchEnd(const QString &text)
+{
+    qsizetype start = text.indexOf(u'\n');
+    while (start >= 0) {
+        qsizetype i = start + 1;
+        while (i < text.size() && (text[i] == u' ' || text[i] == u'\t'))
+            ++i;
+        if (i + 1 < text.size() && (text[i] == u'G' || text[i] == u'g') && (text[i + 1] == u'O' || text[i + 1] == u'o')) {
+            qsizetype j = i + 2;
+            while (j < text.size() && (text[j] == u' ' || text[j] == u'\t'))
+                ++j;
+            if (j == text.size() || text[j] == u'\r' || text[j] == u'\n')
+                return true;
+        }
+        start = text.indexOf(u'\n', i);
+    }
+    return false;
+}
+
 } // namespace
+
+bool TDBSQLParser::ReadLiteralInBatch(QString &text)
+{
+    MarkIndex();
+    ReadLiteral(false, true, text);
+    if (!holdsBatchEnd(text)) {
+        ForgetIndex();
+        return true;
+    }
+    RecallIndex();
+    text = GetTokenView().toString();
+    return false;
+}
 
 void TDBSQLParser::ReadBodyText(QString &text)
 {
@@ -36,7 +69,7 @@ void TDBSQLParser::ReadBodyText(QString &text)
             // A string literal is read whole, so that a GO, a comment mark or a bracket inside
             // it is text and not structure.
             QString literal;
-            ReadLiteral(false, true, literal);
+            ReadLiteralInBatch(literal);
             text += literal;
         } else if (token == u"[" || token == u"\"") {
             // A delimited name: a quote inside it opens no string literal. Names never span

@@ -207,6 +207,11 @@ public:
     // string), without comments, one blank wherever whitespace or a comment separated two
     // tokens; string literals and delimited names are kept as written.
     void ReadBodyText(QString &text);
+    // A string literal at the quote, read whole. A literal that would run over a line holding
+    // only GO was never closed in its batch (the scripting tools end a batch at such a line
+    // wherever it stands): then only the quote is consumed, text is the quote and the result
+    // is false.
+    bool ReadLiteralInBatch(QString &text);
     // The DDL events a trigger may name; their ordinals are the trigger event members.
     static bool IsDdlTriggerEvent(QStringView word);
     static int DdlEventOrdinal(QStringView word);

@@ -319,3 +319,27 @@ TEST(Routines, AlterReplacesTheDefinition)
     EXPECT_FALSE(tr.Events.Has(TTriggerEvents::Insert));
     EXPECT_EQ(tr.BodyText, QStringLiteral("PRINT 2"));
 }
+
+// A quote that is never closed in its batch does not take the rest of the script with it: the
+// line holding only GO ends the batch, as it does for the tools that run scripts.
+TEST(Routines, UnclosedStringEndsAtTheBatchEnd)
+{
+    ParsedObjects parsed(crlf(QStringLiteral("CREATE PROCEDURE p AS\nPRINT 'it is not closed\n  GO on\nGO\n"
+                                             "CREATE VIEW v AS SELECT 'not closed either FROM t\nGO\n"
+                                             "CREATE TABLE after (a int)\nGO\n")));
+    EXPECT_EQ(parsed.structure.StoredProcs.Count(), 1);
+    EXPECT_EQ(parsed.structure.Views.Count(), 1);
+    EXPECT_EQ(parsed.structure.Tables.Count(), 1);
+    EXPECT_EQ(parsed.operations(), (QStringList{QStringLiteral("Create Procedure dbo.p 1-2"), QStringLiteral("Create View dbo.v 5-5"),
+                                                QStringLiteral("Create Table dbo.after 7-7")}));
+}
+
+// Nesting deeper than any real query does not exhaust the stack.
+TEST(Routines, DeepNestingInAView)
+{
+    const QString open(20000, u'(');
+    const QString close(20000, u')');
+    ParsedObjects parsed(crlf(QStringLiteral("CREATE VIEW v AS SELECT ") + open + QStringLiteral("1") + close +
+                              QStringLiteral(" AS a FROM ") + open + QStringLiteral("t") + close + QStringLiteral("\nGO\n")));
+    EXPECT_EQ(parsed.structure.Views.Count(), 1);
+}
