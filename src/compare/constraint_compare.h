@@ -14,9 +14,6 @@ class TQFSQLSimpleNamedObject;
 class TQFSQLTableViewBase;
 struct TAppOptions;
 
-// A failure that ends a comparison or a change script, with the text the user sees.
-KESTRUM_DECLARE_EXCEPTION(EQFKestrumGeneral, EQFException)
-
 // Pairs the constraints (or indexes) of two tables or views and appends one record per pair,
 // per item found on one side only, and one record for the unnamed items. Named items are
 // paired by name without regard to case; the variants decide which items count as unnamed

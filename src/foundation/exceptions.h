@@ -40,6 +40,8 @@ KESTRUM_DECLARE_EXCEPTION(EQFDataLossDetected, EQFException)
 KESTRUM_DECLARE_EXCEPTION(EQFRangeError, EQFException)
 // Input/output failures: files that cannot be opened, read or written.
 KESTRUM_DECLARE_EXCEPTION(EInOutError, EQFException)
+// A failure that ends a comparison or a change script, with the text the user sees.
+KESTRUM_DECLARE_EXCEPTION(EQFKestrumGeneral, EQFException)
 
 // An internal inconsistency; the numbered form reads "Internal Error #%d: "%s"".
 class EQFInternalError : public EQFException
