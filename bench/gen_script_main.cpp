@@ -2,7 +2,10 @@
 //
 //   kestrum_genscript SIZE_MB OUTPUT [--utf16] [--seed N] [--lf-share F] [--no-wrappers]
 //                     [--plain-routines] [--no-extprops] [--no-views] [--no-procs]
-//                     [--columns MIN-MAX] [--unicode-every N]
+//                     [--columns MIN-MAX] [--unicode-every N] [--functions] [--triggers]
+//                     [--drops] [--wrap-extprops] [--all-forms] [--tables N]
+//
+// --all-forms is --functions --triggers --drops --wrap-extprops.
 #include "script_generator.h"
 
 #include "foundation/exceptions.h"
@@ -22,7 +25,8 @@ int usage()
     std::fprintf(stderr,
                  "usage: kestrum_genscript SIZE_MB OUTPUT [--utf16] [--seed N] [--lf-share F] [--no-wrappers]\n"
                  "                         [--plain-routines] [--no-extprops] [--no-views] [--no-procs]\n"
-                 "                         [--columns MIN-MAX] [--unicode-every N]\n");
+                 "                         [--columns MIN-MAX] [--unicode-every N] [--functions] [--triggers]\n"
+                 "                         [--drops] [--wrap-extprops] [--all-forms] [--tables N]\n");
     return 2;
 }
 
@@ -56,6 +60,20 @@ int main(int argc, char **argv)
             options.views = false;
         } else if (a == "--no-procs") {
             options.procedures = false;
+        } else if (a == "--functions") {
+            options.functions = true;
+        } else if (a == "--triggers") {
+            options.triggers = true;
+        } else if (a == "--drops") {
+            options.dropStatements = true;
+        } else if (a == "--wrap-extprops") {
+            options.wrapExtendedProperties = true;
+        } else if (a == "--all-forms") {
+            options.functions = options.triggers = options.dropStatements = options.wrapExtendedProperties = true;
+        } else if (a == "--tables" && hasValue) {
+            options.maxTables = args.at(++i).toInt(&ok);
+            if (!ok || options.maxTables < 0)
+                return usage();
         } else if (a == "--seed" && hasValue) {
             options.seed = args.at(++i).toULongLong(&ok);
             if (!ok)
@@ -84,9 +102,9 @@ int main(int argc, char **argv)
     try {
         const GeneratedScriptStats s = ScriptGenerator(options).WriteFile(output);
         std::printf("%lld bytes, %lld lines, %d batches: %d tables, %d indexes, %d foreign keys, %d views, "
-                    "%d procedures, %d extended properties\n",
+                    "%d procedures, %d functions, %d triggers, %d drops, %d extended properties\n",
                     static_cast<long long>(s.bytes), static_cast<long long>(s.lines), s.batches, s.tables, s.indexes,
-                    s.foreignKeys, s.views, s.procedures, s.extendedProperties);
+                    s.foreignKeys, s.views, s.procedures, s.functions, s.triggers, s.drops, s.extendedProperties);
     } catch (const kestrum::EQFException &e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

@@ -123,13 +123,18 @@ public:
     {
         header();
         int unit = 0;
-        while (m_out.bytesSoFar() < m_options.targetBytes) {
+        while (m_out.bytesSoFar() < m_options.targetBytes &&
+               (m_options.maxTables <= 0 || unit < m_options.maxTables)) {
             ++unit;
             table(unit);
             if (m_options.views && unit % 3 == 0)
                 view(unit);
             if (m_options.procedures && unit % 2 == 0)
                 procedure(unit);
+            if (m_options.functions && unit % 4 == 0)
+                function(unit);
+            if (m_options.triggers && unit % 5 == 0)
+                trigger(unit);
         }
         m_out.flush();
         return m_out.stats;
@@ -172,10 +177,23 @@ private:
             m_out.line(QStringLiteral("IF NOT EXISTS (") + catalogTest + QLatin1Char(')'));
     }
 
+    // A drop-and-create script drops each object, when it exists, before creating it.
+    void dropIfExists(const QString &catalogTest, const QString &statement)
+    {
+        if (!m_options.dropStatements)
+            return;
+        m_out.line(QStringLiteral("IF  EXISTS (") + catalogTest + QLatin1Char(')'));
+        m_out.line(statement);
+        m_out.go();
+        ++m_out.stats.drops;
+    }
+
     void table(int unit)
     {
         const QString name = tableName(unit);
         const QString full = object(name);
+        dropIfExists(QStringLiteral("SELECT * FROM sys.objects WHERE object_id = OBJECT_ID(N'%1') AND type in (N'U')").arg(full),
+                     QStringLiteral("DROP TABLE %1").arg(full));
         m_out.line(QStringLiteral("/****** Object:  Table %1    Script Date: %2 ******/").arg(full, scriptDate(unit)));
         setOptions();
         wrapper(QStringLiteral("SELECT * FROM sys.objects WHERE object_id = OBJECT_ID(N'%1') AND type in (N'U')").arg(full));
@@ -218,6 +236,9 @@ private:
 
         // A nonclustered index on one or two columns.
         const QString indexed = columnNames.at(m_random.range(0, int(columnNames.size()) - 1));
+        dropIfExists(QStringLiteral("SELECT * FROM sys.indexes WHERE object_id = OBJECT_ID(N'%1') AND name = N'IX_%2_%3'")
+                         .arg(full, name, indexed),
+                     QStringLiteral("DROP INDEX [IX_%1_%2] ON %3 WITH ( ONLINE = OFF )").arg(name, indexed, full));
         wrapper(QStringLiteral("SELECT * FROM sys.indexes WHERE object_id = OBJECT_ID(N'%1') AND name = N'IX_%2_%3'")
                     .arg(full, name, indexed));
         m_out.line(QStringLiteral("CREATE NONCLUSTERED INDEX [IX_%1_%2] ON %3 ").arg(name, indexed, full));
@@ -239,6 +260,10 @@ private:
         }
         if (reference) {
             const QString target = tableName(reference);
+            dropIfExists(QStringLiteral("SELECT * FROM sys.foreign_keys WHERE object_id = OBJECT_ID(N'[%1].[FK_%2_%3]') "
+                                        "AND parent_object_id = OBJECT_ID(N'%4')")
+                             .arg(m_options.schema, name, target, full),
+                         QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT [FK_%2_%3]").arg(full, name, target));
             wrapper(QStringLiteral("SELECT * FROM sys.foreign_keys WHERE object_id = OBJECT_ID(N'[%1].[FK_%2_%3]') "
                                    "AND parent_object_id = OBJECT_ID(N'%4')")
                         .arg(m_options.schema, name, target, full));
@@ -260,6 +285,7 @@ private:
         if (m_options.utf16 && m_options.unicodeEvery > 0 && unit % m_options.unicodeEvery == 0)
             description += QString::fromUtf16(u" \u03A9\u2192\u4E2D");
         description.replace(QLatin1Char('\''), QStringLiteral("''"));
+        propertyWrapper(table, QString());
         m_out.line(QStringLiteral("EXEC sys.sp_addextendedproperty @name=N'MS_Description', @value=N'%1' , "
                                   "@level0type=N'SCHEMA',@level0name=N'%2', @level1type=N'TABLE',@level1name=N'%3'")
                        .arg(description, m_options.schema, table));
@@ -267,6 +293,7 @@ private:
         ++m_out.stats.extendedProperties;
         const int count = std::min<int>(int(columns.size()), m_random.range(0, 3));
         for (int i = 0; i < count; ++i) {
+            propertyWrapper(table, columns.at(i));
             m_out.line(QStringLiteral("EXEC sys.sp_addextendedproperty @name=N'MS_Description', @value=N'Column %1 of %2' , "
                                       "@level0type=N'SCHEMA',@level0name=N'%3', @level1type=N'TABLE',@level1name=N'%2', "
                                       "@level2type=N'COLUMN',@level2name=N'%1'")
@@ -274,6 +301,17 @@ private:
             m_out.go();
             ++m_out.stats.extendedProperties;
         }
+    }
+
+    void propertyWrapper(const QString &table, const QString &column)
+    {
+        if (!m_options.wrapExtendedProperties)
+            return;
+        const QString level2 = column.isEmpty() ? QStringLiteral("NULL,NULL")
+                                                : QStringLiteral("N'COLUMN',N'%1'").arg(column);
+        wrapper(QStringLiteral("SELECT * FROM sys.fn_listextendedproperty(N'MS_Description' , N'SCHEMA',N'%1', "
+                               "N'TABLE',N'%2', %3)")
+                    .arg(m_options.schema, table, level2));
     }
 
     static QString doubledQuotes(QString text) { return text.replace(QLatin1Char('\''), QStringLiteral("''")); }
@@ -305,6 +343,8 @@ private:
         const QString name = QStringLiteral("v%1Summary").arg(tableName(unit));
         const QString full = object(name);
         const QString table = tableName(unit);
+        dropIfExists(QStringLiteral("SELECT * FROM sys.views WHERE object_id = OBJECT_ID(N'%1')").arg(full),
+                     QStringLiteral("DROP VIEW %1").arg(full));
         m_out.line(QStringLiteral("/****** Object:  View %1    Script Date: %2 ******/").arg(full, scriptDate(unit)));
         QStringList body = {
             QStringLiteral("CREATE VIEW %1").arg(full),
@@ -324,6 +364,9 @@ private:
         const QString table = tableName(unit);
         const QString name = QStringLiteral("usp_Get%1").arg(table);
         const QString full = object(name);
+        dropIfExists(QStringLiteral("SELECT * FROM sys.objects WHERE object_id = OBJECT_ID(N'%1') AND type in (N'P', N'PC')")
+                         .arg(full),
+                     QStringLiteral("DROP PROCEDURE %1").arg(full));
         m_out.line(QStringLiteral("/****** Object:  StoredProcedure %1    Script Date: %2 ******/").arg(full, scriptDate(unit)));
         QStringList body = {
             QStringLiteral("CREATE PROCEDURE %1").arg(full),
@@ -348,6 +391,62 @@ private:
                     .arg(full),
                 body);
         ++m_out.stats.procedures;
+    }
+
+    void function(int unit)
+    {
+        const QString table = tableName(unit);
+        const QString name = QStringLiteral("fnTotal%1").arg(table);
+        const QString full = object(name);
+        const QString test = QStringLiteral("SELECT * FROM sys.objects WHERE object_id = OBJECT_ID(N'%1') AND type in "
+                                            "(N'FN', N'IF', N'TF', N'FS', N'FT')")
+                                 .arg(full);
+        dropIfExists(test, QStringLiteral("DROP FUNCTION %1").arg(full));
+        m_out.line(QStringLiteral("/****** Object:  UserDefinedFunction %1    Script Date: %2 ******/").arg(full, scriptDate(unit)));
+        QStringList body = {
+            QStringLiteral("CREATE FUNCTION %1").arg(full),
+            QStringLiteral("("),
+            QStringLiteral("	@Id int,"),
+            QStringLiteral("	@Factor decimal(18, 2) = 1.0"),
+            QStringLiteral(")"),
+            QStringLiteral("RETURNS decimal(18, 2)"),
+            QStringLiteral("AS"),
+            QStringLiteral("BEGIN"),
+            QStringLiteral("	-- The total of one %1 row; it's used by the reports.").arg(table),
+            QStringLiteral("	DECLARE @Result decimal(18, 2);"),
+            QStringLiteral("	SELECT @Result = COUNT(*) * @Factor FROM %1 t WHERE t.[%2ID] = @Id;").arg(object(table), table),
+        };
+        const int extra = m_random.range(0, 4);
+        for (int i = 0; i < extra; ++i)
+            body << QStringLiteral("	IF @Result > %1 SET @Result = @Result - %1; /* step %2 */").arg((i + 1) * 100).arg(i + 1);
+        body << QStringLiteral("	RETURN ISNULL(@Result, 0);");
+        body << QStringLiteral("END");
+        routine(test, body);
+        ++m_out.stats.functions;
+    }
+
+    void trigger(int unit)
+    {
+        const QString table = tableName(unit);
+        const QString name = QStringLiteral("trg_%1_Audit").arg(table);
+        const QString full = object(name);
+        const QString test = QStringLiteral("SELECT * FROM sys.triggers WHERE object_id = OBJECT_ID(N'%1')").arg(full);
+        dropIfExists(test, QStringLiteral("DROP TRIGGER %1").arg(full));
+        m_out.line(QStringLiteral("/****** Object:  Trigger %1    Script Date: %2 ******/").arg(full, scriptDate(unit)));
+        const QStringList body = {
+            QStringLiteral("CREATE TRIGGER %1 ON %2").arg(full, object(table)),
+            QStringLiteral("AFTER INSERT, UPDATE"),
+            QStringLiteral("AS"),
+            QStringLiteral("BEGIN"),
+            QStringLiteral("	SET NOCOUNT ON;"),
+            QStringLiteral("	/* Touches the changed rows; it's kept short. */"),
+            QStringLiteral("	UPDATE t SET t.[%1ID] = i.[%1ID] FROM %2 t INNER JOIN inserted i ON i.[%1ID] = t.[%1ID]")
+                .arg(table, object(table)),
+            QStringLiteral("	IF UPDATE([%1ID]) PRINT 'Key of %1 changed'").arg(table),
+            QStringLiteral("END"),
+        };
+        routine(test, body);
+        ++m_out.stats.triggers;
     }
 
     const ScriptGeneratorOptions &m_options;

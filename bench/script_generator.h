@@ -27,6 +27,19 @@ struct ScriptGeneratorOptions
     bool extendedProperties = true;
     bool views = true;
     bool procedures = true;
+    // The forms below are off by default so that the default script stays byte for byte
+    // what earlier figures were measured on.
+    // Scalar functions and DML triggers (beside views and procedures, in the same style).
+    bool functions = false;
+    bool triggers = false;
+    // "IF EXISTS (...) DROP ..." before every object (drop-and-create scripts), and the
+    // foreign keys dropped through "ALTER TABLE ... DROP CONSTRAINT".
+    bool dropStatements = false;
+    // "IF NOT EXISTS (SELECT * FROM sys.fn_listextendedproperty(...))" around every extended
+    // property (only with existenceWrappers).
+    bool wrapExtendedProperties = false;
+    // Stop after this many tables even below targetBytes (0: the size alone decides).
+    int maxTables = 0;
     // Columns per table, drawn evenly from this range.
     int minColumns = 4;
     int maxColumns = 24;
@@ -46,6 +59,9 @@ struct GeneratedScriptStats
     int foreignKeys = 0;
     int views = 0;
     int procedures = 0;
+    int functions = 0;
+    int triggers = 0;
+    int drops = 0;
     int extendedProperties = 0;
 };
 
