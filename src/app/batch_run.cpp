@@ -1,11 +1,15 @@
 #include "app/batch_run.h"
 
 #include "app/batch_errors_file.h"
+#include "app/batch_report.h"
 #include "app/command_line_settings.h"
 #include "app/comparison_session.h"
 #include "app/console.h"
 #include "app/user_interaction.h"
+#include "compare/result_tree.h"
 #include "foundation/exceptions.h"
+
+#include <QFile>
 
 namespace kestrum {
 
@@ -37,9 +41,42 @@ public:
             m_file.AppendLines(lines);
     }
 
+    void ComparisonErrors(const QStringList &lines) override
+    {
+        for (const QString &line : lines)
+            m_file.AppendBlock({line});
+    }
+
 private:
     BatchErrorsFile &m_file;
 };
+
+// Records a failure on standard error and, when it can, in the errors file.
+void reportFailure(BatchErrorsFile &errors, const QString &prefix, const QString &message)
+{
+    PrintToStderr(message);
+    try {
+        errors.AppendError(prefix, message);
+    } catch (const EQFException &) {
+        // Already on standard error.
+    }
+}
+
+QString messageOf(const std::exception &e)
+{
+    if (const auto *own = dynamic_cast<const EQFException *>(&e))
+        return own->message();
+    return QString::fromLocal8Bit(e.what());
+}
+
+// The change script of -transform needs the change-script generator; until it is part of the
+// program the node is looked up (so a wrong path is reported as such) and the request refused.
+void transformNode(ComparisonSession &session, const QString &path)
+{
+    if (!session.ResultTree()->NodeByPath(path))
+        throw EQFItemMissing(QStringLiteral("Unable to find node from path %1").arg(path));
+    throw EQFNotImplemented(QStringLiteral("Change scripts are not available in this version of Kestrum."));
+}
 
 } // namespace
 
@@ -65,29 +102,48 @@ int RunBatch(CommandLineSettings &settings, ConsoleInteraction &interaction)
     request.TargetCaption = settings.TargetCaption;
     request.Batch = true;
     request.IncludeExtendedProperties = settings.IncludeExtendedProperties;
+    // A batch run compares with the built-in project options; extended properties of a
+    // database are only scripted when asked for.
+    request.Selection = settings.IncludeExtendedProperties ? TScriptGenObjects::All()
+                                                           : TScriptGenObjects::AllButExtendedProps();
 
     bool failed = false;
     try {
         session.Run(request);
+    } catch (const EQFComparisonFailed &e) {
+        // Its lines are in the errors file already.
+        PrintToStderr(e.message());
+        failed = true;
     } catch (const std::exception &e) {
-        const QString message =
-            dynamic_cast<const EQFException *>(&e) ? static_cast<const EQFException &>(e).message()
-                                                   : QString::fromLocal8Bit(e.what());
-        PrintToStderr(message);
-        try {
-            errors.AppendError(QStringLiteral("Error During Comparison: "), message);
-        } catch (const EQFException &) {
-            // Already on standard error.
-        }
+        reportFailure(errors, QStringLiteral("Error During Comparison: "), messageOf(e));
         failed = true;
     }
     settings.SourceScriptFile = session.SourceScriptFile();
     settings.TargetScriptFile = session.TargetScriptFile();
     settings.RecordCommandLineScripts(settings.SourceScriptFile, settings.TargetScriptFile);
-    interaction.AttachErrorsFile(nullptr);
 
-    // The report file and the transform of -transform follow the comparison once the result
-    // tree exists.
+    if (!failed) {
+        try {
+            WriteBatchReport(settings.ReportFile, *session.ResultTree(), settings.ReportFormat);
+        } catch (const std::exception &e) {
+            reportFailure(errors, QStringLiteral("Error During Comparison: "),
+                          QStringLiteral("Unable to write the report file \"%1\": %2").arg(settings.ReportFile, messageOf(e)));
+            failed = true;
+        }
+    } else {
+        // A report left from an earlier run would read as this run's result.
+        QFile::remove(settings.ReportFile);
+    }
+
+    if (!failed && !settings.TransformPath.isEmpty()) {
+        try {
+            transformNode(session, settings.TransformPath);
+        } catch (const std::exception &e) {
+            reportFailure(errors, QStringLiteral("Error During Transform: "), messageOf(e));
+            failed = true;
+        }
+    }
+    interaction.AttachErrorsFile(nullptr);
     return failed ? kExitFailure : kExitSuccess;
 }
 

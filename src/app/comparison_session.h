@@ -1,11 +1,22 @@
 #pragma once
 
+#include "foundation/app_options.h"
+#include "foundation/exceptions.h"
+#include "foundation/script_gen_objects.h"
+
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 namespace kestrum {
 
 class UserInteraction;
+class TDBStructure;
+class TCompareResultTree;
+
+// A comparison that could not finish. Its messages were already handed to the observer's
+// ComparisonErrors, so whoever catches it need not repeat them.
+KESTRUM_DECLARE_EXCEPTION(EQFComparisonFailed, EQFException)
 
 enum class ComparisonSide { Source, Target };
 
@@ -22,6 +33,10 @@ struct ComparisonRequest
     bool Batch = false;
     // Databases are scripted with their extended properties.
     bool IncludeExtendedProperties = true;
+    // The object groups the project compares.
+    TScriptGenObjects Selection = TScriptGenObjects::All();
+    // The user's settings the parser and the comparison read.
+    TAppOptions Options;
 };
 
 // Follows a comparison run step by step. The batch run writes what it hears to the errors
@@ -34,6 +49,8 @@ public:
     // One batch of parser messages for the side being parsed.
     virtual void ParseMessages(ComparisonSide side, const QStringList &messages) {}
     virtual void SideFinished(ComparisonSide side, bool containsUnicode, bool containsDisabledConstraints) {}
+    // Problems the comparison met, each a whole "Error During Comparison: " line.
+    virtual void ComparisonErrors(const QStringList &lines) {}
     virtual void Status(const QString &text) {}
 };
 
@@ -44,38 +61,41 @@ public:
 class ComparisonSession
 {
 public:
-    explicit ComparisonSession(UserInteraction &interaction) : m_interaction(interaction) {}
+    explicit ComparisonSession(UserInteraction &interaction);
+    ~ComparisonSession();
     ComparisonSession(const ComparisonSession &) = delete;
     ComparisonSession &operator=(const ComparisonSession &) = delete;
 
     void SetObserver(ComparisonObserver *observer) { m_observer = observer; }
 
-    // Whether this build can compare schemas at all; the parser and the comparison engine are
-    // not part of it yet.
-    static bool ComparisonAvailable() { return false; }
-
     // Runs every step; raises on the first failure. The script files are known from the point
-    // where both references were resolved, also when a later step fails.
+    // where both references were resolved, also when a later step fails. Problems of a script
+    // are parse messages, not failures.
     void Run(const ComparisonRequest &request);
 
     const QString &SourceScriptFile() const { return m_sourceScriptFile; }
     const QString &TargetScriptFile() const { return m_targetScriptFile; }
-    bool HasResult() const { return m_hasResult; }
-
-    // The message given while the comparison engine is missing.
-    static QString NotAvailableText();
+    bool HasResult() const { return m_tree != nullptr; }
+    // The result of the last successful run; none before one.
+    const TCompareResultTree *ResultTree() const { return m_tree.get(); }
+    TCompareResultTree *ResultTree() { return m_tree.get(); }
+    const TDBStructure *SourceStructure() const { return m_source.get(); }
+    const TDBStructure *TargetStructure() const { return m_target.get(); }
 
 private:
     // A file reference is used as it is; a database reference is scripted to a file.
     QString resolveScriptFile(const QString &reference, ComparisonSide side, const ComparisonRequest &request);
-    void parseBothScripts(const ComparisonRequest &request);
+    void parseScript(TDBStructure &structure, const QString &fileName, ComparisonSide side,
+                     const ComparisonRequest &request);
     void compareStructures(const ComparisonRequest &request);
 
     UserInteraction &m_interaction;
     ComparisonObserver *m_observer = nullptr;
     QString m_sourceScriptFile;
     QString m_targetScriptFile;
-    bool m_hasResult = false;
+    std::unique_ptr<TDBStructure> m_source;
+    std::unique_ptr<TDBStructure> m_target;
+    std::unique_ptr<TCompareResultTree> m_tree;
 };
 
 } // namespace kestrum

@@ -26,28 +26,88 @@ TEST(BatchErrorsFile, HeaderThenAppendedBlocksInAnsi)
                          "Error During Comparison: caf\xe9 ?\r\n\r\n"));
 }
 
-TEST(BatchRun, ReportsMissingComparisonInTheErrorsFileAndFails)
+// Two small scripts; the target (UTF-8 with its mark) has a parse problem and a character outside
+// the code page.
+struct BatchFixture
 {
     test::ScratchDir dir;
     CommandLineSettings settings;
-    settings.BatchMode = true;
-    settings.DeleteScriptsOnExit = true;
-    settings.SourceReference = dir.write(QStringLiteral("a.sql"), "CREATE TABLE t (x int)\r\nGO\r\n");
-    settings.TargetReference = dir.write(QStringLiteral("b.sql"), "CREATE TABLE t (y int)\r\nGO\r\n");
-    settings.ErrorsFile = dir.path("errors.txt");
-    dir.write(QStringLiteral("errors.txt"), "left over from an earlier run\r\n");
-
     ConsoleInteraction console;
-    EXPECT_EQ(RunBatch(settings, console), kExitFailure);
 
-    const QByteArray errors = test::readAll(settings.ErrorsFile);
-    EXPECT_TRUE(errors.startsWith("Error Output File - ")) << errors.constData();
-    EXPECT_FALSE(errors.contains("left over"));
-    EXPECT_TRUE(errors.contains("\r\n\r\nError During Comparison: Schema comparison is not available"));
-    // A run that could not compare takes no script file on for -delete.
-    DeleteCommandLineScripts(settings);
-    EXPECT_TRUE(QFile::exists(settings.SourceReference));
-    EXPECT_TRUE(QFile::exists(settings.TargetReference));
+    BatchFixture()
+    {
+        settings.BatchMode = true;
+        settings.SourceReference = dir.write(QStringLiteral("a.sql"),
+                                             "CREATE TABLE t (x int NOT NULL, y varchar(10) NULL)\r\nGO\r\n"
+                                             "CREATE VIEW v AS SELECT x FROM t\r\nGO\r\n");
+        settings.TargetReference = dir.write(QStringLiteral("b.sql"),
+                                             "\xef\xbb\xbf" "CREATE TABLE t (x int NOT NULL)\r\nGO\r\n"
+                                             "CREATE TABLE u (c int CONSTRAINT)\r\nGO\r\n"
+                                             "-- \xd0\x96\r\n");
+        settings.ErrorsFile = dir.path("errors.txt");
+        settings.ReportFile = dir.path("report.txt");
+    }
+    QString errors() const { return QString::fromLatin1(test::readAll(settings.ErrorsFile)); }
+};
+
+TEST(BatchRun, ComparesBothScriptsAndWritesReportAndErrorsFile)
+{
+    BatchFixture f;
+    f.settings.DeleteScriptsOnExit = true;
+    ASSERT_EQ(RunBatch(f.settings, f.console), kExitSuccess) << f.errors().toStdString();
+
+    const QStringList report = QString::fromLatin1(test::readAll(f.settings.ReportFile)).split(QStringLiteral("\r\n"));
+    ASSERT_GT(report.size(), 6);
+    EXPECT_TRUE(report[0].startsWith(QStringLiteral("Comparison Report - "))) << report[0].toStdString();
+    EXPECT_EQ(report[1], QString());
+    EXPECT_TRUE(report[2].startsWith(QStringLiteral("Total Nodes = ")));
+    EXPECT_TRUE(report.contains(QStringLiteral("TABLES")));
+    EXPECT_TRUE(report.contains(QStringLiteral("  <>  dbo.t"))) << report.join('|').toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("    S+  y")));
+    EXPECT_TRUE(report.contains(QStringLiteral("  T-  dbo.u")));
+    EXPECT_TRUE(report.contains(QStringLiteral("  S+  dbo.v")));
+
+    // Each side's block: its title, its parse messages, its warnings.
+    const QString errors = f.errors();
+    const qsizetype source = errors.indexOf(QStringLiteral("\r\n\r\nSource Script\r\n\r\nTarget Script\r\n\r\nParse Error: "));
+    EXPECT_GT(source, 0) << errors.toStdString();
+    EXPECT_TRUE(errors.endsWith(QStringLiteral("WARNING: Target database/script contains Unicode characters\r\n")))
+        << errors.toStdString();
+    // The compared scripts are taken on for -delete.
+    DeleteCommandLineScripts(f.settings);
+    EXPECT_FALSE(QFile::exists(f.settings.SourceReference));
+}
+
+TEST(BatchRun, FailureLeavesNoReportThatLooksComplete)
+{
+    struct Case { const char *what; bool missingSource; bool reportInMissingFolder; const char *message; };
+    const Case cases[] = {
+        {"missing script", true, false, "Error During Comparison: Unable to script source item ref"},
+        {"report folder missing", false, true, "Error During Comparison: Unable to write the report file"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        BatchFixture f;
+        f.dir.write(QStringLiteral("report.txt"), "report of an earlier run\r\n");
+        if (c.missingSource)
+            f.settings.SourceReference = f.dir.path("nothing-here.sql");
+        if (c.reportInMissingFolder)
+            f.settings.ReportFile = f.dir.path("no-such-folder/report.txt");
+        EXPECT_EQ(RunBatch(f.settings, f.console), kExitFailure);
+        EXPECT_TRUE(f.errors().contains(QLatin1String(c.message))) << f.errors().toStdString();
+        EXPECT_FALSE(QFile::exists(f.settings.ReportFile));
+        EXPECT_FALSE(QFile::exists(f.settings.ReportFile + QStringLiteral(".part")));
+    }
+}
+
+TEST(BatchRun, UnknownTransformPathFailsAfterTheReport)
+{
+    BatchFixture f;
+    f.settings.TransformPath = QStringLiteral("\\FULL SCRIPT\\TABLES\\dbo.nothing");
+    EXPECT_EQ(RunBatch(f.settings, f.console), kExitFailure);
+    EXPECT_TRUE(QFile::exists(f.settings.ReportFile));
+    EXPECT_TRUE(f.errors().contains(
+        QStringLiteral("Error During Transform: Unable to find node from path \\FULL SCRIPT\\TABLES\\dbo.nothing\r\n\r\n")));
 }
 
 TEST(BatchRun, UnwritableErrorsFileFailsWithoutThrowing)

@@ -82,10 +82,10 @@ TEST_F(InteractiveRunTest, ReferencesWithCaptionsCompareAtOnceOnTheCaptionPage)
     EXPECT_EQ(window.TargetCaptionPanel()->text(), QStringLiteral("Test"));
     EXPECT_EQ(window.SourceBox()->text(), QStringLiteral("a.sql"));
     EXPECT_EQ(run->ComparisonsRun(), 1);
-    // The comparison engine is missing: the user is told, the program stays open.
+    // The scripts do not exist: the user is told, the program stays open.
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].kind, MessageKind::Error);
-    EXPECT_TRUE(dialogs.messages[0].text.startsWith(QStringLiteral("Schema comparison is not available")));
+    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Unable to script source item ref"));
     EXPECT_FALSE(finished);
 }
 

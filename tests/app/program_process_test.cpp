@@ -111,20 +111,32 @@ TEST_F(ProgramProcess, WindowWithoutDisplayIsRefusedClearly)
     EXPECT_TRUE(r.err.contains(QStringLiteral("QT_QPA_PLATFORM is set to \"offscreen\""))) << r.err.toStdString();
 }
 
-TEST_F(ProgramProcess, BatchRunWritesTheErrorsFileAndFailsWhileComparisonIsMissing)
+TEST_F(ProgramProcess, BatchRunWritesReportAndErrorsFileAndDeletesTheScripts)
 {
     m_dir.write(QStringLiteral("a.sql"), "CREATE TABLE t (x int)\r\nGO\r\n");
     m_dir.write(QStringLiteral("b.sql"), "CREATE TABLE t (y int)\r\nGO\r\n");
-    const RunResult r = run({"-startupprompt", "-b", "-d", "a.sql", "b.sql", "-e", "out/../errs.txt"});
-    EXPECT_EQ(r.status, 1);
+    const RunResult r = run({"-startupprompt", "-b", "-d", "a.sql", "b.sql", "-e", "out/../errs.txt", "-o", "r.txt"});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_TRUE(r.err.startsWith(QStringLiteral("Startup delay requested - Press OK to continue\n")));
-    EXPECT_TRUE(r.err.contains(QStringLiteral("Schema comparison is not available")));
     const QByteArray errors = test::readAll(m_dir.path("errs.txt"));
     EXPECT_TRUE(errors.startsWith("Error Output File - ")) << errors.constData();
-    EXPECT_TRUE(errors.contains("Error During Comparison: "));
-    // Nothing was compared, so -delete has nothing to delete.
-    EXPECT_TRUE(QFile::exists(m_dir.path("a.sql")));
-    EXPECT_TRUE(QFile::exists(m_dir.path("b.sql")));
+    EXPECT_TRUE(errors.contains("\r\n\r\nSource Script\r\n\r\nTarget Script\r\n\r\n"));
+    const QByteArray report = test::readAll(m_dir.path("r.txt"));
+    EXPECT_TRUE(report.startsWith("Comparison Report - ")) << report.constData();
+    EXPECT_TRUE(report.contains("\r\n  <>  dbo.t\r\n")) << report.constData();
+    // -delete removes the compared scripts when the program ends.
+    EXPECT_FALSE(QFile::exists(m_dir.path("a.sql")));
+    EXPECT_FALSE(QFile::exists(m_dir.path("b.sql")));
+}
+
+TEST_F(ProgramProcess, BatchRunWithMissingScriptFailsAndSaysWhy)
+{
+    m_dir.write(QStringLiteral("a.sql"), "CREATE TABLE t (x int)\r\nGO\r\n");
+    const RunResult r = run({"-b", "a.sql", "missing.sql"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Unable to script target item ref"))) << r.err.toStdString();
+    EXPECT_TRUE(test::readAll(m_dir.path("errors.txt")).contains("Error During Comparison: Unable to script target item ref"));
+    EXPECT_FALSE(QFile::exists(m_dir.path("output.txt")));
 }
 
 TEST_F(ProgramProcess, ResetRemovesTheSettingsFilesAndPreparesLogging)
