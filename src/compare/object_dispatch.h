@@ -2,6 +2,7 @@
 
 #include "compare/compare_result.h"
 #include "compare/item_equal_status.h"
+#include "model/class_name.h"
 
 #include <QString>
 
@@ -9,9 +10,6 @@ namespace kestrum {
 
 class TQFSQLBaseObject;
 struct TAppOptions;
-
-// The class name of a model object as messages show it ("TQFSQLTable").
-QString ModelClassName(const TQFSQLBaseObject &object);
 
 // Compares two model objects of one kind through the comparison of a's class: tables,
 // stored procedures and functions, triggers, views, defaults, user-defined types, rules,

@@ -1,37 +1,16 @@
 #include "model/database_structure.h"
 
+#include "model/class_name.h"
 #include "model/model_text.h"
 #include "model/name_compare.h"
 #include "model/property_target.h"
 #include "model/string_literals.h"
 
 #include <QHash>
-#include <typeinfo>
-#if defined(__GNUG__)
-#include <cxxabi.h>
-#include <cstdlib>
-#endif
 
 namespace kestrum {
 
 namespace {
-
-// The class name of a model object without its namespace ("TQFSQLTable").
-QString modelClassName(const TQFSQLObjectWithProperties &object)
-{
-    const char *mangled = typeid(object).name();
-    QString name = QString::fromLatin1(mangled);
-#if defined(__GNUG__)
-    int status = 0;
-    if (char *demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status)) {
-        if (status == 0)
-            name = QString::fromLatin1(demangled);
-        std::free(demangled);
-    }
-#endif
-    const qsizetype scope = name.lastIndexOf(QLatin1String("::"));
-    return scope < 0 ? name : name.mid(scope + 2);
-}
 
 void *indexAsObject(int index)
 {
@@ -237,7 +216,7 @@ void TDBStructure::AssociateDropsAndCreates()
 
 QString TDBStructure::OperationKey(const TScriptOperation &operation)
 {
-    const QString className = operation.Object ? modelClassName(*operation.Object) : QStringLiteral("(none)");
+    const QString className = operation.Object ? ModelClassName(*operation.Object) : QStringLiteral("(none)");
     QString owner;
     QString name;
     if (operation.ObjectName) {
