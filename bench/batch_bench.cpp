@@ -1,5 +1,5 @@
 // The whole batch run as a user starts it: the kestrum program comparing two generated 50 MB
-// creation scripts (about 80,000 objects each, 5% of them changed) and writing its report and
+// creation scripts (about 128,000 objects each, 5% of them changed) and writing its report and
 // errors files. Each iteration is one process; its wall-clock time is what is reported.
 
 #include "paired_scripts.h"
@@ -15,7 +15,7 @@ using namespace kestrum;
 namespace {
 
 // About 50 MB per script.
-constexpr bench::PairedScriptShape kShape{40000, 20000, 20000};
+constexpr bench::PairedScriptShape kShape{64000, 32000, 32000};
 
 struct Scripts
 {
