@@ -1,10 +1,19 @@
 #include "model/script_operation.h"
 
+#include <algorithm>
+
 namespace kestrum {
 
-void TSQLText::AppendLine(const QString &text)
+void TSQLText::AppendLine(QStringView text)
 {
-    Text += QLatin1String("\r\n") + text;
+    // A table's text grows by a few statements, and every table of a large script keeps its
+    // own: a quarter more room at a time keeps the appends linear without the half-empty
+    // buffers that doubling leaves behind.
+    const qsizetype needed = Text.size() + 2 + text.size();
+    if (needed > Text.capacity())
+        Text.reserve(std::max(needed, Text.size() + Text.size() / 4));
+    Text.append(QStringView(u"\r\n"));
+    Text.append(text);
 }
 
 QString OperationKindText(TScriptOperationKind kind)

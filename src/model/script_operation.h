@@ -22,7 +22,7 @@ public:
     const QString &Get() const { return Text; }
     void Set(const QString &text) { Text = text; }
     // Appends CR LF and the text.
-    void AppendLine(const QString &text);
+    void AppendLine(QStringView text);
 };
 
 // The SET options in force when a statement was read.

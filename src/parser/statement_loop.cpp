@@ -6,6 +6,8 @@
 #include "parser/deferred_references.h"
 #include "parser/structure_edit.h"
 
+#include <algorithm>
+
 namespace kestrum {
 namespace {
 
@@ -17,7 +19,7 @@ bool isKeyword(QStringView token, QStringView keyword)
 }
 
 // The bounds of the text without the blanks and control characters (codes up to 32) around it.
-void trimmedBounds(const QString &text, qsizetype &begin, qsizetype &end)
+void trimmedBounds(QStringView text, qsizetype &begin, qsizetype &end)
 {
     begin = 0;
     end = text.size();
@@ -27,13 +29,9 @@ void trimmedBounds(const QString &text, qsizetype &begin, qsizetype &end)
         --end;
 }
 
-int countLineFeeds(const QString &text, qsizetype from, qsizetype to)
+int countLineFeeds(QStringView text, qsizetype from, qsizetype to)
 {
-    int count = 0;
-    for (qsizetype i = from; i < to; ++i)
-        if (text[i] == u'\n')
-            ++count;
-    return count;
+    return int(std::count(text.utf16() + from, text.utf16() + to, u'\n'));
 }
 
 // A part of a line shown in a Unicode notice: long parts keep their first and last 11
@@ -297,11 +295,11 @@ void TDBSQLParser::SkipToGo()
 
 QString TDBSQLParser::StatementText() const
 {
-    const QString captured = CapturedText();
+    const QStringView captured = CapturedView();
     qsizetype begin = 0;
     qsizetype end = 0;
     trimmedBounds(captured, begin, end);
-    return captured.mid(begin, end - begin);
+    return captured.sliced(begin, end - begin).toString();
 }
 
 void TDBSQLParser::SkipAsUnknownObject()
@@ -336,11 +334,11 @@ void TDBSQLParser::finishStatement(int textLine)
     if (added.empty())
         return;
 
-    const QString captured = CapturedText();
+    const QStringView captured = CapturedView();
     qsizetype begin = 0;
     qsizetype end = 0;
     trimmedBounds(captured, begin, end);
-    const QString text = captured.mid(begin, end - begin);
+    const QString text = captured.sliced(begin, end - begin).toString();
     // Before anything is read the position is on an empty line 0; the text then starts on line 1.
     const int firstLine = std::max(textLine, 1) + countLineFeeds(captured, 0, begin);
     const int lastLine = firstLine + countLineFeeds(captured, begin, end);

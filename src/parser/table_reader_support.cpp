@@ -160,12 +160,12 @@ void AppendToCreatingOperation(TDBSQLParser &parser, const TQFSQLBaseObject &obj
     TDBStructure *structure = parser.Structure();
     if (!structure || !object.ObjectName)
         return;
-    const QString text = parser.CapturedText().trimmed();
+    const QStringView text = parser.CapturedView().trimmed();
     for (TScriptOperation *operation : structure->Operations().Candidates(object.ObjectName->Name)) {
         if (operation->Object != &object || !operation->IsCreate())
             continue;
         if (operation->SupplementaryText.Text.isEmpty())
-            operation->SupplementaryText.Set(text);
+            operation->SupplementaryText.Set(text.toString());
         else
             operation->SupplementaryText.AppendLine(text);
         return;

@@ -108,7 +108,11 @@ public:
 
     bool CaptureOn() const { return m_captureOn; }
     void SetCaptureOn(bool on) { m_captureOn = on; }
-    QString CapturedText() const { return m_captured.ToString(); }
+    // A copy of its own: sharing the builder's storage would make the next clear reallocate it
+    // and leave the copy holding the builder's spare capacity.
+    QString CapturedText() const { return m_captured.View().toString(); }
+    // Valid until the next reading call or clear.
+    QStringView CapturedView() const { return m_captured.View(); }
     void ClearCapturedText() { m_captured.Clear(); }
 
     // The clause capture: tokens got (not peeked) with the whitespace before them, no comments.
