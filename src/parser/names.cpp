@@ -15,10 +15,9 @@ bool isQuote(QChar c)
 
 // Puts one to four parts into the name: name; owner.name; database.owner.name;
 // server.database.owner.name. Parts left out are empty.
-void assignParts(const QStringList &parts, TQFSQLObjectName &name)
+void assignParts(const QString *parts, qsizetype n, TQFSQLObjectName &name)
 {
     name = TQFSQLObjectName();
-    const qsizetype n = parts.size();
     if (n >= 1)
         name.Name = parts[n - 1];
     if (n >= 2)
@@ -34,20 +33,29 @@ void assignParts(const QStringList &parts, TQFSQLObjectName &name)
 // (comments inside are lost). A doubled closing delimiter stands for one.
 QString readDelimited(TDBSQLParser &parser, QStringView closing)
 {
+    // Nearly every delimited name is one word and the closing delimiter: the word, taken as a
+    // view, becomes the name in one allocation of its own size.
     QString text;
     QString leading;
     for (;;) {
-        const QString token = parser.GetTokenView().toString();
+        const QStringView token = parser.GetTokenView();
         if (token.isEmpty())
             return text; // unterminated: ends with the script or the embedded string
-        parser.TokenLeadingSpace(leading);
-        text += leading;
+        if (parser.SpaceBeforeToken()) {
+            parser.TokenLeadingSpace(leading);
+            text += leading;
+        }
         if (token == closing) {
             if (parser.PeekChar() != closing)
                 return text;
             parser.GetTokenView(); // the second of the pair
+            text += closing;
+            continue;
         }
-        text += token;
+        if (text.isEmpty())
+            text = token.toString();
+        else
+            text += token;
     }
 }
 
@@ -88,7 +96,7 @@ QString namePartAt(const QString &text, qsizetype &pos)
 
 void TDBSQLParser::ReadIdentifier(TQuoteKind &quote, QString &text)
 {
-    const QString token = GetTokenView().toString();
+    const QStringView token = GetTokenView();
     if (token == u"[") {
         quote = TQuoteKind::Brackets;
         text = readDelimited(*this, u"]");
@@ -97,7 +105,7 @@ void TDBSQLParser::ReadIdentifier(TQuoteKind &quote, QString &text)
         text = readDelimited(*this, u"\"");
     } else {
         quote = TQuoteKind::None;
-        text = token;
+        text = token.toString();
     }
 }
 
@@ -111,20 +119,20 @@ QString TDBSQLParser::ReadIdentifier()
 
 void TDBSQLParser::ReadObjectName(TQFSQLObjectName &name)
 {
-    QStringList parts;
+    QString parts[4];
+    qsizetype count = 0;
     const auto readPart = [&] {
         // An empty part between two dots, as in «db..name».
-        if (PeekTokenView() == u".")
-            parts.append(QString());
-        else
-            parts.append(ReadIdentifier());
+        if (PeekTokenView() != u".")
+            parts[count] = ReadIdentifier();
+        ++count;
     };
     readPart();
-    while (parts.size() < 4 && PeekTokenView() == u".") {
+    while (count < 4 && PeekTokenView() == u".") {
         GetTokenView();
         readPart();
     }
-    assignParts(parts, name);
+    assignParts(parts, count, name);
 }
 
 bool TDBSQLParser::ReadNameFromConstant(TQFSQLObjectName &name)
@@ -152,7 +160,7 @@ bool TDBSQLParser::ReadNameFromConstant(TQFSQLObjectName &name)
             break;
         ++pos;
     }
-    assignParts(parts, name);
+    assignParts(parts.constData(), parts.size(), name);
     return true;
 }
 

@@ -34,7 +34,13 @@ void appendCode(QString &text, int c)
 
 void assignView(QString &target, QStringView view)
 {
-    // Reuses the target's storage when the caller keeps one string for all its tokens.
+    // Reuses the target's storage when the caller keeps one string for all its tokens. A
+    // string without room of its own gets a copy of the token's size: strings that end up in
+    // the model then carry no spare room, and no growth step is paid for.
+    if (!target.isDetached() || target.capacity() < view.size()) {
+        target = view.toString();
+        return;
+    }
     target.resize(view.size());
     if (!view.isEmpty())
         std::copy(view.begin(), view.end(), target.data());
@@ -352,7 +358,11 @@ void TQFParser::ReadLiteral(bool collapseQuotes, bool raw, QString &text)
 {
     beginCapture();
     skipWhitespace();
-    QString read;
+    // Collected in a buffer that keeps its room from literal to literal; the caller's string
+    // receives a copy of the literal's own size.
+    static thread_local QString buffer;
+    QString &read = buffer;
+    read.resize(0);
     bool inQuotes = false;
     bool first = true;
     qsizetype width = 0;
@@ -388,14 +398,15 @@ void TQFParser::ReadLiteral(bool collapseQuotes, bool raw, QString &text)
             break; // a closing quote, or a delimiter standing alone
     }
     endCapture();
+    QStringView literal = read;
     if (!raw) {
         const qsizetype n = read.size();
         if (n >= 3 && (read[0] == u'N' || read[0] == u'n') && read[1] == u'\'' && read[n - 1] == u'\'')
-            read = read.mid(2, n - 3);
+            literal = literal.sliced(2, n - 3);
         else if (n >= 2 && read[0] == u'\'' && read[n - 1] == u'\'')
-            read = read.mid(1, n - 2);
+            literal = literal.sliced(1, n - 2);
     }
-    text = read;
+    assignView(text, literal);
 }
 
 } // namespace kestrum
