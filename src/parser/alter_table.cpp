@@ -112,7 +112,10 @@ void TDBSQLParser::ParseAlterTable()
             while (PeekTokenView() == u";")
                 GetTokenView();
             const QString after = Peek(*this);
-            if (!after.isEmpty() && !Is(after, QLatin1StringView("GO")) && !AtEndOfScript())
+            // The next statement of the batch (ALTER TABLE after ALTER TABLE) is read by the
+            // statement loop.
+            if (!after.isEmpty() && !Is(after, QLatin1StringView("GO")) && !AtEndOfScript() &&
+                !NextTokenStartsStatement())
                 LogParseError(QStringLiteral("\"GO\" OR \",\" EXPECTED IN ALTER TABLE STATEMENT, BUT \"%1\" FOUND INSTEAD.").arg(after));
             break;
         }

@@ -146,7 +146,8 @@ void readForeignKey(TDBSQLParser &parser, TDBConstraint &constraint, bool afterR
     while (parser.PeekTokenView() == u";")
         parser.GetTokenView();
     const QString next = Peek(parser);
-    if (!next.isEmpty() && next != u"," && next != u")" && !Is(next, QLatin1StringView("GO")))
+    if (!next.isEmpty() && next != u"," && next != u")" && !Is(next, QLatin1StringView("GO")) &&
+        !parser.NextTokenStartsStatement())
         parser.LogParseError(kForeignKeyTail + QStringLiteral("\",\" OR \")\" EXPECTED, \"%1\" FOUND INSTEAD").arg(next));
 }
 
@@ -202,7 +203,8 @@ void readCheck(TDBSQLParser &parser, TDBConstraint &constraint, bool columnLevel
     if (columnLevel || parser.AtEndOfScript())
         return;
     const QString next = Peek(parser);
-    if (!next.isEmpty() && next != u"," && next != u")" && next != u";" && !Is(next, QLatin1StringView("GO")))
+    if (!next.isEmpty() && next != u"," && next != u")" && next != u";" && !Is(next, QLatin1StringView("GO")) &&
+        !parser.NextTokenStartsStatement())
         parser.LogParseError(
             QStringLiteral("CONSTRAINT <name> CHECK (...) \",\", \")\" OR \"GO\" EXPECTED, \"%1\" FOUND INSTEAD").arg(next));
 }

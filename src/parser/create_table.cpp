@@ -78,8 +78,10 @@ void TDBSQLParser::ParseCreateTable(const TQFSQLObjectName &name, TScriptOperati
         while (PeekTokenView() == u";")
             GetTokenView();
         const QString after = Peek(*this);
+        // Another statement in the same batch (CREATE TABLE a ... CREATE TABLE b, an ALTER
+        // TABLE or INSERT after its table) is the statement loop's to read.
         if (!after.isEmpty() && !Is(after, QLatin1StringView("GO")) &&
-            !(insideBegin && Is(after, QLatin1StringView("END"))))
+            !(insideBegin && Is(after, QLatin1StringView("END"))) && !NextTokenStartsStatement())
             LogParseError(QStringLiteral("AFTER TABLE DEFINITION \"%1\" FOUND, IGNORED.").arg(after));
     }
 
@@ -100,13 +102,17 @@ void TDBSQLParser::ParseTableBody(TQFSQLTable &table)
     GetTokenView();
     const TQFSQLObjectName tableName = table.ObjectName ? *table.ObjectName : TQFSQLObjectName();
 
+    bool afterComma = false;
     while (!AtEndOfScript()) {
         const QString next = Peek(*this);
         if (next.isEmpty())
             break;
         if (next == u")") {
             GetTokenView();
-            LogParseError(QStringLiteral("UNEXPECTED PARSING CONDITION - FIELD NAMED \")\""));
+            // The server accepts a comma after the last item (scripts kept by hand often have
+            // one); an empty list is an error.
+            if (!afterComma)
+                LogParseError(QStringLiteral("UNEXPECTED PARSING CONDITION - FIELD NAMED \")\""));
             return;
         }
 
@@ -154,8 +160,10 @@ void TDBSQLParser::ParseTableBody(TQFSQLTable &table)
         const QString separator = Get(*this);
         if (separator == u")")
             return;
-        if (separator == u",")
+        if (separator == u",") {
+            afterComma = true;
             continue;
+        }
         LogParseError(QStringLiteral("EITHER \",\" OR \")\" EXPECTED IN CREATE TABLE, \"%1\" FOUND INSTEAD, "
                                      "ASSUMING END OF TABLE DEFINITION")
                           .arg(separator));

@@ -105,7 +105,7 @@ TEST(AlterTable, Messages)
                                   "ALTER TABLE t NOCHECK FK_x\r\nGO\r\n"
                                   "ALTER TABLE t WITH MAYBE ADD CHECK (a > 0)\r\nGO\r\n"
                                   "ALTER TABLE t ENABLE TRIGGER ALL\r\nGO\r\n"
-                                  "ALTER TABLE t ADD CONSTRAINT UQ UNIQUE (a) PRINT 'x'\r\nGO\r\n"));
+                                  "ALTER TABLE t ADD CONSTRAINT UQ UNIQUE (a) NONSENSE\r\nGO\r\n"));
     const QStringList expected = {
         ErrorText(QStringLiteral("ALTER TABLE t APPEARED BEFORE CREATE TABLE")),
         WarningText(QStringLiteral("\"ALTER t ADD DEFAULT ... FOR ...\" found before \"CREATE TABLE t\", field default will be ignored!")),
@@ -116,7 +116,7 @@ TEST(AlterTable, Messages)
         ErrorText(QStringLiteral("ALTER TABLE ... ADD CHECK/NOCHECK \"CONSTRAINT\" EXPECTED, BUT \"FK_x\" FOUND INSTEAD.")),
         ErrorText(QStringLiteral("ALTER TABLE ... WITH \"CHECK\"/\"NOCHECK\" EXPECTED,  \"MAYBE\" FOUND INSTEAD")),
         ErrorText(QStringLiteral("ALTER TABLE ... \"ADD\"/\"DROP\"/\"CHECK\"/\"NOCHECK\" EXPECTED, \"ENABLE\" FOUND INSTEAD")),
-        ErrorText(QStringLiteral("\"GO\" OR \",\" EXPECTED IN ALTER TABLE STATEMENT, BUT \"PRINT\" FOUND INSTEAD.")),
+        ErrorText(QStringLiteral("\"GO\" OR \",\" EXPECTED IN ALTER TABLE STATEMENT, BUT \"NONSENSE\" FOUND INSTEAD.")),
     };
     EXPECT_EQ(s.bare, expected) << s.messages.join(u'\n').toStdString();
     EXPECT_TRUE(s.constraint("t", "UQ"));

@@ -262,7 +262,7 @@ TEST(CreateTable, TableMessages)
 {
     ParsedScript s(QStringLiteral("CREATE TABLE a x int\r\nGO\r\n"
                                   "CREATE TABLE b (x int) WITH_SOMETHING\r\nGO\r\n"
-                                  "CREATE TABLE c (x int,)\r\nGO\r\n"
+                                  "CREATE TABLE c ()\r\nGO\r\n"
                                   "CREATE TABLE d (x int y int, z int)\r\nGO\r\n"
                                   "CREATE TABLE e (x int) ;\r\nGO\r\n"
                                   "CREATE TABLE f (x int) WITH (DATA_COMPRESSION = PAGE)\r\nGO\r\n"));
@@ -272,7 +272,7 @@ TEST(CreateTable, TableMessages)
     EXPECT_TRUE(s.bare.contains(ErrorText(QStringLiteral("AFTER TABLE DEFINITION \"WITH_SOMETHING\" FOUND, IGNORED."))));
     EXPECT_TRUE(s.table("b"));
     EXPECT_TRUE(s.bare.contains(ErrorText(QStringLiteral("UNEXPECTED PARSING CONDITION - FIELD NAMED \")\""))));
-    EXPECT_EQ(s.table("c")->FieldCount(), 1);
+    EXPECT_EQ(s.table("c")->FieldCount(), 0);
     EXPECT_TRUE(s.bare.contains(ErrorText(
         QStringLiteral("EITHER \",\" OR \")\" EXPECTED IN CREATE TABLE, \"y\" FOUND INSTEAD, ASSUMING END OF TABLE DEFINITION"))));
     EXPECT_EQ(s.table("d")->FieldCount(), 1);
