@@ -195,8 +195,8 @@ void TDBSQLParser::ParseStatement()
         ParseExec(false);
     else if (isKeyword(first, u"DROP"))
         ParseDrop(true);
-    else if (isKeyword(first, u"GO"))
-        return;
+    else if (isKeyword(first, u"GO") || first == u";")
+        return; // «SET QUOTED_IDENTIFIER ON;» ends there: what follows in the batch is read
     else if (first == u":")
         skipSqlcmdLine();
     else

@@ -40,6 +40,11 @@ TEST(BatchForms, StatementsAfterACompleteStatementAreReadWithoutAMessage)
          "ALTER TABLE b ADD CONSTRAINT UQ_b UNIQUE (x)\r\nGO\r\n",
          {"a", "b"},
          {"b.FK_b", "b.CK_b", "b.UQ_b"}},
+        {"SET ended by ; then ALTER TABLE",
+         "CREATE TABLE a (x int NOT NULL)\r\nGO\r\nSET QUOTED_IDENTIFIER ON;\r\n\r\n"
+         "ALTER TABLE a WITH CHECK ADD CONSTRAINT PK_a PRIMARY KEY CLUSTERED (x) ON [PRIMARY];\r\nGO\r\n",
+         {"a"},
+         {"a.PK_a"}},
         {"table ended by ; then CREATE INDEX",
          "CREATE TABLE a (x int);\r\nCREATE INDEX ix ON a (x)\r\nGO\r\n",
          {"a"},

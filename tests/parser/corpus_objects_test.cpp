@@ -90,7 +90,7 @@ const CorpusFile kCorpus[] = {
      "statements after a CREATE TABLE in the same batch are ignored; CREATE/DROP STATISTICS are reported"},
     {"1-sample-databases/mssqlsamples_futon_01-schema.sql",                     20,  0,   0,   0,   0,   0,  0,  0,  0,  0,     0,  3,
      "20 CREATE TABLE statements in one batch: the table reader ignores all after the first"},
-    {"1-sample-databases/mssqlsamples_inmemory_CustomerOrders_utf16.sql",        6,  0,   3,   0,   0,   0,  2,  0,  0,  0,     0,  0},
+    {"1-sample-databases/mssqlsamples_inmemory_CustomerOrders_utf16.sql",        6,  0,   3,   0,   0,   0,  2,  0,  0,  0,     0,  1},
     {"1-sample-databases/mssqlsamples_northwind_instnwnd.sql",                  13, 16,   7,   0,   0,   0,  0,  0,  0,  0,     0,  1,
      "an INSERT after a CREATE TABLE in the same batch is reported by the table reader"},
     {"1-sample-databases/mssqlsamples_northwind_instnwnd_2018_utf16.sql",       13, 16,   7,   0,   0,   0,  0,  0,  0,  0,     0,  2,
