@@ -7,8 +7,10 @@
 namespace kestrum {
 
 namespace {
-// Below this many columns a scan is as quick as building and keeping an index.
-constexpr int kIndexedFieldCount = 16;
+// Below this many columns a scan is as quick as building and keeping an index. The index
+// holds a folded copy of every name for the table's lifetime (as much again as the names
+// themselves), so only wide tables, where a scan would cost, get one.
+constexpr int kIndexedFieldCount = 32;
 } // namespace
 
 TQFSQLTable::TQFSQLTable(const TQFSQLTable &other)
