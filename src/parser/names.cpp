@@ -256,10 +256,12 @@ bool TDBSQLParser::NextTokensAre(std::initializer_list<QStringView> words)
         return true;
     // PeekTokens puts one blank wherever blanks, tabs, line breaks or comments separate two
     // tokens and nothing where they touch; compared without blanks, both read the same.
-    QString peeked;
+    // Every N'...' constant asks this: the two buffers keep their room from call to call.
+    static thread_local QString peeked;
+    static thread_local QString expected;
     PeekTokens(int(words.size()), peeked);
     peeked.remove(u' ');
-    QString expected;
+    expected.resize(0);
     for (QStringView word : words)
         expected += word;
     return peeked.compare(expected, Qt::CaseInsensitive) == 0;
