@@ -265,6 +265,20 @@ TItemEqualStatus CompareConstraints(const TQFSQLConstraint &a, const TQFSQLConst
                                              : QStringLiteral("Constraint is not clustered in %1 and clustered in %2"))
                                   .arg(source, target));
     }
+    if (a.IsColumnStore != b.IsColumnStore) {
+        RaiseStatus(status, S::Different);
+        AppendDescriptionLine(description,
+                              (a.IsColumnStore ? QStringLiteral("Index is a columnstore index in %1 and not in %2")
+                                               : QStringLiteral("Index is not a columnstore index in %1 but is in %2"))
+                                  .arg(source, target));
+    }
+    if (a.IsHash != b.IsHash) {
+        RaiseStatus(status, S::Different);
+        AppendDescriptionLine(description,
+                              (a.IsHash ? QStringLiteral("Index is a hash index in %1 and not in %2")
+                                        : QStringLiteral("Index is not a hash index in %1 but is in %2"))
+                                  .arg(source, target));
+    }
     if (a.IsUnique != b.IsUnique) {
         RaiseStatus(status, S::Different);
         AppendDescriptionLine(description,
@@ -307,7 +321,8 @@ TItemEqualStatus CompareConstraints(const TQFSQLConstraint &a, const TQFSQLConst
 bool SameDefinition(const TQFSQLConstraint &a, const TQFSQLConstraint &b)
 {
     if (a.IsUnnamed != b.IsUnnamed || a.IsClustered != b.IsClustered || a.IsPrimaryXml != b.IsPrimaryXml
-        || a.IsUnique != b.IsUnique || a.Kind != b.Kind || a.ForReplication != b.ForReplication)
+        || a.IsUnique != b.IsUnique || a.Kind != b.Kind || a.ForReplication != b.ForReplication
+        || a.IsColumnStore != b.IsColumnStore || a.IsHash != b.IsHash)
         return false;
     if (a.FileGroup != b.FileGroup || a.FileStreamFileGroup != b.FileStreamFileGroup || a.CheckText != b.CheckText
         || a.XmlIndexFor != b.XmlIndexFor)

@@ -132,6 +132,10 @@ QString TDBConstraint::KeyTypeSQL() const
         result += QStringLiteral("CLUSTERED ");
     else
         result += QStringLiteral("NONCLUSTERED ");
+    if (IsColumnStore)
+        result += QStringLiteral("COLUMNSTORE ");
+    else if (IsHash)
+        result += QStringLiteral("HASH ");
     return result;
 }
 
@@ -150,7 +154,10 @@ QString TDBConstraint::quotedColumns(const TSQLScripter &scripter, const TQFOwne
 
 QString TDBConstraint::ColumnListSQL(const TSQLScripter &scripter) const
 {
-    QString result = QLatin1Char('(') + quotedColumns(scripter, Columns, true) + QLatin1Char(')');
+    // A clustered columnstore index holds every column and names none.
+    QString result = IsColumnStore && Columns.IsEmpty()
+                         ? QString()
+                         : QLatin1Char('(') + quotedColumns(scripter, Columns, true) + QLatin1Char(')');
     // INCLUDE belongs right after the key columns: CREATE INDEX accepts it only before WITH.
     if (!IncludedColumns.IsEmpty())
         result += QStringLiteral(" INCLUDE (") + quotedColumns(scripter, IncludedColumns, false) + QLatin1Char(')');
@@ -165,7 +172,7 @@ QString TDBConstraint::ColumnListSQL(const TSQLScripter &scripter) const
         result += QStringLiteral(" WITH ") + options;
     if (!FileGroup.isEmpty() && scripter.IncludeFileGroups())
         result += QStringLiteral(" ON ") + QuotedObjectName(scripter, FileGroup);
-    return result;
+    return result.trimmed();
 }
 
 QString TDBConstraint::WithOptionsSQL() const

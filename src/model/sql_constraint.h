@@ -45,6 +45,10 @@ public:
     bool IsPrimaryXml = false;
     bool IsClustered = false;
     bool IsUnique = false;
+    // A COLUMNSTORE index: stored by column, and in its clustered form without key columns.
+    bool IsColumnStore = false;
+    // A HASH index or key of a memory-optimized table (its BUCKET_COUNT is among the options).
+    bool IsHash = false;
     TConstraintKind Kind = TConstraintKind::ckNone;
     // The key columns in order.
     TQFOwnedList<TQFSQLConstraintField> Columns;

@@ -7,7 +7,7 @@ void TDBSQLParser::ParseAlter()
 {
     if (IsAlterModuleKeyword(PeekTokenView()))
         ParseAlterModule();
-    else
+    else if (!ParseUnmodelledAlter())
         ParseAlterTable();
 }
 

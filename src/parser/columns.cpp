@@ -157,7 +157,9 @@ void readInlineColumnIndex(TDBSQLParser &parser, TQFSQLField &field,
     for (;;) {
         if (Accept(parser, QLatin1StringView("CLUSTERED")))
             index->IsClustered = true;
-        else if (!Accept(parser, QLatin1StringView("NONCLUSTERED")) && !Accept(parser, QLatin1StringView("HASH")))
+        else if (Accept(parser, QLatin1StringView("HASH")))
+            index->IsHash = true;
+        else if (!Accept(parser, QLatin1StringView("NONCLUSTERED")))
             break;
     }
     if (parser.NextTokenIs(u"WITH"))

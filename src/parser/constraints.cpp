@@ -282,6 +282,9 @@ bool TDBSQLParser::ParseConstraint(const TQFSQLObjectName &tableName, TDBConstra
             constraint.IsClustered = true;
         else if (Accept(*this, QLatin1StringView("NONCLUSTERED")))
             constraint.IsClustered = false;
+        // PRIMARY KEY NONCLUSTERED HASH (...) WITH (BUCKET_COUNT = n) of a memory-optimized table.
+        if (Accept(*this, QLatin1StringView("HASH")))
+            constraint.IsHash = true;
         if (Accept(*this, QLatin1StringView("("))) {
             constraint.Columns.Clear();
             ReadKeyColumns(*this, constraint.Columns,

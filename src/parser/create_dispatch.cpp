@@ -85,6 +85,7 @@ void TDBSQLParser::ParseCreate(bool insideBegin, TScriptOperation **createdOpera
     bool clustered = false;
     bool primaryXml = false;
     bool authorizationFirst = false;
+    bool columnStore = false;
 
     if (isKeyword(keyword, u"TABLE")) {
         kind = TScriptObjectType::Table;
@@ -96,7 +97,7 @@ void TDBSQLParser::ParseCreate(bool insideBegin, TScriptOperation **createdOpera
         kind = TScriptObjectType::Index;
     } else if (isKeyword(keyword, u"UNIQUE") || isKeyword(keyword, u"CLUSTERED") ||
                isKeyword(keyword, u"NONCLUSTERED")) {
-        // UNIQUE, CLUSTERED and NONCLUSTERED in any order, up to and including INDEX.
+        // UNIQUE, CLUSTERED, NONCLUSTERED and COLUMNSTORE in any order, up to and including INDEX.
         QString word = keyword;
         for (;;) {
             if (isKeyword(word, u"UNIQUE"))
@@ -105,12 +106,15 @@ void TDBSQLParser::ParseCreate(bool insideBegin, TScriptOperation **createdOpera
                 clustered = true;
             else if (isKeyword(word, u"NONCLUSTERED"))
                 clustered = false;
+            else if (isKeyword(word, u"COLUMNSTORE"))
+                columnStore = true;
             const QString next = PeekTokenView().toString();
             if (isKeyword(next, u"INDEX")) {
                 GetTokenView();
                 break;
             }
-            if (!isKeyword(next, u"UNIQUE") && !isKeyword(next, u"CLUSTERED") && !isKeyword(next, u"NONCLUSTERED")) {
+            if (!isKeyword(next, u"UNIQUE") && !isKeyword(next, u"CLUSTERED") && !isKeyword(next, u"NONCLUSTERED") &&
+                !isKeyword(next, u"COLUMNSTORE")) {
                 LogParseError(QStringLiteral("CREATE [UNIQUE] [CLUSTERED|NONCLUSTERED] \"INDEX\" EXPECTED, \"%1\" FOUND INSTEAD")
                                   .arg(next));
                 SkipToGo();
@@ -201,6 +205,8 @@ void TDBSQLParser::ParseCreate(bool insideBegin, TScriptOperation **createdOpera
         kind = TScriptObjectType::Contract;
     } else if (isKeyword(keyword, u"SERVICE")) {
         kind = TScriptObjectType::Service;
+    } else if (ParseUnmodelledCreate(keyword)) {
+        return;
     } else {
         LogParseError(QStringLiteral("CREATE \"%1\" WHERE TABLE/VIEW/PROCEDURE/PROC/INDEX/TRIGGER/RULE/DEFAULT/UNIQUE/"
                                      "CLUSTERED/NONCLUSTERED/FUNCTION/TYPE/SCHEMA/XML/PRIMARY/ROLE/USER/ASSEMBLY EXPECTED")
@@ -219,7 +225,10 @@ void TDBSQLParser::ParseCreate(bool insideBegin, TScriptOperation **createdOpera
     operation->ObjectType = kind;
     operation->Name().Assign(name);
 
-    parseCreateObject(kind, name, *operation, insideBegin, unique, clustered, primaryXml, authorizationFirst);
+    if (kind == TScriptObjectType::Index)
+        ParseCreateIndex(name, unique, clustered, columnStore);
+    else
+        parseCreateObject(kind, name, *operation, insideBegin, unique, clustered, primaryXml, authorizationFirst);
     // A statement ended by ";" may be followed by more statements in the same batch
     // («CREATE TYPE a FROM int; CREATE TYPE b FROM bit;»), and so may one whose end its reader
     // knows («CREATE TABLE a (...) CREATE TABLE b (...)», a table and its indexes). Routines,

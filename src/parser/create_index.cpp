@@ -60,7 +60,7 @@ bool attachIndex(TDBSQLParser &parser, const TQFSQLObjectName &tableName, std::u
 
 } // namespace
 
-void TDBSQLParser::ParseCreateIndex(const TQFSQLObjectName &indexName, bool unique, bool clustered)
+void TDBSQLParser::ParseCreateIndex(const TQFSQLObjectName &indexName, bool unique, bool clustered, bool columnStore)
 {
     const QString on = Peek(*this);
     if (!Is(on, QLatin1StringView("ON"))) {
@@ -72,11 +72,16 @@ void TDBSQLParser::ParseCreateIndex(const TQFSQLObjectName &indexName, bool uniq
     ReadObjectName(tableName);
 
     std::unique_ptr<TDBConstraint> index;
-    if (Accept(*this, QLatin1StringView("("))) {
+    // A clustered columnstore index names no columns.
+    const bool columnList = Accept(*this, QLatin1StringView("("));
+    if (columnList || columnStore) {
         index = std::make_unique<TDBConstraint>(TConstraintKind::ckIndex, indexName.Name);
         index->IsClustered = clustered;
         index->IsUnique = unique;
-        ReadKeyColumns(*this, index->Columns, QStringLiteral("CREATE INDEX ... ( ... \")\" EXPECTED, BUT \"%1\" FOUND"));
+        index->IsColumnStore = columnStore;
+        if (columnList)
+            ReadKeyColumns(*this, index->Columns,
+                           QStringLiteral("CREATE INDEX ... ( ... \")\" EXPECTED, BUT \"%1\" FOUND"));
         // The clauses of later servers come in a fixed order, older scripts vary: any order.
         for (;;) {
             const QStringView next = PeekTokenView();

@@ -34,7 +34,11 @@ std::unique_ptr<TDBConstraint> readInlineIndex(TDBSQLParser &parser)
             index->IsClustered = true;
         else if (Accept(parser, QLatin1StringView("NONCLUSTERED")))
             index->IsClustered = false;
-        else if (!Accept(parser, QLatin1StringView("HASH")) && !Accept(parser, QLatin1StringView("COLUMNSTORE")))
+        else if (Accept(parser, QLatin1StringView("HASH")))
+            index->IsHash = true;
+        else if (Accept(parser, QLatin1StringView("COLUMNSTORE")))
+            index->IsColumnStore = true;
+        else
             break;
     }
     if (Accept(parser, QLatin1StringView("(")))

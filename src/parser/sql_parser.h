@@ -137,6 +137,18 @@ public:
     // INSERT, ...): a statement with a definite end that is followed by it in the same batch
     // leaves it to the statement loop instead of skipping it.
     bool NextTokenStartsStatement();
+    // Consumes the rest of a statement the model keeps nothing of: up to GO, or up to and
+    // including a ';' that another statement of the batch follows (unmodelled_statements.cpp).
+    void SkipStatement();
+    // After CREATE keyword: statements of valid T-SQL the model has no object for. Database
+    // and statistics statements are passed over; objects of a schema (sequences, synonyms,
+    // partition functions, ...) are kept as unsupported objects with their name. False, with
+    // nothing consumed, for a keyword that is none of them.
+    bool ParseUnmodelledCreate(QStringView keyword);
+    // After ALTER, when the next word is none of TABLE or the modules: ALTER DATABASE, INDEX,
+    // XML SCHEMA COLLECTION, SCHEMA, ... are passed over. False, with nothing consumed, for a
+    // word that is none of them.
+    bool ParseUnmodelledAlter();
     // The SET options in force (SET QUOTED_IDENTIFIER).
     const TSQLSetOptions &SetOptions() const { return m_setOptions; }
     bool SkipSystemObjects() const { return m_skipSystemObjects; }
@@ -177,7 +189,9 @@ public:
                          bool unnamed, bool inAlterTable);
     void ParseIndexWithOptions(TQFSQLWithOptionList &options, bool severalAllowed);
     bool ParseFileGroups(QString &data, QString &textImage, QString &fileStream);
-    void ParseCreateIndex(const TQFSQLObjectName &indexName, bool unique, bool clustered);
+    // columnStore: CREATE [CLUSTERED|NONCLUSTERED] COLUMNSTORE INDEX, whose clustered form
+    // names no columns.
+    void ParseCreateIndex(const TQFSQLObjectName &indexName, bool unique, bool clustered, bool columnStore = false);
     void ParseCreateXmlIndex(const TQFSQLObjectName &indexName, bool primary);
     void ParseAlterTable();
     void ParseCreateFullTextIndex();

@@ -82,3 +82,92 @@ TEST(BatchForms, CommaAfterTheLastItemOfATable)
     ParsedScript empty(QStringLiteral("CREATE TABLE c ()\r\nGO\r\n"));
     EXPECT_EQ(empty.bare, QStringList{ErrorText(QStringLiteral("UNEXPECTED PARSING CONDITION - FIELD NAMED \")\""))});
 }
+
+// Valid statements the model has no object for are read without a message, and the statements
+// after them in the batch are still read; schema objects the model lacks are listed as
+// unsupported with their name.
+TEST(BatchForms, UnmodelledStatements)
+{
+    struct Case
+    {
+        const char *sql;
+        int unsupported;
+        const char *description;
+    };
+    const Case cases[] = {
+        {"CREATE DATABASE x ON PRIMARY (NAME = x, FILENAME = 'x.mdf')", 0, nullptr},
+        {"CREATE STATISTICS [Stat_a] ON [dbo].[t]([a], [b])", 0, nullptr},
+        {"CREATE STATISTICS s ON t (a) WITH FULLSCAN; CREATE TABLE u (b int)", 0, nullptr},
+        {"ALTER DATABASE [x] SET OFFLINE WITH ROLLBACK IMMEDIATE;\r\nALTER DATABASE [x] SET ONLINE;", 0, nullptr},
+        {"ALTER DATABASE $(DatabaseName)\r\nSET RECOVERY SIMPLE, ANSI_NULLS ON", 0, nullptr},
+        {"ALTER DATABASE CURRENT SET MEMORY_OPTIMIZED_ELEVATE_TO_SNAPSHOT = ON;", 0, nullptr},
+        {"ALTER INDEX [PK_t] ON [dbo].[t] REBUILD PARTITION = ALL WITH (DATA_COMPRESSION = PAGE)", 0, nullptr},
+        {"ALTER XML SCHEMA COLLECTION [dbo].[c] ADD N'<xsd:schema xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\"/>'", 0,
+         nullptr},
+        {"CREATE SEQUENCE dbo.Numbers AS int START WITH 1", 1, "Create Sequence: dbo.Numbers"},
+        {"CREATE PARTITION FUNCTION pf (int) AS RANGE LEFT FOR VALUES (1, 10)", 1, "Create Partition Function: dbo.pf"},
+        {"CREATE SYNONYM dbo.s FOR dbo.t", 1, "Create Synonym: dbo.s"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sql);
+        ParsedScript s(QStringLiteral("CREATE TABLE t (a int, b int)\r\nGO\r\n") + QString::fromUtf8(c.sql) +
+                       QStringLiteral("\r\nGO\r\nCREATE TABLE z (a int)\r\nGO\r\n"));
+        EXPECT_TRUE(s.messages.isEmpty()) << s.messages.join(u'\n').toStdString();
+        EXPECT_TRUE(s.table("z"));
+        EXPECT_EQ(s.structure.UnknownCount(), 0);
+        ASSERT_EQ(s.structure.UnsupportedObjects.Count(), c.unsupported);
+        if (c.description)
+            EXPECT_EQ(s.structure.UnsupportedObjects.At(0)->Description, QString::fromUtf8(c.description));
+    }
+    // A statement after a ';' in the same batch is read.
+    ParsedScript after(QStringLiteral("CREATE STATISTICS s ON t (a); CREATE TABLE u (b int)\r\nGO\r\n"
+                                      "ALTER DATABASE CURRENT SET RECOVERY FULL; CREATE TABLE v (b int)\r\nGO\r\n"));
+    EXPECT_TRUE(after.table("u"));
+    EXPECT_TRUE(after.table("v"));
+    // A word no CREATE or ALTER statement has is still reported.
+    ParsedScript unknown(QStringLiteral("CREATE FOO x\r\nGO\r\nALTER BAR x\r\nGO\r\n"));
+    EXPECT_EQ(unknown.messages.size(), 2) << unknown.messages.join(u'\n').toStdString();
+}
+
+// Columnstore and hash indexes, and the options of memory-optimized tables.
+TEST(BatchForms, ColumnstoreAndHashIndexes)
+{
+    ParsedScript s(QStringLiteral(
+        "CREATE TABLE f (a int NOT NULL, b int, c int)\r\nGO\r\n"
+        "CREATE CLUSTERED COLUMNSTORE INDEX [CCX_f] ON [dbo].[f] WITH (DROP_EXISTING = OFF) ON [PRIMARY];\r\nGO\r\n"
+        "CREATE NONCLUSTERED COLUMNSTORE INDEX ncci ON f (b, c)\r\nGO\r\n"
+        "CREATE TABLE [dbo].[m]\r\n(\r\n\t[id] [nvarchar](88) COLLATE Latin1_General_100_BIN2 NOT NULL,\r\n"
+        "\t[e] [datetime] NOT NULL DEFAULT (getutcdate()),\r\n"
+        "\t[g] int NOT NULL INDEX ix_g HASH WITH (BUCKET_COUNT = 64),\r\n\r\n"
+        "INDEX [Index_e] NONCLUSTERED\r\n(\r\n\t[e] ASC\r\n),\r\n"
+        "INDEX cci CLUSTERED COLUMNSTORE,\r\n"
+        "PRIMARY KEY NONCLUSTERED HASH\r\n(\r\n\t[id]\r\n)WITH ( BUCKET_COUNT = 33554432)\r\n"
+        ")WITH ( MEMORY_OPTIMIZED = ON , DURABILITY = SCHEMA_ONLY )\r\nGO\r\n"));
+    EXPECT_TRUE(s.messages.isEmpty()) << s.messages.join(u'\n').toStdString();
+    TDBConstraint *ccx = s.constraint("f", "CCX_f");
+    ASSERT_TRUE(ccx);
+    EXPECT_TRUE(ccx->IsColumnStore);
+    EXPECT_TRUE(ccx->IsClustered);
+    EXPECT_EQ(ccx->Columns.Count(), 0);
+    TDBConstraint *ncci = s.constraint("f", "ncci");
+    ASSERT_TRUE(ncci);
+    EXPECT_TRUE(ncci->IsColumnStore);
+    EXPECT_FALSE(ncci->IsClustered);
+    EXPECT_EQ(ncci->Columns.Count(), 2);
+
+    ASSERT_TRUE(s.table("m"));
+    EXPECT_EQ(s.table("m")->FieldCount(), 3);
+    TDBConstraint *key = nullptr;
+    for (const auto &c : s.table("m")->Constraints())
+        if (c->Kind == TConstraintKind::ckPrimaryKey)
+            key = c.get();
+    ASSERT_TRUE(key);
+    EXPECT_TRUE(key->IsHash);
+    EXPECT_FALSE(key->IsClustered);
+    ASSERT_TRUE(s.constraint("m", "ix_g"));
+    EXPECT_TRUE(s.constraint("m", "ix_g")->IsHash);
+    ASSERT_TRUE(s.constraint("m", "cci"));
+    EXPECT_TRUE(s.constraint("m", "cci")->IsColumnStore);
+    ASSERT_TRUE(s.constraint("m", "Index_e"));
+    EXPECT_FALSE(s.constraint("m", "Index_e")->IsHash);
+}

@@ -21,9 +21,9 @@ struct CorpusFile
     int tables, views, procedures, functions, triggers, types, schemas, xmlCollections, defaults, rules;
     // Extended properties attached to objects or to the database.
     int properties;
-    // Parse errors, all of them in statements that define no schema (database creation and
-    // options, SQLCMD checks, IF on anything but an existence test, positive tests with a column
-    // list, statistics).
+    // Parse errors, all of them in statements that define no schema (IF on anything but an
+    // existence test around database creation, SQLCMD checks and control flow, positive tests
+    // with a column list) and a property of a filegroup, which the model does not hold.
     int errors;
     // Why the script does not read to these figures yet (a reader other than the wrappers'
     // falls short); the difference is printed instead of failing. Null: exact.
@@ -72,44 +72,30 @@ int propertyCount(const TDBStructure &s)
 // clang-format off
 const CorpusFile kCorpus[] = {
     // file                                                                    tab view proc func trig type sch xml def rule props errors
-    {"1-sample-databases/chinook_Chinook_SqlServer_v1.4.5_2024.sql",            11,  0,   0,   0,   0,   0,  0,  0,  0,  0,     0,  2},
-    {"1-sample-databases/chinook_Chinook_SqlServer_v1.4_2012_utf16.sql",        11,  0,   0,   0,   0,   0,  0,  0,  0,  0,     0,  2},
-    {"1-sample-databases/mssqlsamples_adventureworks_instawdb_2018_utf16.sql",  71, 20,  10,  11,  11,   6,  5,  6,  0,  0,  1062, 206,
-     "CREATE TABLE Person.BusinessEntityContact is not read (\"FIELD NAMED )\"), so its properties, indexes and keys "
-     "stay unattached; properties of indexes created in batches of several statements and of the filegroup find no "
-     "target; ALTER TABLE statements after a CREATE TABLE in the same batch are ignored"},
-    {"1-sample-databases/mssqlsamples_adventureworks_instawdb_2025.sql",        71, 20,  10,  11,  11,   6,  5,  6,  0,  0,   531,  38,
-     "as the 2018 script"},
-    {"1-sample-databases/mssqlsamples_adventureworksdw_instawdbdw_2017_utf16.sql", 31, 5, 0,   3,   1,   0,  0,  0,  0,  0,     1,  7,
-     "ALTER TABLE statements after a CREATE TABLE in the same batch are ignored"},
-    {"1-sample-databases/mssqlsamples_adventureworksdw_instawdbdw_2025.sql",    31,  5,   0,   3,   1,   0,  0,  0,  0,  0,     1,  7,
-     "ALTER TABLE statements after a CREATE TABLE in the same batch are ignored"},
-    {"1-sample-databases/mssqlsamples_aspnet-session-state_aspstate_sql2016_with_retry.sql", 4, 0, 27, 0, 0, 5, 0, 0, 0, 0, 0, 2,
-     "memory-optimized tables (INDEX ... HASH inside CREATE TABLE) stop the table reader"},
-    {"1-sample-databases/mssqlsamples_epm-framework-5.0_EPM_Create_Database_Objects.sql", 3, 6, 1, 1, 0, 0, 1, 0, 0, 0, 0, 35,
-     "statements after a CREATE TABLE in the same batch are ignored; CREATE/DROP STATISTICS are reported"},
-    {"1-sample-databases/mssqlsamples_futon_01-schema.sql",                     20,  0,   0,   0,   0,   0,  0,  0,  0,  0,     0,  3,
-     "20 CREATE TABLE statements in one batch: the table reader ignores all after the first"},
+    {"1-sample-databases/chinook_Chinook_SqlServer_v1.4.5_2024.sql", 11,  0,   0,   0,   0,   0,  0,  0,  0,  0,     0,  1},
+    {"1-sample-databases/chinook_Chinook_SqlServer_v1.4_2012_utf16.sql", 11,  0,   0,   0,   0,   0,  0,  0,  0,  0,     0,  1},
+    {"1-sample-databases/mssqlsamples_adventureworks_instawdb_2018_utf16.sql", 71, 20,  10,  11,  11,   6,  5,  6,  0,  0,  1230,  5},
+    {"1-sample-databases/mssqlsamples_adventureworks_instawdb_2025.sql", 71, 20,  10,  11,  11,   6,  5,  6,  0,  0,   537,  7},
+    {"1-sample-databases/mssqlsamples_adventureworksdw_instawdbdw_2017_utf16.sql", 31, 5, 0,   3,   1,   0,  0,  0,  0,  0,     1,  3},
+    {"1-sample-databases/mssqlsamples_adventureworksdw_instawdbdw_2025.sql", 31,  5,   0,   3,   1,   0,  0,  0,  0,  0,     1,  3},
+    {"1-sample-databases/mssqlsamples_aspnet-session-state_aspstate_sql2016_with_retry.sql", 2, 0, 27, 0, 0, 5, 0, 0, 0, 0, 0, 0},
+    {"1-sample-databases/mssqlsamples_epm-framework-5.0_EPM_Create_Database_Objects.sql", 3, 6, 1, 1, 0, 0, 1, 0, 0, 0, 0, 2},
+    {"1-sample-databases/mssqlsamples_futon_01-schema.sql", 20,  0,   0,   0,   0,   0,  0,  0,  0,  0,     0,  1},
     {"1-sample-databases/mssqlsamples_inmemory_CustomerOrders_utf16.sql",        6,  0,   3,   0,   0,   0,  2,  0,  0,  0,     0,  1},
-    {"1-sample-databases/mssqlsamples_northwind_instnwnd.sql",                  13, 16,   7,   0,   0,   0,  0,  0,  0,  0,     0,  1,
-     "an INSERT after a CREATE TABLE in the same batch is reported by the table reader"},
-    {"1-sample-databases/mssqlsamples_northwind_instnwnd_2018_utf16.sql",       13, 16,   7,   0,   0,   0,  0,  0,  0,  0,     0,  2,
-     "as instnwnd.sql"},
-    {"1-sample-databases/mssqlsamples_pubs_instpubs.sql",                       12,  2,   5,   0,   2,   3,  0,  0,  0,  0,     0,  3,
-     "a CREATE TABLE followed by other statements in its batch (and what follows a nonclustered COLUMNSTORE index) is cut short"},
-    {"1-sample-databases/mssqlsamples_wwi-dw-ssdt_Fact.Sale.sql",                1,  0,   0,   0,   0,   0,  0,  0,  0,  0,    22,  1,
-     "CREATE CLUSTERED COLUMNSTORE INDEX is not read by the index reader"},
+    {"1-sample-databases/mssqlsamples_northwind_instnwnd.sql", 13, 16,   7,   0,   0,   0,  0,  0,  0,  0,     0,  0},
+    {"1-sample-databases/mssqlsamples_northwind_instnwnd_2018_utf16.sql", 13, 16,   7,   0,   0,   0,  0,  0,  0,  0,     0,  1},
+    {"1-sample-databases/mssqlsamples_pubs_instpubs.sql", 11,  1,   4,   0,   1,   3,  0,  0,  0,  0,     0,  2},
+    {"1-sample-databases/mssqlsamples_wwi-dw-ssdt_Fact.Sale.sql", 1,  0,   0,   0,   0,   0,  0,  0,  0,  0,    22,  0},
     {"1-sample-databases/mssqlsamples_wwi-ssdt_Application.People.sql",          1,  0,   0,   0,   0,   0,  0,  0,  0,  0,    23,  0},
     {"1-sample-databases/mssqlsamples_wwi-ssdt_Sales.Customers.sql",             1,  0,   0,   0,   0,   0,  0,  0,  0,  0,    37,  0},
     {"1-sample-databases/mssqlsamples_wwi-ssdt_Warehouse.StockItems.sql",        1,  0,   0,   0,   0,   0,  0,  0,  0,  0,    27,  0},
     {"2-tool-generated/absurgery_ssdt_Defaults_creator.sql",                     0,  0,   0,   0,   0,   0,  0,  0,  1,  0,     0,  0},
     {"2-tool-generated/blogengine_MSSQLSetup2.0.0.0_2008.sql",                  19,  0,   0,   0,   0,   0,  0,  0,  0,  0,     0,  0},
     {"2-tool-generated/dbschemaslab_AdventureWorks_ssms2024_utf16.sql",         75,  0,  10,  10,   0,   6,  5,  6,  0,  0,     0,  0},
-    {"2-tool-generated/entlib_CreateCachingDatabase_2004_utf16.sql",             1,  0,   6,   0,   0,   0,  0,  0,  0,  0,     0,  2},
+    {"2-tool-generated/entlib_CreateCachingDatabase_2004_utf16.sql", 1,  0,   6,   0,   0,   0,  0,  0,  0,  0,     0,  1},
     {"2-tool-generated/entlib_DataAccessQuickStarts.sql",                        4,  0,   8,   0,   2,   0,  0,  0,  0,  0,     0,  0},
     {"2-tool-generated/olahallengren_CommandLog.sql",                            1,  0,   0,   0,   0,   0,  0,  0,  0,  0,     0,  0},
-    {"2-tool-generated/olahallengren_MaintenanceSolution.sql",                   1,  0,   4,   0,   0,   0,  0,  0,  0,  0,     0,  5,
-     "ALTER PROCEDURE (the body after a stub made by sp_executesql) is reported as an ALTER that is not ALTER TABLE"},
+    {"2-tool-generated/olahallengren_MaintenanceSolution.sql", 1,  0,   4,   0,   0,   0,  0,  0,  0,  0,     0,  1},
     {"2-tool-generated/olahallengren_QueueDatabase.sql",                         1,  0,   0,   0,   0,   0,  0,  0,  0,  0,     0,  0},
 };
 // clang-format on
@@ -179,7 +165,10 @@ TEST(CorpusObjects, EveryDefinedObjectIsInTheStructure)
         EXPECT_EQ(d.Defaults.Count(), c.defaults);
         EXPECT_EQ(d.Rules.Count(), c.rules);
         EXPECT_EQ(propertyCount(d), c.properties);
-        EXPECT_EQ(d.PendingCount(), 0);
+        // Only a property of a filegroup (which the model does not hold) stays unattached.
+        for (int i = 0; i < d.PendingCount(); ++i)
+            EXPECT_EQ(d.PendingAt(i)->UnquotedLevel0Type().toUpper(), QStringLiteral("FILEGROUP"))
+                << d.PendingAt(i)->KeyText().toStdString();
         EXPECT_EQ(s.errors().size(), c.errors) << lines(s.errors());
     }
 }

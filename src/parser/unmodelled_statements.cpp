@@ -1,0 +1,113 @@
+// Valid statements of later servers that the model has no object for: creation scripts hold
+// them beside the schema (database options, statistics, index maintenance, XML schema
+// collection additions), and reading them must neither report them as faults nor lose the
+// statements that follow them in the batch.
+#include "parser/sql_parser.h"
+
+#include "model/database_structure.h"
+#include "model/other_objects.h"
+
+namespace kestrum {
+namespace {
+
+bool isKeyword(QStringView token, QStringView keyword)
+{
+    return token.compare(keyword, Qt::CaseInsensitive) == 0;
+}
+
+template <std::size_t N>
+bool isOneOf(QStringView token, const QStringView (&words)[N])
+{
+    for (QStringView word : words)
+        if (isKeyword(token, word))
+            return true;
+    return false;
+}
+
+// Server- and database-level statements: nothing of them belongs to a schema comparison.
+constexpr QStringView kPassedOverCreates[] = {
+    u"DATABASE", u"STATISTICS", u"LOGIN", u"ENDPOINT", u"CREDENTIAL", u"MASTER", u"CERTIFICATE",
+    u"SYMMETRIC", u"ASYMMETRIC", u"EVENT", u"SERVER", u"RESOURCE", u"WORKLOAD", u"BROKER",
+    u"ROUTE", u"REMOTE", u"CRYPTOGRAPHIC", u"AVAILABILITY", u"SPATIAL", u"COLUMN",
+};
+
+struct UnsupportedKind
+{
+    QStringView first;
+    // A second keyword that belongs to the kind («PARTITION FUNCTION»); empty for none.
+    QStringView second;
+    QStringView description;
+};
+
+// Objects of a schema that the model does not hold: listed as unsupported so that a comparison
+// shows them.
+constexpr UnsupportedKind kUnsupportedCreates[] = {
+    {u"SEQUENCE", {}, u"Create Sequence: "},
+    {u"SYNONYM", {}, u"Create Synonym: "},
+    {u"AGGREGATE", {}, u"Create Aggregate: "},
+    {u"PARTITION", u"FUNCTION", u"Create Partition Function: "},
+    {u"PARTITION", u"SCHEME", u"Create Partition Scheme: "},
+    {u"APPLICATION", u"ROLE", u"Create Application Role: "},
+    {u"SECURITY", u"POLICY", u"Create Security Policy: "},
+};
+
+constexpr QStringView kPassedOverAlters[] = {
+    u"DATABASE", u"INDEX", u"XML", u"SCHEMA", u"AUTHORIZATION", u"LOGIN", u"USER", u"ROLE",
+    u"FULLTEXT", u"ASSEMBLY", u"QUEUE", u"SERVICE", u"MESSAGE", u"CONTRACT", u"CERTIFICATE",
+    u"MASTER", u"SYMMETRIC", u"ASYMMETRIC", u"PARTITION", u"SEQUENCE", u"SERVER", u"ENDPOINT",
+    u"CREDENTIAL", u"AVAILABILITY", u"RESOURCE", u"WORKLOAD", u"EVENT", u"APPLICATION",
+    u"SEARCH", u"SECURITY", u"EXTERNAL", u"COLUMN", u"BROKER", u"REMOTE", u"ROUTE",
+    u"CRYPTOGRAPHIC", u"SYNONYM",
+};
+
+} // namespace
+
+void TDBSQLParser::SkipStatement()
+{
+    for (;;) {
+        const QStringView token = PeekTokenView();
+        if (token.isEmpty() || isKeyword(token, u"GO"))
+            return;
+        GetTokenView();
+        if (token == u";" && NextTokenStartsStatement())
+            return;
+    }
+}
+
+bool TDBSQLParser::ParseUnmodelledCreate(QStringView keyword)
+{
+    if (isOneOf(keyword, kPassedOverCreates)) {
+        SkipStatement();
+        return true;
+    }
+    for (const UnsupportedKind &kind : kUnsupportedCreates) {
+        if (!isKeyword(keyword, kind.first))
+            continue;
+        if (!kind.second.isEmpty()) {
+            if (!NextTokenIs(kind.second))
+                continue;
+            GetTokenView();
+        }
+        TQFSQLObjectName name;
+        ReadObjectName(name);
+        SkipStatement();
+        if (m_structure) {
+            auto unsupported = std::make_unique<TDBUnsupportedObject>(name);
+            unsupported->Description = kind.description.toString() + name.DisplayText();
+            unsupported->StatementText = StatementText();
+            m_structure->AddUnsupported(std::move(unsupported));
+        }
+        return true;
+    }
+    return false;
+}
+
+bool TDBSQLParser::ParseUnmodelledAlter()
+{
+    if (!isOneOf(PeekTokenView(), kPassedOverAlters))
+        return false;
+    SkipStatement();
+    return true;
+}
+
+} // namespace kestrum
