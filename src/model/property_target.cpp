@@ -33,6 +33,19 @@ TDBConstraint *constraintNamed(const TQFSQLTableViewBase &object, const QString 
     return nullptr;
 }
 
+// The column whose default constraint has this name.
+TQFSQLField *columnWithDefault(const TQFSQLTable &table, const QString &name)
+{
+    if (name.isEmpty())
+        return nullptr;
+    for (int i = 0; i < table.FieldCount(); ++i) {
+        TQFSQLField *field = table.FieldAt(i);
+        if (field->HasDefaultValue() && SameText(field->DefaultName, name))
+            return field;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 TQFSQLObjectWithProperties *FindPropertyTarget(const TDBStructure &structure,
@@ -68,8 +81,16 @@ TQFSQLObjectWithProperties *FindPropertyTarget(const TDBStructure &structure,
             return table->FieldByName(levels.NameOf(u"column"));
         // A property of a key, check or index belongs to that constraint, where the
         // constraint comparison reads it, not to the table.
-        if (levels.Has(u"constraint"))
-            return constraintNamed(*table, levels.NameOf(u"constraint"));
+        if (levels.Has(u"constraint")) {
+            const QString name = levels.NameOf(u"constraint");
+            if (TDBConstraint *constraint = constraintNamed(*table, name))
+                return constraint;
+            // A named default is kept on its column, not as a constraint of its own: the
+            // column carries the default's properties. Their levels still name the
+            // constraint, so they script back as declared and never match a property of the
+            // column itself.
+            return columnWithDefault(*table, name);
+        }
         if (levels.Has(u"index"))
             return constraintNamed(*table, levels.NameOf(u"index"));
         return table;

@@ -10,7 +10,8 @@ class TQFSQLExtendedPropertyBase;
 class TQFSQLObjectWithProperties;
 
 // The object of the structure that a property's levels name: a user-defined type, trigger,
-// table (or one of its columns or constraints), rule, default, view, procedure (or one of its
+// table (or one of its columns or constraints; a named default, which the model keeps on its
+// column, gives the column), rule, default, view, procedure (or one of its
 // parameters), function, XML schema collection or schema; none when it is not there. The
 // level types are tried in that order and the first one present decides, so a property on a
 // trigger of a table belongs to the trigger. Owners are the "user" level, else the "schema"
