@@ -8,6 +8,8 @@
 #include "parser/structure_parse.h"
 
 #include <QFileInfo>
+#include <exception>
+#include <future>
 
 namespace kestrum {
 
@@ -33,6 +35,13 @@ QStringList messageTexts(const std::vector<TQFParseMessage> &messages)
 
 } // namespace
 
+// What reading one script left for the observer: its messages, or the failure that ended it.
+struct ComparisonSession::SideParse
+{
+    QStringList Messages;
+    std::exception_ptr Failure;
+};
+
 ComparisonSession::ComparisonSession(UserInteraction &interaction) : m_interaction(interaction) {}
 
 ComparisonSession::~ComparisonSession() = default;
@@ -48,8 +57,18 @@ void ComparisonSession::Run(const ComparisonRequest &request)
 
     m_sourceScriptFile = resolveScriptFile(request.SourceReference, ComparisonSide::Source, request);
     m_targetScriptFile = resolveScriptFile(request.TargetReference, ComparisonSide::Target, request);
-    parseScript(*m_source, m_sourceScriptFile, ComparisonSide::Source, request);
-    parseScript(*m_target, m_targetScriptFile, ComparisonSide::Target, request);
+    announceParse(m_sourceScriptFile, request.SourceCaption);
+    // The two scripts are independent: the target is read on a second thread meanwhile. Its
+    // messages wait until the source's are through, so they arrive in the order of a
+    // side-by-side read.
+    std::future<SideParse> target = std::async(std::launch::async, [this, &request] {
+        return parseScript(*m_target, m_targetScriptFile, request);
+    });
+    const SideParse source = parseScript(*m_source, m_sourceScriptFile, request);
+    const SideParse targetParse = target.get();
+    reportParse(ComparisonSide::Source, *m_source, source);
+    announceParse(m_targetScriptFile, request.TargetCaption);
+    reportParse(ComparisonSide::Target, *m_target, targetParse);
     compareStructures(request);
 }
 
@@ -67,22 +86,37 @@ QString ComparisonSession::resolveScriptFile(const QString &reference, Compariso
     return file;
 }
 
-void ComparisonSession::parseScript(TDBStructure &structure, const QString &fileName, ComparisonSide side,
-                                    const ComparisonRequest &request)
+void ComparisonSession::announceParse(const QString &fileName, const QString &caption)
+{
+    if (m_observer)
+        m_observer->Status(QStringLiteral("Parsing SQL for \"%1\"").arg(caption.isEmpty() ? ShortenPath(fileName, 55) : caption));
+}
+
+ComparisonSession::SideParse ComparisonSession::parseScript(TDBStructure &structure, const QString &fileName,
+                                                            const ComparisonRequest &request)
+{
+    SideParse parse;
+    try {
+        // A script that cannot be read raises the text file's exception; nothing in it does.
+        ParseStructureFile(structure, fileName, parserOptions(request.Options), request.Options.MiscExcludeSystemTables,
+                           [&parse](const std::vector<TQFParseMessage> &list, const QString &) {
+                               parse.Messages = messageTexts(list);
+                           });
+    } catch (...) {
+        parse.Failure = std::current_exception();
+    }
+    return parse;
+}
+
+void ComparisonSession::reportParse(ComparisonSide side, const TDBStructure &structure, const SideParse &parse)
 {
     if (m_observer) {
-        const QString caption = side == ComparisonSide::Source ? request.SourceCaption : request.TargetCaption;
-        m_observer->Status(QStringLiteral("Parsing SQL for \"%1\"")
-                               .arg(caption.isEmpty() ? ShortenPath(fileName, 55) : caption));
         m_observer->SideStarted(side);
+        if (!parse.Messages.isEmpty())
+            m_observer->ParseMessages(side, parse.Messages);
     }
-    const TParseMessagesCallback messages = [this, side](const std::vector<TQFParseMessage> &list, const QString &) {
-        if (m_observer && !list.empty())
-            m_observer->ParseMessages(side, messageTexts(list));
-    };
-    // A script that cannot be read raises the text file's exception, which ends the run.
-    ParseStructureFile(structure, fileName, parserOptions(request.Options), request.Options.MiscExcludeSystemTables,
-                       messages);
+    if (parse.Failure)
+        std::rethrow_exception(parse.Failure);
     if (m_observer)
         m_observer->SideFinished(side, structure.HasUnicode, structure.HasDisabledConstraints);
 }

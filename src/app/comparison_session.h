@@ -85,8 +85,12 @@ public:
 private:
     // A file reference is used as it is; a database reference is scripted to a file.
     QString resolveScriptFile(const QString &reference, ComparisonSide side, const ComparisonRequest &request);
-    void parseScript(TDBStructure &structure, const QString &fileName, ComparisonSide side,
-                     const ComparisonRequest &request);
+    struct SideParse;
+    void announceParse(const QString &fileName, const QString &caption);
+    // Reads one script into its structure; safe to run for both sides at once.
+    SideParse parseScript(TDBStructure &structure, const QString &fileName, const ComparisonRequest &request);
+    // Hands one side's messages and findings to the observer; raises the failure of its read.
+    void reportParse(ComparisonSide side, const TDBStructure &structure, const SideParse &parse);
     void compareStructures(const ComparisonRequest &request);
 
     UserInteraction &m_interaction;

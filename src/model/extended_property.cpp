@@ -38,7 +38,8 @@ bool hasWideCharacter(const QString &text)
 // Numbers are safe to repeat as written; nothing else is.
 bool isNumber(const QString &text)
 {
-    static const QRegularExpression number(
+    // One per thread: the two sides of a comparison are read at the same time.
+    static thread_local const QRegularExpression number(
         QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)([eE][+-]?\\d+)?$|^0[xX][0-9A-Fa-f]*$"));
     return number.match(text).hasMatch();
 }

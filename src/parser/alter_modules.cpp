@@ -45,7 +45,8 @@ TQFSQLBaseObject *earlierObject(const TDBStructure &structure, TScriptObjectType
 // comments) becomes CREATE, so that the text re-creates the object where it does not exist.
 QString asCreateStatement(const QString &batch)
 {
-    static const QRegularExpression leadingAlter(
+    // One per thread: the two sides of a comparison are read at the same time.
+    static thread_local const QRegularExpression leadingAlter(
         QStringLiteral("^((?:\\s|--[^\\n]*(?:\\n|$)|/\\*.*?\\*/)*)ALTER\\b"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     QString text = batch;
