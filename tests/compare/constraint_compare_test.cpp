@@ -152,7 +152,15 @@ INSTANTIATE_TEST_SUITE_P(
                  "script"},
         // Simple option differences are ignored by default.
         PairCase{"CREATE INDEX IX ON dbo.T (a) WITH (PAD_INDEX = ON, FILLFACTOR = 80)\r\nGO\r\n",
-                 "CREATE INDEX IX ON dbo.T (a)\r\nGO\r\n", "IX", S::Equal, ""}));
+                 "CREATE INDEX IX ON dbo.T (a)\r\nGO\r\n", "IX", S::Equal, ""},
+        // A columnstore index stores the same columns otherwise.
+        PairCase{"CREATE NONCLUSTERED COLUMNSTORE INDEX IX ON dbo.T (a)\r\nGO\r\n",
+                 "CREATE NONCLUSTERED INDEX IX ON dbo.T (a)\r\nGO\r\n", "IX", S::Different,
+                 "Index is a columnstore index in source script and not in target script"},
+        PairCase{"CREATE CLUSTERED COLUMNSTORE INDEX IX ON dbo.T\r\nGO\r\n",
+                 "CREATE CLUSTERED COLUMNSTORE INDEX IX ON dbo.T\r\nGO\r\n", "IX", S::Equal, ""},
+        PairCase{"CONSTRAINT PK_A PRIMARY KEY NONCLUSTERED (a)", "CONSTRAINT PK_A PRIMARY KEY NONCLUSTERED HASH (a)",
+                 "PK_A", S::Different, "Index is not a hash index in source script but is in target script"}));
 
 TEST(ConstraintPairs, OptionsCountUnlessIgnored)
 {
