@@ -8,6 +8,7 @@
 #include "model/database_structure.h"
 #include "parser/sql_parser.h"
 #include "parser/structure_parse.h"
+#include "statement_support.h"
 #include "test_support.h"
 #include "tokenizer_support.h"
 
@@ -68,35 +69,6 @@ private:
 };
 
 // A statement reader opened on a script, for calling one reader directly.
-class OpenedReader
-{
-public:
-    explicit OpenedReader(const QByteArray &bytes) : parser(&structure)
-    {
-        bool unicode = false;
-        parser.OpenScript(m_dir.write(QStringLiteral("script.sql"), bytes), unicode);
-    }
-    ~OpenedReader() { parser.CloseScript(); }
-
-    // The tokens left, joined by blanks.
-    QString rest()
-    {
-        QStringList tokens;
-        QString token;
-        for (;;) {
-            parser.GetToken(token);
-            if (token.isEmpty())
-                break;
-            tokens << token;
-        }
-        return tokens.join(u' ');
-    }
-
-    TDBStructure structure;
-    TDBSQLParser parser;
-
-private:
-    ScratchDir m_dir;
-};
+using OpenedReader = ReaderHarness;
 
 } // namespace kestrum::test
