@@ -67,8 +67,7 @@ void setInlineDefault(TQFSQLField &field, const QString &value, const QString &n
 // IDENTITY [(seed, increment)] or ROWGUIDCOL, then an optional NOT FOR REPLICATION.
 void readIdentityClause(TDBSQLParser &parser, TQFSQLField &field)
 {
-    const QString keyword = Get(parser);
-    if (Is(keyword, QLatin1StringView("ROWGUIDCOL"))) {
+    if (Is(parser.GetTokenView(), QLatin1StringView("ROWGUIDCOL"))) {
         field.IsRowGuidCol = true;
     } else {
         field.IsIdentity = true;
@@ -100,7 +99,7 @@ void readIdentityClause(TDBSQLParser &parser, TQFSQLField &field)
 
     if (!Is(parser.PeekTokenView(), QLatin1StringView("NOT")))
         return;
-    const QString two = PeekTwo(parser);
+    const QStringView two = PeekTwo(parser);
     if (Is(two, QLatin1StringView("NOT NULL")))
         return; // read with the other attributes
     parser.GetTokenView();
@@ -178,7 +177,8 @@ void readColumnAttributes(TDBSQLParser &parser, const TQFSQLObjectName &tableNam
     field.Collation.clear();
 
     for (;;) {
-        const QString token = Peek(parser);
+        // A view into the tokenizer: every test below is made before the branch reads on.
+        const QStringView token = parser.PeekTokenView();
         if (token.isEmpty())
             return;
         if (Is(token, QLatin1StringView("FILESTREAM"))) {
@@ -198,7 +198,7 @@ void readColumnAttributes(TDBSQLParser &parser, const TQFSQLObjectName &tableNam
             parser.GetTokenView();
             field.Nullability = TNullability::Null;
         } else if (Is(token, QLatin1StringView("NOT"))) {
-            const QString two = PeekTwo(parser);
+            const QStringView two = PeekTwo(parser);
             parser.GetTokenView();
             if (Is(two, QLatin1StringView("NOT NULL"))) {
                 parser.GetTokenView();
@@ -220,7 +220,7 @@ void readColumnAttributes(TDBSQLParser &parser, const TQFSQLObjectName &tableNam
         } else if (Is(token, QLatin1StringView("CONSTRAINT"))) {
             parser.GetTokenView();
             const QString name = parser.ReadIdentifier();
-            const QString what = Peek(parser);
+            const QStringView what = parser.PeekTokenView();
             if (Is(what, QLatin1StringView("DEFAULT"))) {
                 parser.GetTokenView();
                 QString value;
@@ -338,7 +338,7 @@ void TDBSQLParser::ParseDefaultExpression(QString &text)
     bool first = true;
     bool afterOperator = false;
     while (!AtEndOfScript()) {
-        const QString token = Peek(*this);
+        const QStringView token = PeekTokenView();
         if (token.isEmpty())
             break;
         const bool space = SpaceBeforeToken() && !first;

@@ -108,7 +108,7 @@ void TDBSQLParser::ParseTableBody(TQFSQLTable &table)
 
     bool afterComma = false;
     while (!AtEndOfScript()) {
-        const QString next = Peek(*this);
+        const QStringView next = PeekTokenView();
         if (next.isEmpty())
             break;
         if (next == u")") {
@@ -121,10 +121,12 @@ void TDBSQLParser::ParseTableBody(TQFSQLTable &table)
         }
 
         MarkGuard marks(*this);
-        if (Is(next, QLatin1StringView("CONSTRAINT")) || opensTableConstraint(next)) {
+        // The view into the tokenizer is only looked at before the first read below.
+        const bool named = Is(next, QLatin1StringView("CONSTRAINT"));
+        if (named || opensTableConstraint(next)) {
             auto constraint = std::make_unique<TDBConstraint>();
             try {
-                const bool unnamed = !Is(next, QLatin1StringView("CONSTRAINT"));
+                const bool unnamed = !named;
                 // A table-level DEFAULT is reported by the constraint reader and names no
                 // column, so nothing of it is kept.
                 if (ParseConstraint(tableName, *constraint, false, unnamed, false) &&
@@ -161,7 +163,7 @@ void TDBSQLParser::ParseTableBody(TQFSQLTable &table)
                 AttachConstraint(*this, table, std::move(constraint));
         }
 
-        const QString separator = Get(*this);
+        const QStringView separator = GetTokenView();
         if (separator == u")")
             return;
         if (separator == u",") {

@@ -48,7 +48,8 @@ void TDBSQLParser::ParseDataType(bool computed, TQFSQLType &type)
     const auto follow = [&](const char *word) {
         if (!Is(PeekTokenView(), QLatin1StringView(word)))
             return false;
-        written += QLatin1Char(' ') + Get(*this);
+        written += QLatin1Char(' ');
+        written += GetTokenView();
         return true;
     };
     if (owner.isEmpty() && quote == TQuoteKind::None) {
@@ -98,20 +99,21 @@ void TDBSQLParser::ParseDataType(bool computed, TQFSQLType &type)
             }
             return;
         }
-        const QString size = Peek(*this);
-        if (Is(size, QLatin1StringView("MAX")) || size == u"-") {
+        // A view into the tokenizer, so everything taken from it is taken before the next read.
+        const QStringView size = PeekTokenView();
+        const bool minus = size == u"-";
+        if (minus || Is(size, QLatin1StringView("MAX"))) {
             GetTokenView();
-            if (size == u"-" && Peek(*this) == u"1")
+            if (minus && PeekTokenView() == u"1")
                 GetTokenView();
             type.Length = -1;
             type.IsMax = true;
-        } else {
+        } else if (IsInteger(size)) {
+            type.Length = size.toInt();
             GetTokenView();
-            if (IsInteger(size)) {
-                type.Length = size.toInt();
-            } else {
-                LogParseError(QStringLiteral("FIELD TYPE (%1) REQUIRES SIZE, BUT \"%2\" NOT INTEGER!").arg(written, size));
-            }
+        } else {
+            const QString text = Get(*this);
+            LogParseError(QStringLiteral("FIELD TYPE (%1) REQUIRES SIZE, BUT \"%2\" NOT INTEGER!").arg(written, text));
         }
         if (type.TypeCode == TSQLFieldType::ftFloat) {
             // FLOAT(1..24) is the 4-byte REAL precision and FLOAT(25..53) the 8-byte one, so
@@ -131,14 +133,14 @@ void TDBSQLParser::ParseDataType(bool computed, TQFSQLType &type)
             type.Precision = 18;
             return;
         }
-        const QString precision = Get(*this);
+        const QStringView precision = GetTokenView();
         if (!IsInteger(precision)) {
             LogParseError(QStringLiteral("FIELD TYPE (%1) REQUIRES PRECISION AND SCALE, BUT (\"%2\" NOT INTEGER!")
                               .arg(written, precision));
         } else {
             type.Precision = precision.toInt();
             if (Accept(*this, QLatin1StringView(","))) {
-                const QString scale = Get(*this);
+                const QStringView scale = GetTokenView();
                 if (IsInteger(scale))
                     type.Scale = scale.toInt();
                 else

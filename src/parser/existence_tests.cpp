@@ -42,16 +42,16 @@ void readNegativeBody(WrapperReader &r, bool quiet)
 {
     TDBSQLParser &p = r.p;
     const bool begin = r.accept(u"BEGIN");
-    const QString keyword = r.peek();
+    const QString keyword = r.peek().toString();
     if (quiet) {
         // Only a statement the schema readers know; CREATE DATABASE, PRINT, ... are not schema.
         p.MarkIndex();
         r.get();
-        QString second = r.peek();
+        QString second = r.peek().toString();
         if (oneOf(keyword, {u"EXEC", u"EXECUTE"}) && oneOf(second, {u"dbo", u"sys"})) {
             r.get();
             if (r.accept(u"."))
-                second = r.peek();
+                second = r.peek().toString();
         }
         p.RecallIndex();
         const bool create = isKeyword(keyword, u"CREATE") &&
@@ -108,7 +108,7 @@ void readNegativeRest(WrapperReader &r, const QString &context, const QString &c
     }
     if (!parentlessView.isEmpty() && !r.parentObject.isEmpty())
         p.LogParseWarning(QStringLiteral("parent_object_id ENCOUNTERED FOR %1 (%2)").arg(parentlessView, r.parentObject));
-    const QString close = r.peek();
+    const QString close = r.peek().toString();
     if (close != u")") {
         p.LogParseError(closeMessage.arg(close));
         p.SkipAsUnknownObject();
@@ -131,7 +131,7 @@ void readLoginTest(WrapperReader &r)
         return;
     }
     r.readConstant(login);
-    const QString close = r.peek();
+    const QString close = r.peek().toString();
     if (close != u")") {
         p.LogParseError(QStringLiteral("IF NOT EXISTS (SELECT * FROM MASTER..SYSLOGINS WHERE NAME = N'<user account>' \")\" EXPECTED, BUT %1 FOUND INSTEAD")
                             .arg(close));
@@ -166,8 +166,8 @@ void readUserTest(WrapperReader &r)
         return;
     }
     if (r.accept(u"UID")) {
-        const QString op = r.get();
-        const QString number = r.peek();
+        const QString op = r.get().toString();
+        const QString number = r.peek().toString();
         if (op == u"<" && number == u"16382")
             pattern = QStringLiteral("Add User");
         else if (op == u">" && number == u"16383")
@@ -382,7 +382,7 @@ void readFullTextServiceTest(WrapperReader &r, bool afterCondition);
 void TDBSQLParser::ParseIf()
 {
     WrapperReader r(*this);
-    const QString first = r.get();
+    const QString first = r.get().toString();
     if (isKeyword(first, u"EXISTS")) {
         ParseSelect();
         ParseIfBody();
@@ -441,7 +441,7 @@ bool TDBSQLParser::ParseSelect()
     };
     if (!r.expect(QStringLiteral("IF EXISTS ("), {QStringLiteral("SELECT")}))
         return fail();
-    const QString columns = r.peek();
+    const QString columns = r.peek().toString();
     if (columns == u"*" || columns == u"1") {
         r.get();
     } else {
@@ -487,7 +487,7 @@ bool TDBSQLParser::ParseSelect()
         } while (r.accept(u","));
     }
     if (parenthesised) {
-        const QString close = r.peek();
+        const QString close = r.peek().toString();
         if (close != u")") {
             LogParseError(QStringLiteral("CLOSING PARENTHESIS MISSING, \"%1\" ENCOUNTERED INSTEAD.").arg(close));
             return fail();
@@ -500,7 +500,7 @@ bool TDBSQLParser::ParseSelect()
 void TDBSQLParser::ParseIfBody()
 {
     WrapperReader r(*this);
-    const QString next = r.peek();
+    const QString next = r.peek().toString();
     if (isKeyword(next, u"BEGIN")) {
         r.get();
         // Every statement inside, up to END. GO, the end of the script or of the string that
@@ -549,9 +549,9 @@ void TDBSQLParser::ParseIfBody()
         // Only the drop procedures are read; other calls after a positive test change nothing.
         MarkIndex();
         GetTokenView();
-        QString procedure = r.get();
+        QString procedure = r.get().toString();
         if (oneOf(procedure, {u"dbo", u"sys"}) && r.accept(u"."))
-            procedure = r.get();
+            procedure = r.get().toString();
         RecallIndex();
         if (oneOf(procedure, {u"sp_droptype", u"sp_dropextendedproperty", u"sp_fulltext_catalog"})) {
             ParseDrop(false);
@@ -600,7 +600,7 @@ void readParenthesisedTest(WrapperReader &r)
         readFullTextServiceTest(r, true);
         return;
     }
-    QString version = r.peek();
+    QString version = r.peek().toString();
     if (!isKeyword(version, u"@@microsoftversion")) {
         p.LogParseError(QStringLiteral("IF ( \"@@MicrosoftVersion\" EXPECTED, \"%1\" FOUND INSTEAD.").arg(version));
         return;
@@ -643,7 +643,7 @@ void readFullTextServiceTest(WrapperReader &r, bool afterCondition)
         }
     }
     const bool begin = r.accept(u"BEGIN");
-    const QString exec = r.peek();
+    const QString exec = r.peek().toString();
     if (!oneOf(exec, {u"EXEC", u"EXECUTE"})) {
         p.LogParseError(QStringLiteral("IF fulltextserviceproperty(N'IsFulltextInstalled') = 1 \"EXEC(UTE)\" expected, \"%1\" found instead.").arg(exec));
         p.SkipAsUnknownObject();

@@ -23,9 +23,9 @@ QString Get(TDBSQLParser &parser)
     return token;
 }
 
-QString PeekTwo(TDBSQLParser &parser)
+QStringView PeekTwo(TDBSQLParser &parser)
 {
-    QString text;
+    thread_local QString text;
     parser.PeekTokens(2, text);
     return text;
 }
@@ -57,7 +57,7 @@ bool AtStringLiteral(TDBSQLParser &parser)
         return true;
     if (token.size() != 1 || (token[0] != u'N' && token[0] != u'n'))
         return false;
-    const QString two = PeekTwo(parser);
+    const QStringView two = PeekTwo(parser);
     return two.size() == 2 && two[1] == u'\'';
 }
 
@@ -91,12 +91,13 @@ bool ReadKeyColumns(TDBSQLParser &parser, TQFOwnedList<TQFSQLConstraintField> &c
                     const QString &badSeparatorMessage, bool withSortOrder)
 {
     for (;;) {
-        const QString next = Peek(parser);
-        if (next.isEmpty() || next == u")") {
-            // An empty list, or the end of the script.
-            if (next == u")")
-                parser.GetTokenView();
-            return !next.isEmpty();
+        const QStringView next = parser.PeekTokenView();
+        if (next.isEmpty())
+            return false; // the end of the script
+        if (next == u")") {
+            // An empty list.
+            parser.GetTokenView();
+            return true;
         }
         const QString name = parser.ReadIdentifier();
         TSortOrder order = TSortOrder::NotGiven;
@@ -107,7 +108,7 @@ bool ReadKeyColumns(TDBSQLParser &parser, TQFOwnedList<TQFSQLConstraintField> &c
                 order = TSortOrder::Desc;
         }
         columns.Add(std::make_unique<TQFSQLConstraintField>(name, order));
-        const QString separator = Peek(parser);
+        const QStringView separator = parser.PeekTokenView();
         if (separator == u",") {
             parser.GetTokenView();
             continue;

@@ -29,8 +29,10 @@ inline bool Is(QStringView token, QLatin1StringView keyword)
 
 QString Peek(TDBSQLParser &parser);
 QString Get(TDBSQLParser &parser);
-// The next two tokens as PeekTokens joins them ("PRIMARY KEY", "NOT NULL").
-QString PeekTwo(TDBSQLParser &parser);
+// The next two tokens as PeekTokens joins them ("PRIMARY KEY", "NOT NULL"). The view lives in
+// a buffer of the calling thread, reused by the next call: the two-word tests of every column
+// then allocate nothing.
+QStringView PeekTwo(TDBSQLParser &parser);
 // Peeks and consumes the token when it is the keyword (case ignored).
 bool Accept(TDBSQLParser &parser, QLatin1StringView keyword);
 

@@ -77,7 +77,7 @@ bool WrapperReader::readConstant(QString &text)
             text.prepend(u'N');
         return true;
     }
-    const QString next = peek();
+    const QStringView next = peek();
     const QChar first = next.front();
     if (next == u"-" || next == u"+" || first.isDigit() || first == u'@' || isKeyword(next, u"NULL")) {
         p.ReadLiteral(true, true, text);
@@ -94,7 +94,7 @@ void WrapperReader::skipGroup(int depth)
             p.ReadLiteral(false, true, ignored);
             continue;
         }
-        const QString token = get();
+        const QStringView token = get();
         if (token == u"(")
             ++depth;
         else if (token == u")")
@@ -110,7 +110,7 @@ bool WrapperReader::readOperand(QString &column, bool positive)
         column = constant;
         return true;
     }
-    const QString next = peek();
+    const QStringView next = peek();
     if (next == u"(") {
         get();
         skipGroup();
@@ -155,7 +155,7 @@ bool WrapperReader::readObjectPropertyArguments()
 bool WrapperReader::readXtypeList()
 {
     reported = true; // every failure below is logged here
-    QString open = peek();
+    const QString open = peek().toString();
     if (open != u"(") {
         p.LogParseError(QStringLiteral("IF EXISTS UDF DEFINITION APPEARS TO BE NON-STANDARD, XTYPE IN \"(\" EXPECTED, BUT \"%1\" ENCOUNTED.")
                             .arg(open));
@@ -166,7 +166,7 @@ bool WrapperReader::readXtypeList()
     bool valid = true;
     for (int i = 0; i < 3; ++i) {
         if (i > 0) {
-            const QString comma = peek();
+            const QString comma = peek().toString();
             if (comma == u")") {
                 p.LogParseError(QStringLiteral("IF EXISTS UDF DEFINITION APPEARS TO BE NON-STANDARD, XTYPE IN ( ... \",\" EXPECTED, BUT \")\" ENCOUNTED - TOO FEW CONSTANTS - 3 EXPECTED."));
                 get();
@@ -193,7 +193,7 @@ bool WrapperReader::readXtypeList()
             valid = false;
         }
     }
-    const QString close = peek();
+    const QString close = peek().toString();
     if (close != u")") {
         p.LogParseError(QStringLiteral("IF EXISTS UDF DEFINITION APPEARS TO BE NON-STANDARD, XTYPE IN ( ... \")\" EXPECTED, BUT \"%1\" ENCOUNTED.")
                             .arg(close));
@@ -236,7 +236,7 @@ bool WrapperReader::readComparison(const QString &column, bool positive)
         if (!readOperand(right, positive))
             return false;
     }
-    const QString op = peek();
+    const QString op = peek().toString();
     if (op == u"=" || op == u"<" || op == u">" || op == u"!") {
         get();
         if (peek() == u"=" || peek() == u">")

@@ -24,10 +24,12 @@ class WrapperReader
 public:
     explicit WrapperReader(TDBSQLParser &parser) : p(parser) {}
 
-    QString peek() { return p.PeekTokenView().toString(); }
-    QString get() { return p.GetTokenView().toString(); }
+    // Views into the tokenizer, valid until the next reading call: most tokens of a wrapper are
+    // only compared, and a string each would cost an allocation per token.
+    QStringView peek() { return p.PeekTokenView(); }
+    QStringView get() { return p.GetTokenView(); }
     // The next token, unless the batch ends there (then empty and nothing is consumed).
-    QString getInBatch() { return atBatchEnd() ? QString() : get(); }
+    QString getInBatch() { return atBatchEnd() ? QString() : get().toString(); }
     bool accept(QStringView word) { return p.SkipKeyword(word); }
     bool atBatchEnd();
     bool atString();
