@@ -114,9 +114,9 @@ void compareComputed(const TQFSQLField &a, const TQFSQLField &b, const TAppOptio
     bool sameText;
     if (options.IgnoreComputedTextParenDiffs) {
         // Lower-cased as wide text: letters outside the 8-bit code page keep their identity.
-        sameText = a.ComputedDefinition.NormalizedText.toLower() == b.ComputedDefinition.NormalizedText.toLower();
+        sameText = a.ComputedDefinition().NormalizedText.toLower() == b.ComputedDefinition().NormalizedText.toLower();
     } else {
-        sameText = a.ComputedDefinition.Text == b.ComputedDefinition.Text;
+        sameText = a.ComputedDefinition().Text == b.ComputedDefinition().Text;
     }
     if (!sameText) {
         status = TItemEqualStatus::TypeDiffers;

@@ -15,4 +15,40 @@ void TQFSQLField::Assign(const TQFSQLObjectWithProperties &source)
         TQFSQLType::Assign(source);
 }
 
+const QString &TQFSQLField::emptyString()
+{
+    static const QString empty;
+    return empty;
+}
+
+void TQFSQLField::SetIdentitySeed(const QString &seed)
+{
+    if (m_rare || !seed.isEmpty())
+        m_rare.Ensure().IdentitySeed = seed;
+}
+
+void TQFSQLField::SetIdentityIncrement(const QString &increment)
+{
+    if (m_rare || !increment.isEmpty())
+        m_rare.Ensure().IdentityIncrement = increment;
+}
+
+const QVariant &TQFSQLField::WorkingDefault() const
+{
+    static const QVariant none;
+    return m_rare ? m_rare->WorkingDefault : none;
+}
+
+void TQFSQLField::SetWorkingDefault(const QVariant &value)
+{
+    if (m_rare || value.isValid())
+        m_rare.Ensure().WorkingDefault = value;
+}
+
+const TQFComputedColumnDefn &TQFSQLField::ComputedDefinition() const
+{
+    static const TQFComputedColumnDefn none;
+    return m_rare ? m_rare->ComputedDefinition : none;
+}
+
 } // namespace kestrum

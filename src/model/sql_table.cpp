@@ -140,7 +140,7 @@ void TQFSQLTable::ComputedColumnReferences(QStringList &list) const
 {
     for (const auto &field : m_fields)
         if (field->IsComputed)
-            list.append(field->ComputedDefinition.FunctionNames);
+            list.append(field->ComputedDefinition().FunctionNames);
 }
 
 void TQFSQLTable::FieldsNeedingValues(const TQFSQLTable &source, const TQFSQLTable *target,

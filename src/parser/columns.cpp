@@ -88,8 +88,8 @@ void readIdentityClause(TDBSQLParser &parser, TQFSQLField &field)
                 } else if (!Accept(parser, QLatin1StringView(")"))) {
                     parser.LogParseError(QStringLiteral("IDENTITY (<seed>,<increment> \")\" not found"));
                 } else {
-                    field.IdentitySeed = seed;
-                    field.IdentityIncrement = increment;
+                    field.SetIdentitySeed(seed);
+                    field.SetIdentityIncrement(increment);
                 }
             }
         }

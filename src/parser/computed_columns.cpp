@@ -218,8 +218,8 @@ void SetComputedDefinitionText(TQFComputedColumnDefn &definition, const QString 
 
 void SetComputedText(TQFSQLField &field, const QString &text)
 {
-    if (text != field.ComputedDefinition.Text)
-        SetComputedDefinitionText(field.ComputedDefinition, text);
+    if (text != field.ComputedDefinition().Text)
+        SetComputedDefinitionText(field.EditComputedDefinition(), text);
 }
 
 void TDBSQLParser::ReadComputedExpression(int &persisted, QString &text)

@@ -156,7 +156,7 @@ TEST(Tables, FieldsNeedingValues)
         if (c.hasDefault)
             column->DefaultValue = QStringLiteral("(0)");
         if (c.hasWorkingDefault)
-            column->WorkingDefault = 5;
+            column->SetWorkingDefault(5);
         source.AddField(std::move(column));
     }
     target.AddField(field(QStringLiteral("becomesnotnull"), TSQLFieldType::ftInteger, N::Null));
@@ -175,7 +175,7 @@ TEST(Tables, FieldsNeedingValues)
     EXPECT_EQ(needing.size(), 5u); // a new table: identities and NOT NULL columns without defaults
 
     std::vector<std::pair<TQFSQLField *, TQFSQLField *>> working;
-    source.FieldAt(5)->WorkingDefault = QStringLiteral("'x'");
+    source.FieldAt(5)->SetWorkingDefault(QStringLiteral("'x'"));
     TQFSQLTable::FieldsWithWorkingDefaults(source, &target, working);
     ASSERT_EQ(working.size(), 2u);
     EXPECT_EQ(working[0].first->Name, QStringLiteral("NewWorking"));
@@ -189,9 +189,9 @@ TEST(Tables, ComputedColumnReferences)
     TQFSQLTable t = table(QStringLiteral("T"));
     auto total = field(QStringLiteral("Total"));
     total->IsComputed = true;
-    total->ComputedDefinition.AddFunctionName(QStringLiteral("dbo.fnTax"));
-    total->ComputedDefinition.AddFunctionName(QStringLiteral("DBO.FNTAX"));
-    total->ComputedDefinition.AddFunctionName(QStringLiteral("isnull"));
+    total->EditComputedDefinition().AddFunctionName(QStringLiteral("dbo.fnTax"));
+    total->EditComputedDefinition().AddFunctionName(QStringLiteral("DBO.FNTAX"));
+    total->EditComputedDefinition().AddFunctionName(QStringLiteral("isnull"));
     t.AddField(std::move(total));
     t.AddField(field(QStringLiteral("Plain")));
     QStringList functions;
@@ -206,8 +206,8 @@ TEST(Tables, CopiesAreDeep)
     original.TextImageFileGroup = QStringLiteral("TEXTS");
     auto computed = field(QStringLiteral("Total"));
     computed->IsComputed = true;
-    computed->ComputedDefinition.Text = QStringLiteral("([a]+[b])");
-    computed->IdentitySeed = QStringLiteral("100");
+    computed->EditComputedDefinition().Text = QStringLiteral("([a]+[b])");
+    computed->SetIdentitySeed(QStringLiteral("100"));
     original.AddField(std::move(computed));
     auto pk = constraint(TConstraintKind::ckPrimaryKey, QStringLiteral("PK_Orders"));
     pk->AddColumn(QStringLiteral("Id"));
@@ -219,8 +219,8 @@ TEST(Tables, CopiesAreDeep)
 
     const TQFSQLTable copy(original);
     EXPECT_NE(copy.FieldAt(0), original.FieldAt(0));
-    EXPECT_EQ(copy.FieldAt(0)->ComputedDefinition.Text, QStringLiteral("([a]+[b])"));
-    EXPECT_EQ(copy.FieldAt(0)->IdentitySeed, QStringLiteral("100"));
+    EXPECT_EQ(copy.FieldAt(0)->ComputedDefinition().Text, QStringLiteral("([a]+[b])"));
+    EXPECT_EQ(copy.FieldAt(0)->IdentitySeed(), QStringLiteral("100"));
     EXPECT_NE(copy.ConstraintAt(0), original.ConstraintAt(0));
     EXPECT_NE(copy.ConstraintAt(0)->Columns.At(0), original.ConstraintAt(0)->Columns.At(0));
     auto *copiedIndex = dynamic_cast<TQFSQLFullTextIndex *>(copy.IndexAt(0));

@@ -27,7 +27,7 @@ TEST_P(ComputedRead, ExpressionAndPersistedState)
     const TQFSQLField &column = s.column("t", "c");
     EXPECT_TRUE(column.IsComputed);
     EXPECT_EQ(column.DeclaredTypeName, QStringLiteral("<Computed>"));
-    EXPECT_EQ(column.ComputedDefinition.Text, QString::fromUtf8(c.text));
+    EXPECT_EQ(column.ComputedDefinition().Text, QString::fromUtf8(c.text));
     EXPECT_EQ(column.IsPersisted, c.persisted);
     EXPECT_EQ(s.table("t")->FieldCount(), 4);
 }
@@ -50,7 +50,7 @@ TEST(ComputedColumn, PersistedComputedColumnWithConstraint)
     EXPECT_EQ(s.column("t", "c").IsPersisted, 1);
     EXPECT_EQ(s.column("t", "c").Nullability, TNullability::NotNull);
     EXPECT_TRUE(s.constraint("t", "UQ_c"));
-    EXPECT_EQ(s.column("t", "c").ComputedDefinition.NormalizedText, QStringLiteral("(a*2)"));
+    EXPECT_EQ(s.column("t", "c").ComputedDefinition().NormalizedText, QStringLiteral("(a*2)"));
 }
 
 struct NormaliseCase
@@ -105,11 +105,11 @@ TEST(Normalise, SetTextOnlyWhenChanged)
 {
     TQFSQLField field;
     SetComputedText(field, QStringLiteral("(a)"));
-    EXPECT_EQ(field.ComputedDefinition.NormalizedText, QStringLiteral("a"));
-    field.ComputedDefinition.NormalizedText = QStringLiteral("kept");
+    EXPECT_EQ(field.ComputedDefinition().NormalizedText, QStringLiteral("a"));
+    field.EditComputedDefinition().NormalizedText = QStringLiteral("kept");
     SetComputedText(field, QStringLiteral("(a)"));
-    EXPECT_EQ(field.ComputedDefinition.NormalizedText, QStringLiteral("kept"));
+    EXPECT_EQ(field.ComputedDefinition().NormalizedText, QStringLiteral("kept"));
     SetComputedText(field, QStringLiteral("upper(b)"));
-    EXPECT_EQ(field.ComputedDefinition.NormalizedText, QStringLiteral("upper(b)"));
-    EXPECT_EQ(field.ComputedDefinition.FunctionNames, QStringList{QStringLiteral("upper")});
+    EXPECT_EQ(field.ComputedDefinition().NormalizedText, QStringLiteral("upper(b)"));
+    EXPECT_EQ(field.ComputedDefinition().FunctionNames, QStringList{QStringLiteral("upper")});
 }
