@@ -1,15 +1,8 @@
-// The main of every benchmark program: Google Benchmark's, with the Qt application object the
-// code under measurement expects.
-#include <QCoreApplication>
-#include <benchmark/benchmark.h>
+// The main of the benchmark programs that need nothing before their benchmarks run. It lives
+// in an object file of its own, so a program with a main of its own does not pull it in.
+#include "bench_runner.h"
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

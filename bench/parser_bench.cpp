@@ -17,6 +17,7 @@
 // they are kept there and reused by later runs (for profiling with perf or callgrind).
 #include "model/database_structure.h"
 #include "parser/structure_parse.h"
+#include "bench_runner.h"
 #include "script_generator.h"
 
 #include <QCoreApplication>
@@ -236,11 +237,5 @@ int main(int argc, char **argv)
 {
     if (argc == 3 && std::strcmp(argv[1], "--measure-peak") == 0)
         return measurePeak(argv[2]);
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

@@ -1,0 +1,15 @@
+#include "bench_runner.h"
+
+#include <QCoreApplication>
+#include <benchmark/benchmark.h>
+
+int RunBenchmarks(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
