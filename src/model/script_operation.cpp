@@ -4,16 +4,55 @@
 
 namespace kestrum {
 
+bool TSQLText::fitsLatin1(QStringView text)
+{
+    for (QChar c : text)
+        if (c.unicode() > 0xFF)
+            return false;
+    return true;
+}
+
+void TSQLText::Set(QStringView text)
+{
+    if (fitsLatin1(text)) {
+        m_wide = false;
+        m_text = QString();
+        m_narrow = text.toLatin1();
+    } else {
+        m_wide = true;
+        m_narrow = QByteArray();
+        m_text = text.toString();
+    }
+}
+
 void TSQLText::AppendLine(QStringView text)
 {
+    if (!m_wide && !fitsLatin1(text)) {
+        m_text = QString::fromLatin1(m_narrow);
+        m_narrow = QByteArray();
+        m_wide = true;
+    }
     // A table's text grows by a few statements, and every table of a large script keeps its
     // own: a quarter more room at a time keeps the appends linear without the half-empty
     // buffers that doubling leaves behind.
-    const qsizetype needed = Text.size() + 2 + text.size();
-    if (needed > Text.capacity())
-        Text.reserve(std::max(needed, Text.size() + Text.size() / 4));
-    Text.append(QStringView(u"\r\n"));
-    Text.append(text);
+    const auto grow = [&text](auto &buffer) {
+        const qsizetype needed = buffer.size() + 2 + text.size();
+        if (needed > buffer.capacity())
+            buffer.reserve(std::max(needed, buffer.size() + buffer.size() / 4));
+    };
+    if (m_wide) {
+        grow(m_text);
+        m_text.append(QStringView(u"\r\n"));
+        m_text.append(text);
+        return;
+    }
+    grow(m_narrow);
+    m_narrow.append("\r\n", 2);
+    const qsizetype start = m_narrow.size();
+    m_narrow.resize(start + text.size());
+    char *out = m_narrow.data() + start;
+    for (QChar c : text)
+        *out++ = char(c.unicode());
 }
 
 QString OperationKindText(TScriptOperationKind kind)

@@ -3,7 +3,9 @@
 #include "model/object_name.h"
 #include "model/owned_list.h"
 
+#include <QByteArray>
 #include <QString>
+#include <QStringView>
 #include <QtGlobal>
 
 namespace kestrum {
@@ -11,18 +13,30 @@ namespace kestrum {
 class TQFSQLBaseObject;
 
 // A piece of script text that grows line by line.
+//
+// Every statement of a script keeps its text, so the texts together are as long as the script.
+// A text whose characters all fit in 8 bits (nearly every script) is kept in Latin-1, half the
+// room of UTF-16; a text with any wider character is kept as UTF-16. Either way it reads back
+// exactly as it was set.
 class TSQLText
 {
 public:
     TSQLText() = default;
-    explicit TSQLText(const QString &text) : Text(text) {}
+    explicit TSQLText(QStringView text) { Set(text); }
 
-    QString Text;
-
-    const QString &Get() const { return Text; }
-    void Set(const QString &text) { Text = text; }
+    // A string made from the stored text (shared, not copied, when it is stored as UTF-16).
+    QString Get() const { return m_wide ? m_text : QString::fromLatin1(m_narrow); }
+    void Set(QStringView text);
     // Appends CR LF and the text.
     void AppendLine(QStringView text);
+    bool IsEmpty() const { return m_wide ? m_text.isEmpty() : m_narrow.isEmpty(); }
+
+private:
+    static bool fitsLatin1(QStringView text);
+
+    QByteArray m_narrow;
+    QString m_text;
+    bool m_wide = false;
 };
 
 // The SET options in force when a statement was read.

@@ -338,7 +338,7 @@ void TDBSQLParser::finishStatement(int textLine)
     qsizetype begin = 0;
     qsizetype end = 0;
     trimmedBounds(captured, begin, end);
-    const QString text = captured.sliced(begin, end - begin).toString();
+    const QStringView text = captured.sliced(begin, end - begin);
     // Before anything is read the position is on an empty line 0; the text then starts on line 1.
     const int firstLine = std::max(textLine, 1) + countLineFeeds(captured, 0, begin);
     const int lastLine = firstLine + countLineFeeds(captured, begin, end);
@@ -363,11 +363,11 @@ void TDBSQLParser::finishStatement(int textLine)
         // body of a routine, the query of a view): the comparison reads it so that comments and
         // layout alone make no difference. The batch as written goes beside it.
         if (auto *routine = dynamic_cast<TQFSQLProcBase *>(operation->Object)) {
-            routine->StatementText = text;
+            routine->StatementText = text.toString();
         } else if (auto *view = dynamic_cast<TQFSQLView *>(operation->Object)) {
-            view->StatementText = text;
+            view->StatementText = text.toString();
         } else if (auto *trigger = dynamic_cast<TQFSQLTrigger *>(operation->Object)) {
-            trigger->StatementText = text;
+            trigger->StatementText = text.toString();
         }
     }
 }

@@ -165,8 +165,8 @@ void AppendToCreatingOperation(TDBSQLParser &parser, const TQFSQLBaseObject &obj
     for (TScriptOperation *operation : structure->Operations().Candidates(object.ObjectName->Name)) {
         if (operation->Object != &object || !operation->IsCreate())
             continue;
-        if (operation->SupplementaryText.Text.isEmpty())
-            operation->SupplementaryText.Set(text.toString());
+        if (operation->SupplementaryText.IsEmpty())
+            operation->SupplementaryText.Set(text);
         else
             operation->SupplementaryText.AppendLine(text);
         return;

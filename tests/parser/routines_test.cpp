@@ -308,7 +308,7 @@ TEST(Routines, AlterReplacesTheDefinition)
                                                 QStringLiteral("Create View dbo.v 15-15"),
                                                 QStringLiteral("Create Function dbo.f 17-17"),
                                                 QStringLiteral("Create Trigger dbo.tr 19-19")}));
-    EXPECT_TRUE(parsed.structure.OperationAt(0)->SupplementaryText.Text.contains(QStringLiteral("ALTER PROCEDURE")));
+    EXPECT_TRUE(parsed.structure.OperationAt(0)->SupplementaryText.Get().contains(QStringLiteral("ALTER PROCEDURE")));
 
     ASSERT_EQ(parsed.structure.Views.Count(), 1);
     ASSERT_EQ(parsed.structure.Functions.Count(), 1);
