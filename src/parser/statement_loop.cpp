@@ -182,7 +182,8 @@ void TDBSQLParser::recoverFromFailure(const QString &reason)
 void TDBSQLParser::ParseStatement()
 {
     skipStrayCommentPieces();
-    const QString first = GetTokenView().toString();
+    // Each test below is made before its branch reads on, so the view stays valid for them all.
+    const QStringView first = GetTokenView();
     if (isKeyword(first, u"IF"))
         ParseIf();
     else if (isKeyword(first, u"SET"))

@@ -264,6 +264,17 @@ QString TQFParser::PeekChar()
         return QString();
     if (c == kCrLf)
         return QStringLiteral("\r\n");
+    if (c < 256) {
+        // Readers peek at a character after every delimited name: a shared one-character
+        // string costs no allocation.
+        static const auto latin1 = [] {
+            std::array<QString, 256> strings;
+            for (int i = 0; i < 256; ++i)
+                strings[size_t(i)] = QString(QChar(char16_t(i)));
+            return strings;
+        }();
+        return latin1[size_t(c)];
+    }
     return QString(QChar(char16_t(c)));
 }
 
