@@ -337,6 +337,7 @@ void TDBSQLParser::ParseDefaultExpression(QString &text)
     int depth = 0;
     bool first = true;
     bool afterOperator = false;
+    QString literal;
     while (!AtEndOfScript()) {
         const QStringView token = PeekTokenView();
         if (token.isEmpty())
@@ -350,11 +351,13 @@ void TDBSQLParser::ParseDefaultExpression(QString &text)
             if (space && !afterOperator && !isOperator(token))
                 break;
         }
-        QString piece;
+        // A view into the tokenizer or into the literal buffer, used before the next read.
+        QStringView piece;
         if (AtStringLiteral(*this)) {
-            ReadLiteral(false, true, piece);
+            ReadLiteral(false, true, literal);
+            piece = literal;
         } else {
-            GetToken(piece);
+            piece = GetTokenView();
             if (piece == u"(")
                 ++depth;
             else if (piece == u")")

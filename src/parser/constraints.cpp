@@ -109,7 +109,7 @@ void readForeignKey(TDBSQLParser &parser, TDBConstraint &constraint, bool afterR
 
     if (Accept(parser, QLatin1StringView("("))) {
         for (;;) {
-            const QString next = Peek(parser);
+            const QStringView next = parser.PeekTokenView();
             if (next.isEmpty())
                 break;
             if (next == u")") {
@@ -117,7 +117,7 @@ void readForeignKey(TDBSQLParser &parser, TDBConstraint &constraint, bool afterR
                 break;
             }
             constraint.ReferencedColumns << parser.ReadIdentifier();
-            const QString separator = Peek(parser);
+            const QStringView separator = parser.PeekTokenView();
             if (separator == u",") {
                 parser.GetTokenView();
                 continue;
@@ -134,7 +134,7 @@ void readForeignKey(TDBSQLParser &parser, TDBConstraint &constraint, bool afterR
     } else {
         // REFERENCES table without columns names the table's primary key; only a token that
         // cannot follow a reference at all is reported.
-        const QString next = Peek(parser);
+        const QStringView next = parser.PeekTokenView();
         if (!next.isEmpty() && next != u"," && next != u")" && !Is(next, QLatin1StringView("ON")) &&
             !Is(next, QLatin1StringView("NOT")) && !Is(next, QLatin1StringView("GO")) && next != u";" && !columnLevel)
             parser.LogParseError(QStringLiteral("FOREIGN KEY ... REFERENCES <name> \"(\" EXPECTED "));
@@ -177,17 +177,20 @@ void readCheck(TDBSQLParser &parser, TDBConstraint &constraint, bool columnLevel
     // The condition: its tokens joined with one blank wherever whitespace stood, string
     // literals kept as written.
     QString text;
+    QString literal;
     int depth = 1;
     for (;;) {
-        const QString next = Peek(parser);
+        const QStringView next = parser.PeekTokenView();
         if (next.isEmpty() || Is(next, QLatin1StringView("GO")))
             break;
         const bool space = parser.SpaceBeforeToken() && !text.isEmpty();
-        QString piece;
+        // A view into the tokenizer or into the literal buffer, used before the next read.
+        QStringView piece;
         if (AtStringLiteral(parser)) {
-            parser.ReadLiteral(false, true, piece);
+            parser.ReadLiteral(false, true, literal);
+            piece = literal;
         } else {
-            parser.GetToken(piece);
+            piece = parser.GetTokenView();
             if (piece == u"(") {
                 ++depth;
             } else if (piece == u")" && --depth == 0) {
