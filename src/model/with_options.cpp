@@ -2,6 +2,8 @@
 
 #include "model/model_text.h"
 
+#include <algorithm>
+
 namespace kestrum {
 
 QString TQFSQLWithOptionList::OptionKeyword(TQFSQLWithOption option)
@@ -48,14 +50,21 @@ QString TQFSQLWithOptionList::OptionDefault(TQFSQLWithOption option)
     }
 }
 
+std::vector<TQFSQLWithOptionList::Item>::const_iterator TQFSQLWithOptionList::find(TQFSQLWithOption option) const
+{
+    const auto at = std::lower_bound(m_items.begin(), m_items.end(), quint8(option),
+                                     [](const Item &item, quint8 key) { return item.first < key; });
+    return at != m_items.end() && at->first == quint8(option) ? at : m_items.end();
+}
+
 bool TQFSQLWithOptionList::Has(TQFSQLWithOption option) const
 {
-    return m_items.count(quint8(option)) > 0;
+    return find(option) != m_items.end();
 }
 
 QString TQFSQLWithOptionList::ValueOf(TQFSQLWithOption option) const
 {
-    const auto found = m_items.find(quint8(option));
+    const auto found = find(option);
     return found == m_items.end() ? QString() : found->second;
 }
 
@@ -66,12 +75,19 @@ bool TQFSQLWithOptionList::HasValue(TQFSQLWithOption option) const
 
 void TQFSQLWithOptionList::Set(TQFSQLWithOption option, const QString &value)
 {
-    m_items[quint8(option)] = value;
+    const auto at = std::lower_bound(m_items.begin(), m_items.end(), quint8(option),
+                                     [](const Item &item, quint8 key) { return item.first < key; });
+    if (at != m_items.end() && at->first == quint8(option))
+        at->second = value;
+    else
+        m_items.emplace(at, quint8(option), value);
 }
 
 void TQFSQLWithOptionList::Remove(TQFSQLWithOption option)
 {
-    m_items.erase(quint8(option));
+    const auto found = find(option);
+    if (found != m_items.end())
+        m_items.erase(found);
 }
 
 int TQFSQLWithOptionList::IntValueOf(TQFSQLWithOption option) const

@@ -4,6 +4,8 @@
 #include <QtGlobal>
 #include <bitset>
 #include <map>
+#include <utility>
+#include <vector>
 
 namespace kestrum {
 
@@ -68,12 +70,17 @@ public:
     TQFSQLWithOptionSet NonDefaultSet() const;
 
     // The items in option order.
-    const std::map<quint8, QString> &Items() const { return m_items; }
+    using Item = std::pair<quint8, QString>;
+    const std::vector<Item> &Items() const { return m_items; }
 
     friend bool operator==(const TQFSQLWithOptionList &a, const TQFSQLWithOptionList &b) { return a.m_items == b.m_items; }
 
 private:
-    std::map<quint8, QString> m_items;
+    std::vector<Item>::const_iterator find(TQFSQLWithOption option) const;
+
+    // Sorted by option. A list holds a handful of options and every index and key of a script
+    // has one: one block for all of them, not a tree node each.
+    std::vector<Item> m_items;
 };
 
 } // namespace kestrum
