@@ -116,8 +116,9 @@ TEST(BatchForms, UnmodelledStatements)
         EXPECT_TRUE(s.table("z"));
         EXPECT_EQ(s.structure.UnknownCount(), 0);
         ASSERT_EQ(s.structure.UnsupportedObjects.Count(), c.unsupported);
-        if (c.description)
+        if (c.description) {
             EXPECT_EQ(s.structure.UnsupportedObjects.At(0)->Description, QString::fromUtf8(c.description));
+        }
     }
     // A statement after a ';' in the same batch is read.
     ParsedScript after(QStringLiteral("CREATE STATISTICS s ON t (a); CREATE TABLE u (b int)\r\nGO\r\n"

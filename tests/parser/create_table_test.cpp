@@ -350,7 +350,8 @@ TEST(CreateTable, ParametersShareTheColumnReader)
         EXPECT_EQ(param.TypeCode, c.code);
         EXPECT_EQ(param.Direction, c.direction);
         EXPECT_EQ(param.HasDefault(), c.defaultValue != nullptr);
-        if (c.defaultValue)
+        if (c.defaultValue) {
             EXPECT_EQ(param.DefaultValue.toString(), QString::fromUtf8(c.defaultValue));
+        }
     }
 }

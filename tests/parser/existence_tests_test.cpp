@@ -245,7 +245,8 @@ TEST(ExistenceTests, BlocksEndAtGoAndAtTheEndOfTheScript)
         const Script end{QByteArray(sql)};
         const Script beforeGo{QByteArray(sql) + "\nGO\nCREATE TABLE after (a int)\nGO\n"};
         // A "GO" inside a string literal that the test never closes is not a batch end.
-        if (!QByteArray(sql).contains("'GO"))
+        if (!QByteArray(sql).contains("'GO")) {
             EXPECT_EQ(lines(beforeGo.operations()), "Create Table after");
+        }
     }
 }
