@@ -55,7 +55,7 @@ void dumpTable(const TQFSQLTable &table)
         const TQFSQLField &field = *table.FieldAt(i);
         out() << "    column " << field.Position << " " << field.Name << " ";
         if (field.IsComputed)
-            out() << "AS" << field.ComputedDefinition.Text;
+            out() << "AS" << field.ComputedDefinition().Text;
         else {
             out() << TypeText(field);
             const QString size = SizeText(field);
