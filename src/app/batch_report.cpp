@@ -20,11 +20,6 @@ bool isEqualCode(const TCompareTreeNode &node)
     return code == QLatin1String("= ") || code == QLatin1String("==");
 }
 
-bool isGroup(const TCompareTreeNode &node)
-{
-    return node.Level() == 1;
-}
-
 // The groups that only appear in the report once they hold something.
 bool isEmptyOptionalGroup(const TCompareResultTree &tree, const TCompareTreeNode &node)
 {
@@ -37,14 +32,14 @@ int differenceCount(const TCompareResultTree &tree, bool format221)
 {
     const TCompareTreeNode *roles = tree.Group(TCompareNodeType::Roles);
     int count = 0;
-    tree.Walk([&](const TCompareTreeNode &node, int) {
+    tree.Walk([&](const TCompareTreeNode &node, int level) {
         if (format221 && &node == roles)
             return false;
         if (!isEqualCode(node))
             ++count;
         // An equal object hides nothing different below it; a group may hold differences
         // whatever its own state.
-        return !isEqualCode(node) || isGroup(node);
+        return !isEqualCode(node) || level == 1;
     });
     return count;
 }
