@@ -186,7 +186,9 @@ bool TQFTextFile::fillBuffer()
 // One line of a byte-oriented file (ANSI or UTF-8), without its terminator.
 void TQFTextFile::readBytesLine(QByteArray &bytes)
 {
-    bytes.clear();
+    // Emptied, not cleared: a caller that reads line after line into one buffer keeps its
+    // storage instead of allocating it afresh for every line.
+    bytes.resize(0);
     m_lastLineEnd = LineEnd::None;
     for (;;) {
         const char *start = m_buffer.constData() + m_bufferPos;
@@ -215,7 +217,7 @@ void TQFTextFile::readBytesLine(QByteArray &bytes)
 
 void TQFTextFile::readUtf16Line(QString &line)
 {
-    line.clear();
+    line.resize(0);
     m_lastLineEnd = LineEnd::None;
     for (;;) {
         const qsizetype available = (m_buffer.size() - m_bufferPos) / 2;
