@@ -73,7 +73,7 @@ void compareTypes(const TQFSQLField &a, const TQFSQLField &b, TItemEqualStatus &
                                                    .arg(TypeDisplayName(codeA).toUpper(), source, textA.toUpper(),
                                                         target, textB.toUpper()));
         } else if (codeA == TSQLFieldType::ftXml
-                   && (a.IsXmlDocument != b.IsXmlDocument || a.XmlSchemaCollection != b.XmlSchemaCollection)) {
+                   && (a.IsXmlDocument != b.IsXmlDocument || a.XmlSchemaCollection() != b.XmlSchemaCollection())) {
             if (status == TItemEqualStatus::Equal)
                 status = TItemEqualStatus::TypeDiffers;
             AppendDescriptionLine(

@@ -89,6 +89,24 @@ bool HasLengthSize(TSQLFieldType code)
     }
 }
 
+const QString &TQFSQLType::emptyText()
+{
+    static const QString empty;
+    return empty;
+}
+
+void TQFSQLType::SetTypeOwner(const QString &owner)
+{
+    if (m_typeRare || !owner.isEmpty())
+        m_typeRare.Ensure().TypeOwner = owner;
+}
+
+void TQFSQLType::SetXmlSchemaCollection(const QString &collection)
+{
+    if (m_typeRare || !collection.isEmpty())
+        m_typeRare.Ensure().XmlSchemaCollection = collection;
+}
+
 std::unique_ptr<TQFSQLObjectWithProperties> TQFSQLType::Clone() const
 {
     return std::make_unique<TQFSQLType>(*this);

@@ -54,6 +54,14 @@ bool IsUnicodeEquivalent(TSQLFieldType a, TSQLFieldType b);
 // The types whose size is a length (or MAX): char, varchar, nchar, nvarchar, binary, varbinary.
 bool HasLengthSize(TSQLFieldType code);
 
+// The owner of a user-defined type name and the schema collection of a typed XML column: few
+// columns or parameters state either, so they are kept apart from the type itself.
+struct TQFSQLTypeRareParts
+{
+    QString TypeOwner;
+    QString XmlSchemaCollection;
+};
+
 // A data type as declared for a column, parameter or function result. Name is the column or
 // parameter name when the type belongs to one.
 class TQFSQLType : public TQFSQLSimpleNamedObject
@@ -72,11 +80,18 @@ public:
     // The type name as written for a user-defined type or an alternative spelling of a system
     // type ("DOUBLE PRECISION"); empty otherwise.
     QString DeclaredTypeName;
-    // The owner of a user-defined type name.
-    QString TypeOwner;
-    QString XmlSchemaCollection;
 
     TQFSQLType() = default;
+
+    // The owner of a user-defined type name; empty when none was written.
+    const QString &TypeOwner() const { return m_typeRare ? m_typeRare->TypeOwner : emptyText(); }
+    void SetTypeOwner(const QString &owner);
+    // The XML schema collection of a typed XML column as written; empty for untyped XML.
+    const QString &XmlSchemaCollection() const
+    {
+        return m_typeRare ? m_typeRare->XmlSchemaCollection : emptyText();
+    }
+    void SetXmlSchemaCollection(const QString &collection);
 
     std::unique_ptr<TQFSQLObjectWithProperties> Clone() const override;
     void Assign(const TQFSQLObjectWithProperties &source) override;
@@ -86,6 +101,12 @@ public:
     bool Equals(const TQFSQLType &other) const { return Equals(&other); }
 
     bool IsUserDefined() const { return TypeCode == TSQLFieldType::ftUnknown; }
+
+protected:
+    static const QString &emptyText();
+
+private:
+    TQFOwned<TQFSQLTypeRareParts> m_typeRare;
 };
 
 } // namespace kestrum

@@ -55,7 +55,7 @@ TTypeTextParts TypeTextParts(const TQFSQLType &type)
         throw EQFInternalError(QStringLiteral("GetFieldTypeTextParts called for computed column"));
     TTypeTextParts parts;
     if (type.TypeCode == TSQLFieldType::ftUnknown) {
-        parts.Owner = type.TypeOwner;
+        parts.Owner = type.TypeOwner();
         parts.Name = type.DeclaredTypeName;
         return parts;
     }

@@ -15,7 +15,7 @@ namespace {
 bool hasFractionalSeconds(const TQFSQLType &type, const QString &keyword)
 {
     return type.TypeCode == TSQLFieldType::ftTime || type.TypeCode == TSQLFieldType::ftDateTime2 ||
-           (type.TypeCode == TSQLFieldType::ftUnknown && type.TypeOwner.isEmpty() &&
+           (type.TypeCode == TSQLFieldType::ftUnknown && type.TypeOwner().isEmpty() &&
             Is(keyword, QLatin1StringView("DATETIMEOFFSET")));
 }
 
@@ -80,12 +80,12 @@ void TDBSQLParser::ParseDataType(bool computed, TQFSQLType &type)
     type.Precision = 0;
     if (type.TypeCode == TSQLFieldType::ftUnknown) {
         type.DeclaredTypeName = name;
-        type.TypeOwner = owner;
+        type.SetTypeOwner(owner);
     } else {
         // An alternative spelling ("DOUBLE PRECISION", "CHARACTER VARYING") is kept as written.
         const bool alternative = written != name || keyword.compare(name, Qt::CaseInsensitive) != 0;
         type.DeclaredTypeName = alternative ? written : QString();
-        type.TypeOwner.clear();
+        type.SetTypeOwner(QString());
     }
 
     const bool lengthType = HasLengthSize(type.TypeCode);
@@ -158,7 +158,7 @@ void TDBSQLParser::ParseDataType(bool computed, TQFSQLType &type)
 
     if (type.TypeCode == TSQLFieldType::ftXml) {
         type.IsXmlDocument = false;
-        type.XmlSchemaCollection.clear();
+        type.SetXmlSchemaCollection(QString());
         if (!Accept(*this, QLatin1StringView("(")))
             return;
         if (Accept(*this, QLatin1StringView("DOCUMENT")))
@@ -176,7 +176,7 @@ void TDBSQLParser::ParseDataType(bool computed, TQFSQLType &type)
             if (!Accept(*this, QLatin1StringView(".")))
                 break;
         }
-        type.XmlSchemaCollection = parts.join(QLatin1Char('.'));
+        type.SetXmlSchemaCollection(parts.join(QLatin1Char('.')));
         if (!Accept(*this, QLatin1StringView(")")))
             LogParseError(QStringLiteral("PRECISION AND SCALE SHOULD BE FOLLOWED BY \")\""));
         return;

@@ -110,7 +110,7 @@ TEST(Types, Equality)
     udt2.DeclaredTypeName = QStringLiteral("MYTYPE");
     EXPECT_FALSE(udt1.Equals(udt2)); // the declared name counts exactly
     udt2.DeclaredTypeName = QStringLiteral("MyType");
-    udt2.TypeOwner = QStringLiteral("dbo");
+    udt2.SetTypeOwner(QStringLiteral("dbo"));
     EXPECT_TRUE(udt1.Equals(udt2));
 }
 
@@ -124,7 +124,7 @@ TEST(Types, TypeTextPartsAndFieldTypeSQL)
         const char *quoted, *plain;
     };
     TQFSQLType udt;
-    udt.TypeOwner = QStringLiteral("dbo");
+    udt.SetTypeOwner(QStringLiteral("dbo"));
     udt.DeclaredTypeName = QStringLiteral("Phone Number");
     TQFSQLType bareUdt;
     bareUdt.DeclaredTypeName = QStringLiteral("MyInt");

@@ -101,7 +101,7 @@ TEST_P(DataTypes, ReadsTheType)
     EXPECT_EQ(f.Precision, c.precision);
     EXPECT_EQ(f.Scale, c.scale);
     EXPECT_EQ(f.DeclaredTypeName, QString::fromUtf8(c.declared));
-    EXPECT_EQ(f.TypeOwner, QString::fromUtf8(c.owner));
+    EXPECT_EQ(f.TypeOwner(), QString::fromUtf8(c.owner));
 }
 
 using FT = TSQLFieldType;
@@ -141,11 +141,11 @@ TEST(CreateTable, TypedXmlColumns)
     ParsedScript s(QStringLiteral("CREATE TABLE t (a xml(CONTENT dbo.c), b xml(DOCUMENT [dbo].[c]), c [xml] NULL)\r\nGO\r\n"));
     EXPECT_TRUE(s.messages.isEmpty()) << s.messages.join(u'\n').toStdString();
     EXPECT_EQ(s.column("t", "a").TypeCode, TSQLFieldType::ftXml);
-    EXPECT_EQ(s.column("t", "a").XmlSchemaCollection, QStringLiteral("dbo.c"));
+    EXPECT_EQ(s.column("t", "a").XmlSchemaCollection(), QStringLiteral("dbo.c"));
     EXPECT_FALSE(s.column("t", "a").IsXmlDocument);
-    EXPECT_EQ(s.column("t", "b").XmlSchemaCollection, QStringLiteral("[dbo].[c]"));
+    EXPECT_EQ(s.column("t", "b").XmlSchemaCollection(), QStringLiteral("[dbo].[c]"));
     EXPECT_TRUE(s.column("t", "b").IsXmlDocument);
-    EXPECT_TRUE(s.column("t", "c").XmlSchemaCollection.isEmpty());
+    EXPECT_TRUE(s.column("t", "c").XmlSchemaCollection().isEmpty());
 }
 
 TEST(CreateTable, TypeSizeMessages)
