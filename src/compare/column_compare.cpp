@@ -33,25 +33,25 @@ void compareDefaults(const TQFSQLField &a, const TQFSQLField &b, const TAppOptio
 {
     const QString source = SourceSideText();
     const QString target = TargetSideText();
-    if (!SameDefaultValue(a.DefaultValue, b.DefaultValue)) {
+    if (!SameDefaultValue(a.DefaultValue(), b.DefaultValue())) {
         status = TItemEqualStatus::Equivalent;
         AppendDescriptionLine(description, QStringLiteral("Default value is \"%1\" in %2 and \"%3\" in %4")
-                                               .arg(quotedDefault(a.DefaultValue), source,
-                                                    quotedDefault(b.DefaultValue), target));
+                                               .arg(quotedDefault(a.DefaultValue()), source,
+                                                    quotedDefault(b.DefaultValue()), target));
         return;
     }
-    if (comparableDefaultName(a.DefaultName, options) == comparableDefaultName(b.DefaultName, options))
+    if (comparableDefaultName(a.DefaultName(), options) == comparableDefaultName(b.DefaultName(), options))
         return;
     status = TItemEqualStatus::Equivalent;
-    if (!a.DefaultName.isEmpty() && !b.DefaultName.isEmpty()) {
+    if (!a.DefaultName().isEmpty() && !b.DefaultName().isEmpty()) {
         AppendDescriptionLine(description, QStringLiteral("Default values are defined as constraints but are named "
                                                           "differently (\"%1\" in script1, \"%2\" in script2)")
-                                               .arg(a.DefaultName, b.DefaultName));
+                                               .arg(a.DefaultName(), b.DefaultName()));
     } else {
-        const bool sourceNamed = !a.DefaultName.isEmpty();
+        const bool sourceNamed = !a.DefaultName().isEmpty();
         AppendDescriptionLine(description,
                               QStringLiteral("Default values are the same but %1 is defined as a default constraint \"%2\"")
-                                  .arg(sourceNamed ? source : target, sourceNamed ? a.DefaultName : b.DefaultName));
+                                  .arg(sourceNamed ? source : target, sourceNamed ? a.DefaultName() : b.DefaultName()));
     }
 }
 

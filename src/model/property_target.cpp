@@ -40,7 +40,7 @@ TQFSQLField *columnWithDefault(const TQFSQLTable &table, const QString &name)
         return nullptr;
     for (int i = 0; i < table.FieldCount(); ++i) {
         TQFSQLField *field = table.FieldAt(i);
-        if (field->HasDefaultValue() && SameText(field->DefaultName, name))
+        if (field->HasDefaultValue() && SameText(field->DefaultName(), name))
             return field;
     }
     return nullptr;

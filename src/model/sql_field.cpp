@@ -21,6 +21,24 @@ const QString &TQFSQLField::emptyString()
     return empty;
 }
 
+const QVariant &TQFSQLField::DefaultValue() const
+{
+    static const QVariant none;
+    return m_default ? m_default->Value : none;
+}
+
+void TQFSQLField::SetDefaultValue(const QVariant &value)
+{
+    if (m_default || value.isValid())
+        m_default.Ensure().Value = value;
+}
+
+void TQFSQLField::SetDefaultName(const QString &name)
+{
+    if (m_default || !name.isEmpty())
+        m_default.Ensure().Name = name;
+}
+
 void TQFSQLField::SetIdentitySeed(const QString &seed)
 {
     if (m_rare || !seed.isEmpty())

@@ -23,6 +23,14 @@ struct TQFSQLFieldRareParts
     TQFComputedColumnDefn ComputedDefinition;
 };
 
+// A column's default: its value and the name of its constraint. Most columns have none, so the
+// pair takes no room in a column until one is set.
+struct TQFSQLFieldDefault
+{
+    QVariant Value;
+    QString Name;
+};
+
 // A table column: its type (the base class) and everything else its definition states.
 class TQFSQLField : public TQFSQLType
 {
@@ -45,10 +53,6 @@ public:
     bool IsFileStream = false;
     // PRIMARY KEY was written inside the column definition.
     bool IsInlinePrimaryKey = false;
-    // The default value text; null (invalid) when the column has no default.
-    QVariant DefaultValue;
-    // The name of the default constraint; empty for an unnamed default.
-    QString DefaultName;
     // The COLLATE name (character types only).
     QString Collation;
 
@@ -71,8 +75,15 @@ public:
     const TQFComputedColumnDefn &ComputedDefinition() const;
     TQFComputedColumnDefn &EditComputedDefinition() { return m_rare.Ensure().ComputedDefinition; }
 
+    // The default value text; null (invalid) when the column has no default.
+    const QVariant &DefaultValue() const;
+    void SetDefaultValue(const QVariant &value);
+    // The name of the default constraint; empty for an unnamed default.
+    const QString &DefaultName() const { return m_default ? m_default->Name : emptyString(); }
+    void SetDefaultName(const QString &name);
+
     bool IsNotNull() const { return Nullability == TNullability::NotNull; }
-    bool HasDefaultValue() const { return IsValue(DefaultValue); }
+    bool HasDefaultValue() const { return IsValue(DefaultValue()); }
     bool HasWorkingDefault() const { return m_rare && IsValue(m_rare->WorkingDefault); }
 
     // A variant that holds a value (not null).
@@ -82,6 +93,7 @@ private:
     static const QString &emptyString();
 
     TQFOwned<TQFSQLFieldRareParts> m_rare;
+    TQFOwned<TQFSQLFieldDefault> m_default;
 };
 
 } // namespace kestrum

@@ -121,8 +121,8 @@ void TQFSQLTable::AddDefaultConstraint(const TQFSQLConstraint &constraint)
     if (!field)
         throw EQFInternalError(
             QStringLiteral("Unable to find field \"%1\" in table \"%2\"").arg(constraint.ColumnName, BareName()));
-    field->DefaultName = constraint.Name;
-    field->DefaultValue = constraint.DefaultText;
+    field->SetDefaultName(constraint.Name);
+    field->SetDefaultValue(constraint.DefaultText);
     field->IsInlineDefault = false;
 }
 

@@ -93,8 +93,8 @@ void TDBSQLParser::ParseAlterTable()
                                                        "default will be ignored!")
                                             .arg(nameText, columnName));
                     } else {
-                        field->DefaultValue = value;
-                        field->DefaultName.clear();
+                        field->SetDefaultValue(value);
+                        field->SetDefaultName(QString());
                         field->IsDefaultSystemNamed = true;
                         field->IsInlineDefault = false;
                     }

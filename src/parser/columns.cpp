@@ -58,8 +58,8 @@ bool enclosedInParentheses(const QString &text)
 
 void setInlineDefault(TQFSQLField &field, const QString &value, const QString &name)
 {
-    field.DefaultValue = value;
-    field.DefaultName = name;
+    field.SetDefaultValue(value);
+    field.SetDefaultName(name);
     field.IsDefaultSystemNamed = name.isEmpty();
     field.IsInlineDefault = true;
 }

@@ -55,8 +55,8 @@ TEST(Tables, AddDefaultConstraint)
     defaultConstraint.DefaultText = QStringLiteral("(0)");
     orders.AddDefaultConstraint(defaultConstraint);
     const TQFSQLField *amount = orders.FieldAt(0);
-    EXPECT_EQ(amount->DefaultName, QStringLiteral("DF_Orders_Amount"));
-    EXPECT_EQ(amount->DefaultValue.toString(), QStringLiteral("(0)"));
+    EXPECT_EQ(amount->DefaultName(), QStringLiteral("DF_Orders_Amount"));
+    EXPECT_EQ(amount->DefaultValue().toString(), QStringLiteral("(0)"));
     EXPECT_FALSE(amount->IsInlineDefault);
 
     defaultConstraint.ColumnName = QStringLiteral("Missing");
@@ -154,7 +154,7 @@ TEST(Tables, FieldsNeedingValues)
         auto column = field(QString::fromLatin1(c.name), TSQLFieldType::ftInteger, c.nullability);
         column->IsIdentity = c.identity;
         if (c.hasDefault)
-            column->DefaultValue = QStringLiteral("(0)");
+            column->SetDefaultValue(QStringLiteral("(0)"));
         if (c.hasWorkingDefault)
             column->SetWorkingDefault(5);
         source.AddField(std::move(column));

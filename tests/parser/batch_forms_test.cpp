@@ -74,7 +74,7 @@ TEST(BatchForms, CommaAfterTheLastItemOfATable)
     EXPECT_EQ(s.table("a")->FieldCount(), 2);
     EXPECT_EQ(s.table("a")->FileGroup, QStringLiteral("PRIMARY"));
     EXPECT_TRUE(s.constraint("a", "CK_a"));
-    EXPECT_EQ(s.column("a", "y").DefaultName, QStringLiteral("DF_a_y"));
+    EXPECT_EQ(s.column("a", "y").DefaultName(), QStringLiteral("DF_a_y"));
     ASSERT_TRUE(s.table("b"));
     EXPECT_EQ(s.table("b")->FieldCount(), 1);
 

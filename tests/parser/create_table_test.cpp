@@ -180,7 +180,7 @@ TEST(CreateTable, IdentityKeepsSeedAndIncrement)
     const TQFSQLField &h = s.column("t", "h");
     EXPECT_TRUE(h.IsRowGuidCol);
     EXPECT_FALSE(h.IsIdentity);
-    EXPECT_EQ(h.DefaultValue.toString(), QStringLiteral("newid()"));
+    EXPECT_EQ(h.DefaultValue().toString(), QStringLiteral("newid()"));
 }
 
 TEST(CreateTable, IdentityMessages)
@@ -211,8 +211,8 @@ TEST_P(Defaults, ValueEndsAtTheEndOfTheExpression)
     ParsedScript s(tableWith(QString::fromUtf8(c.column) + QStringLiteral(",\r\nnext int")));
     EXPECT_TRUE(s.messages.isEmpty()) << s.messages.join(u'\n').toStdString();
     const TQFSQLField &x = s.column("t", "x");
-    EXPECT_EQ(x.DefaultValue.toString(), QString::fromUtf8(c.value));
-    EXPECT_EQ(x.DefaultName, QString::fromUtf8(c.name));
+    EXPECT_EQ(x.DefaultValue().toString(), QString::fromUtf8(c.value));
+    EXPECT_EQ(x.DefaultName(), QString::fromUtf8(c.name));
     EXPECT_EQ(x.IsDefaultSystemNamed, QString::fromUtf8(c.name).isEmpty());
     EXPECT_TRUE(x.IsInlineDefault);
     EXPECT_EQ(x.Nullability, c.nullability);

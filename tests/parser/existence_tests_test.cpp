@@ -36,7 +36,7 @@ TEST(ExistenceTests, Sql2000ScriptReadsEveryWrappedStatement)
     TQFSQLTable *orders = s.structure.TableByBareName(u"Orders");
     ASSERT_NE(orders, nullptr);
     ASSERT_NE(orders->FieldByName(QStringLiteral("Placed")), nullptr);
-    EXPECT_EQ(orders->FieldByName(QStringLiteral("Placed"))->DefaultName, QStringLiteral("DF_Orders_Placed"));
+    EXPECT_EQ(orders->FieldByName(QStringLiteral("Placed"))->DefaultName(), QStringLiteral("DF_Orders_Placed"));
     EXPECT_NE(orders->ConstraintByName(QStringLiteral("IX_Orders_Placed")), nullptr);
     TQFSQLTable *lines_ = s.structure.TableByBareName(u"Lines");
     ASSERT_NE(lines_, nullptr);
@@ -64,7 +64,7 @@ TEST(ExistenceTests, Sql2005ScriptReadsEveryWrappedStatement)
     ASSERT_NE(orders, nullptr);
     ASSERT_NE(lines_, nullptr);
     ASSERT_NE(orders->FieldByName(QStringLiteral("Placed")), nullptr);
-    EXPECT_EQ(orders->FieldByName(QStringLiteral("Placed"))->DefaultName, QStringLiteral("DF_Orders_Placed"));
+    EXPECT_EQ(orders->FieldByName(QStringLiteral("Placed"))->DefaultName(), QStringLiteral("DF_Orders_Placed"));
     EXPECT_NE(lines_->ConstraintByName(QStringLiteral("FK_Lines_Orders")), nullptr);
     EXPECT_NE(lines_->ConstraintByName(QStringLiteral("CK_Lines_Qty")), nullptr);
     EXPECT_NE(orders->ConstraintByName(QStringLiteral("IX_Orders_Placed")), nullptr);
