@@ -51,24 +51,24 @@ public:
     }
     TQFOwnedList &operator=(TQFOwnedList &&) noexcept = default;
 
-    int Count() const { return int(m_items.size()); }
-    bool IsEmpty() const { return m_items.empty(); }
+    int Count() const { return m_items ? int(m_items->size()) : 0; }
+    bool IsEmpty() const { return !m_items || m_items->empty(); }
 
     // Raises EQFIndexOutOfBounds for an index outside the list.
     T *At(int index) const
     {
         checkIndex(index);
-        return m_items[size_t(index)].get();
+        return (*m_items)[size_t(index)].get();
     }
-    T *First() const { return m_items.empty() ? nullptr : m_items.front().get(); }
-    T *Last() const { return m_items.empty() ? nullptr : m_items.back().get(); }
+    T *First() const { return IsEmpty() ? nullptr : m_items->front().get(); }
+    T *Last() const { return IsEmpty() ? nullptr : m_items->back().get(); }
 
     // Takes ownership; returns the item, which stays valid as long as it is in the list.
     template <class U>
     U *Add(std::unique_ptr<U> item)
     {
         U *raw = item.get();
-        m_items.push_back(std::move(item));
+        items().push_back(std::move(item));
         return raw;
     }
     template <class U>
@@ -77,38 +77,42 @@ public:
         if (index < 0 || index > Count())
             checkIndex(index);
         U *raw = item.get();
-        m_items.insert(m_items.begin() + index, std::move(item));
+        Items &all = items();
+        all.insert(all.begin() + index, std::move(item));
         return raw;
     }
     // Removes the item from the list and hands it to the caller.
     std::unique_ptr<T> Take(int index)
     {
         checkIndex(index);
-        std::unique_ptr<T> item = std::move(m_items[size_t(index)]);
-        m_items.erase(m_items.begin() + index);
+        std::unique_ptr<T> item = std::move((*m_items)[size_t(index)]);
+        m_items->erase(m_items->begin() + index);
         return item;
     }
     void Remove(int index) { Take(index); }
-    void Clear() { m_items.clear(); }
+    void Clear() { m_items.reset(); }
 
     int IndexOf(const T *item) const
     {
-        for (size_t i = 0; i < m_items.size(); ++i)
-            if (m_items[i].get() == item)
-                return int(i);
+        for (int i = 0; i < Count(); ++i)
+            if ((*m_items)[size_t(i)].get() == item)
+                return i;
         return -1;
     }
 
     // Appends a deep copy of every item of other.
     void AppendCopiesOf(const TQFOwnedList &other)
     {
-        m_items.reserve(m_items.size() + other.m_items.size());
-        for (const auto &item : other.m_items)
-            m_items.push_back(CloneOwned<T>(*item));
+        if (other.IsEmpty())
+            return;
+        Items &all = items();
+        all.reserve(all.size() + other.m_items->size());
+        for (const auto &item : *other.m_items)
+            all.push_back(CloneOwned<T>(*item));
     }
 
-    const_iterator begin() const { return m_items.begin(); }
-    const_iterator end() const { return m_items.end(); }
+    const_iterator begin() const { return m_items ? m_items->cbegin() : none().cbegin(); }
+    const_iterator end() const { return m_items ? m_items->cend() : none().cend(); }
 
 private:
     void checkIndex(int index) const
@@ -118,8 +122,21 @@ private:
                                           .arg(index)
                                           .arg(Count() - 1));
     }
+    Items &items()
+    {
+        if (!m_items)
+            m_items = std::make_unique<Items>();
+        return *m_items;
+    }
+    static const Items &none()
+    {
+        static const Items empty;
+        return empty;
+    }
 
-    Items m_items;
+    // Created with the first item: most model objects carry lists (extended properties above
+    // all) that stay empty, and an absent list takes one pointer instead of a whole vector.
+    std::unique_ptr<Items> m_items;
 };
 
 // One owned object that may be absent. Copying copies the object (deep copy).
