@@ -186,7 +186,13 @@ void readColumnAttributes(TDBSQLParser &parser, const TQFSQLObjectName &tableNam
             field.IsFileStream = true;
         } else if (Is(token, QLatin1StringView("COLLATE"))) {
             parser.GetTokenView();
-            field.Collation = Get(parser);
+            // A script names the same collation on column after column: the columns share
+            // one copy of the name instead of holding one each.
+            thread_local QString lastCollation;
+            const QStringView name = parser.GetTokenView();
+            if (name != lastCollation)
+                lastCollation = name.toString();
+            field.Collation = lastCollation;
         } else if (Is(token, QLatin1StringView("IDENTITY")) || Is(token, QLatin1StringView("ROWGUIDCOL"))) {
             readIdentityClause(parser, field);
         } else if (Is(token, QLatin1StringView("DEFAULT"))) {
