@@ -32,7 +32,9 @@ void TDBSQLParser::ParseDataType(bool computed, TQFSQLType &type)
     }
 
     TQuoteKind quote = TQuoteKind::None;
-    QString name;
+    // Kept from type to type: most type names are only looked at, and reading them into a
+    // string of our own spares an allocation per column.
+    thread_local QString name;
     ReadIdentifier(quote, name);
     QString owner;
     while (PeekTokenView() == u".") {

@@ -31,28 +31,34 @@ void assignParts(const QString *parts, qsizetype n, TQFSQLObjectName &name)
 // Reads the rest of a delimited identifier whose opening delimiter was consumed: tokens up to
 // the closing one, with the whitespace before each kept, so the text inside is kept exactly
 // (comments inside are lost). A doubled closing delimiter stands for one.
-QString readDelimited(TDBSQLParser &parser, QStringView closing)
+void readDelimited(TDBSQLParser &parser, QStringView closing, QString &text)
 {
-    // Nearly every delimited name is one word and the closing delimiter: the word, taken as a
-    // view, becomes the name in one allocation of its own size.
-    QString text;
+    // A caller that reads name after name into one string of its own keeps its storage. Any
+    // other string gets the first word, taken as a view, at its own size: nearly every
+    // delimited name is one word and the closing delimiter, and a name that is kept should
+    // not carry spare room.
+    const bool reuse = text.capacity() > 0 && text.isDetached();
+    if (reuse)
+        text.resize(0);
+    else
+        text = QString();
     QString leading;
     for (;;) {
         const QStringView token = parser.GetTokenView();
         if (token.isEmpty())
-            return text; // unterminated: ends with the script or the embedded string
+            return; // unterminated: ends with the script or the embedded string
         if (parser.SpaceBeforeToken()) {
             parser.TokenLeadingSpace(leading);
             text += leading;
         }
         if (token == closing) {
             if (parser.PeekChar() != closing)
-                return text;
+                return;
             parser.GetTokenView(); // the second of the pair
             text += closing;
             continue;
         }
-        if (text.isEmpty())
+        if (text.isEmpty() && !reuse)
             text = token.toString();
         else
             text += token;
@@ -99,13 +105,18 @@ void TDBSQLParser::ReadIdentifier(TQuoteKind &quote, QString &text)
     const QStringView token = GetTokenView();
     if (token == u"[") {
         quote = TQuoteKind::Brackets;
-        text = readDelimited(*this, u"]");
+        readDelimited(*this, u"]", text);
     } else if (token == u"\"") {
         quote = TQuoteKind::DoubleQuotes;
-        text = readDelimited(*this, u"\"");
+        readDelimited(*this, u"\"", text);
     } else {
         quote = TQuoteKind::None;
-        text = token.toString();
+        if (text.capacity() > 0 && text.isDetached()) {
+            text.resize(0);
+            text += token;
+        } else {
+            text = token.toString();
+        }
     }
 }
 
