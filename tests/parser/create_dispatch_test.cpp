@@ -7,15 +7,6 @@
 using namespace kestrum;
 using namespace kestrum::test;
 
-namespace {
-
-QByteArray crlf(const QStringList &lines)
-{
-    return (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1();
-}
-
-} // namespace
-
 TEST(CreateDispatch, EveryObjectKindGetsItsOperation)
 {
     const auto parsed = StatementScript::Fixture(QStringLiteral("statements/create_kinds.sql"));

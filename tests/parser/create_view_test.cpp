@@ -12,13 +12,6 @@ using namespace kestrum::test;
 
 namespace {
 
-QByteArray crlf(const QString &text)
-{
-    QString lines = text;
-    lines.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-    return lines.toUtf8();
-}
-
 // "owner.name alias" for every reference of the view.
 QStringList refs(const TQFSQLView &view)
 {

@@ -14,13 +14,6 @@ using namespace kestrum::test;
 
 namespace {
 
-QByteArray crlf(const QString &text)
-{
-    QString lines = text;
-    lines.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-    return lines.toUtf8();
-}
-
 // "@name type direction [= default]" for every parameter.
 QStringList params(const TQFSQLProcBase &routine)
 {

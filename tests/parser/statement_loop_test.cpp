@@ -9,15 +9,6 @@
 using namespace kestrum;
 using namespace kestrum::test;
 
-namespace {
-
-QByteArray crlf(const QStringList &lines)
-{
-    return (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1();
-}
-
-} // namespace
-
 TEST(StatementLoop, RecordsOperationsWithLinesTextsAndSetOptions)
 {
     const auto parsed = StatementScript::Fixture(QStringLiteral("statements/loop_basic.sql"));

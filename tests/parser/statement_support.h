@@ -12,6 +12,20 @@
 
 namespace kestrum::test {
 
+// Script bytes with Windows line ends: the lines joined and ended by CR LF (8-bit text).
+inline QByteArray crlf(const QStringList &lines)
+{
+    return (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1();
+}
+
+// Script bytes with Windows line ends: every LF of the text becomes CR LF (UTF-8 text).
+inline QByteArray crlf(const QString &text)
+{
+    QString lines = text;
+    lines.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    return lines.toUtf8();
+}
+
 // A script parsed into a structure, with what the parse reported.
 class StatementScript
 {

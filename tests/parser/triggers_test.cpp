@@ -11,13 +11,6 @@ using namespace kestrum::test;
 
 namespace {
 
-QByteArray crlf(const QString &text)
-{
-    QString lines = text;
-    lines.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-    return lines.toUtf8();
-}
-
 QList<int> events(const TQFSQLTrigger &trigger)
 {
     QList<int> members;
