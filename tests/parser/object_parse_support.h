@@ -2,8 +2,7 @@
 
 // Parses a script into a structure for the tests of views, routines and triggers, and opens a
 // reader on a script for tests that call one statement reader directly (inside an embedded
-// string, for instance). The classes have names of their own: every test file of the suite is
-// linked into one program, so two helper classes of one name would be one class.
+// string, for instance).
 
 #include "model/database_structure.h"
 #include "parser/sql_parser.h"
@@ -18,30 +17,20 @@
 
 namespace kestrum::test {
 
-class ParsedObjects
+// A parsed script whose operations read as the details panel names them ("Create View dbo.v 3-5").
+class ParsedObjects : public StatementScript
 {
 public:
     explicit ParsedObjects(const QByteArray &bytes, bool skipSystemObjects = false)
+        : StatementScript(bytes, {}, skipSystemObjects)
     {
-        parse(m_dir.write(QStringLiteral("script.sql"), bytes), skipSystemObjects);
     }
     // A script of the fixtures folder (tests/parser/fixtures/<name>).
     static std::unique_ptr<ParsedObjects> Fixture(const QString &name)
     {
-        return std::unique_ptr<ParsedObjects>(new ParsedObjects(fixturePath(KESTRUM_FIXTURES, name), 0));
+        return std::unique_ptr<ParsedObjects>(new ParsedObjects(fixturePath(KESTRUM_FIXTURES, name)));
     }
 
-    TDBStructure structure;
-    std::vector<TQFParseMessage> messages;
-
-    QStringList messageTexts() const
-    {
-        QStringList texts;
-        for (const auto &m : messages)
-            texts << m.Text;
-        return texts;
-    }
-    // One line per operation: "Create View dbo.v 3-5".
     QStringList operations() const
     {
         QStringList lines;
@@ -57,15 +46,7 @@ public:
     }
 
 private:
-    ParsedObjects(const QString &path, int) { parse(path, false); }
-
-    void parse(const QString &path, bool skipSystemObjects)
-    {
-        ParseStructureFile(structure, path, {}, skipSystemObjects,
-                           [this](const std::vector<TQFParseMessage> &list, const QString &) { messages = list; });
-    }
-
-    ScratchDir m_dir;
+    explicit ParsedObjects(const QString &path) : StatementScript(path, {}, false, 0) {}
 };
 
 // A statement reader opened on a script, for calling one reader directly.

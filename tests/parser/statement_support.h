@@ -87,7 +87,7 @@ public:
         return text.isEmpty() ? QString::number(int(type)) : text.simplified().remove(u' ');
     }
 
-private:
+protected:
     StatementScript(const QString &path, TDBSQLParserOptions options, bool skipSystemObjects, int)
     {
         parse(path, std::move(options), skipSystemObjects);
@@ -102,6 +102,7 @@ private:
         excluded = result.ExcludedObjectNames;
     }
 
+private:
     ScratchDir m_dir;
 };
 
