@@ -1,0 +1,19 @@
+# The allocator of the programs that read large scripts: jemalloc, set up by
+# src/foundation/heap_settings.cpp. Reading a script makes millions of small model objects and
+# strings, which jemalloc serves faster than the C library's allocator (two 50 MB scripts
+# compared: 13 s -> 9 s), and the settings put the heap on huge pages (a parse of 50 MB:
+# 2.1 s -> 1.3 s). Without jemalloc the programs build and run with the C library's allocator.
+find_package(PkgConfig QUIET)
+if(PkgConfig_FOUND)
+  pkg_check_modules(JEMALLOC QUIET IMPORTED_TARGET jemalloc)
+endif()
+if(NOT JEMALLOC_FOUND)
+  message(STATUS "jemalloc not found: the programs use the C library's allocator")
+endif()
+
+function(kestrum_use_script_allocator target)
+  if(JEMALLOC_FOUND AND NOT KESTRUM_FUZZ)
+    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src/foundation/heap_settings.cpp)
+    target_link_libraries(${target} PRIVATE PkgConfig::JEMALLOC)
+  endif()
+endfunction()
