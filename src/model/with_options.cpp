@@ -50,22 +50,39 @@ QString TQFSQLWithOptionList::OptionDefault(TQFSQLWithOption option)
     }
 }
 
+const std::vector<TQFSQLWithOptionList::Item> &TQFSQLWithOptionList::Items() const
+{
+    static const std::vector<Item> kNone;
+    return m_items ? *m_items : kNone;
+}
+
+std::vector<TQFSQLWithOptionList::Item> &TQFSQLWithOptionList::ownItems()
+{
+    if (!m_items)
+        m_items = std::make_shared<std::vector<Item>>();
+    else if (m_items.use_count() > 1)
+        m_items = std::make_shared<std::vector<Item>>(*m_items);
+    // Created or copied here, so this list alone holds the items.
+    return const_cast<std::vector<Item> &>(*m_items);
+}
+
 std::vector<TQFSQLWithOptionList::Item>::const_iterator TQFSQLWithOptionList::find(TQFSQLWithOption option) const
 {
-    const auto at = std::lower_bound(m_items.begin(), m_items.end(), quint8(option),
+    const std::vector<Item> &items = Items();
+    const auto at = std::lower_bound(items.begin(), items.end(), quint8(option),
                                      [](const Item &item, quint8 key) { return item.first < key; });
-    return at != m_items.end() && at->first == quint8(option) ? at : m_items.end();
+    return at != items.end() && at->first == quint8(option) ? at : items.end();
 }
 
 bool TQFSQLWithOptionList::Has(TQFSQLWithOption option) const
 {
-    return find(option) != m_items.end();
+    return find(option) != Items().end();
 }
 
 QString TQFSQLWithOptionList::ValueOf(TQFSQLWithOption option) const
 {
     const auto found = find(option);
-    return found == m_items.end() ? QString() : found->second;
+    return found == Items().end() ? QString() : found->second;
 }
 
 bool TQFSQLWithOptionList::HasValue(TQFSQLWithOption option) const
@@ -75,19 +92,23 @@ bool TQFSQLWithOptionList::HasValue(TQFSQLWithOption option) const
 
 void TQFSQLWithOptionList::Set(TQFSQLWithOption option, const QString &value)
 {
-    const auto at = std::lower_bound(m_items.begin(), m_items.end(), quint8(option),
+    std::vector<Item> &items = ownItems();
+    const auto at = std::lower_bound(items.begin(), items.end(), quint8(option),
                                      [](const Item &item, quint8 key) { return item.first < key; });
-    if (at != m_items.end() && at->first == quint8(option))
+    if (at != items.end() && at->first == quint8(option))
         at->second = value;
     else
-        m_items.emplace(at, quint8(option), value);
+        items.emplace(at, quint8(option), value);
 }
 
 void TQFSQLWithOptionList::Remove(TQFSQLWithOption option)
 {
-    const auto found = find(option);
-    if (found != m_items.end())
-        m_items.erase(found);
+    if (!Has(option))
+        return;
+    std::vector<Item> &items = ownItems();
+    items.erase(items.begin() + (find(option) - items.cbegin()));
+    if (items.empty())
+        m_items.reset();
 }
 
 int TQFSQLWithOptionList::IntValueOf(TQFSQLWithOption option) const
@@ -130,6 +151,24 @@ TQFSQLWithOptionSet TQFSQLWithOptionList::NonDefaultSet() const
         if (!EffectiveValue(TQFSQLWithOption(option)).isEmpty())
             result.set(size_t(option));
     return result;
+}
+
+void TQFSQLWithOptionListPool::Share(TQFSQLWithOptionList &list)
+{
+    if (list.IsEmpty())
+        return;
+    for (const TQFSQLWithOptionList &seen : m_lists) {
+        if (seen == list) {
+            list = seen;
+            return;
+        }
+    }
+    if (m_lists.size() < kRemembered) {
+        m_lists.push_back(list);
+        return;
+    }
+    m_lists[m_next] = list;
+    m_next = (m_next + 1) % kRemembered;
 }
 
 } // namespace kestrum

@@ -344,14 +344,14 @@ void TDBSQLParser::ParseIndexWithOptions(TQFSQLWithOptionList &options, bool sev
     };
 
     for (;;) {
-        const QString name = Peek(*this);
+        const QStringView name = PeekTokenView();
         if (name.isEmpty() || name == u")")
             break;
-        GetTokenView();
         TQFSQLWithOption option = TQFSQLWithOption::woUnknown;
         for (const auto &entry : kOptions)
             if (Is(name, QLatin1StringView(entry.keyword)))
                 option = entry.option;
+        GetTokenView();
 
         QString value;
         if (Accept(*this, QLatin1StringView("="))) {
@@ -378,6 +378,7 @@ void TDBSQLParser::ParseIndexWithOptions(TQFSQLWithOptionList &options, bool sev
     }
     if (parenthesised)
         Accept(*this, QLatin1StringView(")"));
+    m_withOptionLists.Share(options);
 }
 
 bool TDBSQLParser::ParseFileGroups(QString &data, QString &textImage, QString &fileStream)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/script_operation.h"
+#include "model/with_options.h"
 #include "parser/tokenizer.h"
 
 #include <QString>
@@ -19,7 +20,6 @@ class TQFSQLObjectName;
 class TQFSQLTable;
 class TQFSQLType;
 class TQFSQLView;
-class TQFSQLWithOptionList;
 class TScriptOperation;
 class TQFSQLBaseObject;
 class TQFSQLParams;
@@ -329,6 +329,8 @@ private:
     int m_unicodeNoticeCount = 0;
     QStringList m_excludedNames;
     std::vector<std::unique_ptr<TQFDeferredScriptObjectInfo>> m_deferred;
+    // The indexes and keys of a script share their equal option lists.
+    TQFSQLWithOptionListPool m_withOptionLists;
 };
 
 } // namespace kestrum

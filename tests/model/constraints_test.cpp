@@ -321,6 +321,39 @@ TEST(Constraints, EffectiveOptionValues)
     EXPECT_FALSE(options.Has(O::woFillFactor));
 }
 
+// Equal lists share their items through the pool; changing one must leave the others as read.
+TEST(Constraints, SharedOptionListsChangeAlone)
+{
+    using O = TQFSQLWithOption;
+    const auto read = [] {
+        TQFSQLWithOptionList list;
+        list.Set(O::woPadIndex, QStringLiteral("OFF"));
+        list.Set(O::woAllowRowLocks, QStringLiteral("ON"));
+        return list;
+    };
+    TQFSQLWithOptionListPool pool;
+    TQFSQLWithOptionList first = read(), second = read(), other;
+    other.Set(O::woFillFactor, QStringLiteral("90"));
+    for (TQFSQLWithOptionList *list : {&first, &second, &other})
+        pool.Share(*list);
+    EXPECT_EQ(&first.Items(), &second.Items());
+    EXPECT_NE(&first.Items(), &other.Items());
+
+    second.Set(O::woPadIndex, QStringLiteral("ON"));
+    second.Remove(O::woAllowRowLocks);
+    EXPECT_EQ(first.ValueOf(O::woPadIndex), QStringLiteral("OFF"));
+    EXPECT_TRUE(first.Has(O::woAllowRowLocks));
+    EXPECT_EQ(second.Count(), 1);
+    EXPECT_FALSE(first == second);
+    second.Set(O::woAllowRowLocks, QStringLiteral("ON"));
+    second.Set(O::woPadIndex, QStringLiteral("OFF"));
+    EXPECT_TRUE(first == second);
+    second.Remove(O::woPadIndex);
+    second.Remove(O::woAllowRowLocks);
+    EXPECT_TRUE(second.IsEmpty());
+    EXPECT_TRUE(second == TQFSQLWithOptionList());
+}
+
 TEST(Constraints, DescriptionTexts)
 {
     EXPECT_EQ(KindText(TConstraintKind::ckPrimaryKey), QStringLiteral("Primary Key"));
