@@ -63,9 +63,12 @@ TSQLFieldType unicodeBase(TSQLFieldType code)
 
 TSQLFieldType FieldTypeFromKeyword(QStringView keyword)
 {
-    for (const auto &entry : kKeywords)
-        if (SameText(keyword, QLatin1String(entry.text)))
+    // Every column of a script comes here: the length test passes over most entries cheaply.
+    for (const auto &entry : kKeywords) {
+        const QLatin1StringView text(entry.text);
+        if (text.size() == keyword.size() && SameText(keyword, text))
             return entry.code;
+    }
     return TSQLFieldType::ftUnknown;
 }
 

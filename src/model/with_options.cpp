@@ -153,16 +153,25 @@ TQFSQLWithOptionSet TQFSQLWithOptionList::NonDefaultSet() const
     return result;
 }
 
+void TQFSQLWithOptionList::Squeeze()
+{
+    if (m_items && m_items->capacity() > m_items->size())
+        ownItems().shrink_to_fit();
+}
+
 void TQFSQLWithOptionListPool::Share(TQFSQLWithOptionList &list)
 {
-    if (list.IsEmpty())
+    if (list.IsEmpty()) {
+        list.Clear();
         return;
+    }
     for (const TQFSQLWithOptionList &seen : m_lists) {
         if (seen == list) {
             list = seen;
             return;
         }
     }
+    list.Squeeze();
     if (m_lists.size() < kRemembered) {
         m_lists.push_back(list);
         return;

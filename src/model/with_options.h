@@ -63,6 +63,10 @@ public:
     // Empty when absent; "KEYWORD = value" with a value; the bare keyword otherwise.
     QString OptionText(const QString &keyword, TQFSQLWithOption option) const;
     void CopyFrom(const TQFSQLWithOptionList &source) { m_items = source.m_items; }
+    // Room for count options, so that a reader adds them without growing the list each time;
+    // Squeeze gives back what was not used.
+    void Reserve(int count) { ownItems().reserve(size_t(count)); }
+    void Squeeze();
     void Clear() { m_items.reset(); }
 
     // The stored value reduced to what differs from the server default: empty when it equals

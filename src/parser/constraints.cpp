@@ -343,6 +343,8 @@ void TDBSQLParser::ParseIndexWithOptions(TQFSQLWithOptionList &options, bool sev
         {"ONLINE", TQFSQLWithOption::woOnline},
     };
 
+    // Scripting tools write five options or so to every index and key.
+    options.Reserve(options.Count() + 8);
     for (;;) {
         const QStringView name = PeekTokenView();
         if (name.isEmpty() || name == u")")
