@@ -36,7 +36,7 @@ void readDelimited(TDBSQLParser &parser, QStringView closing, QString &text)
     // A caller that reads name after name into one string of its own keeps its storage. Any
     // other string gets the first word, taken as a view, at its own size: nearly every
     // delimited name is one word and the closing delimiter, and a name that is kept should
-    // not carry spare room.
+    // not carry spare room (it is shared with the same name read before, where it can be).
     const bool reuse = text.capacity() > 0 && text.isDetached();
     if (reuse)
         text.resize(0);
@@ -59,7 +59,7 @@ void readDelimited(TDBSQLParser &parser, QStringView closing, QString &text)
             continue;
         }
         if (text.isEmpty() && !reuse)
-            text = token.toString();
+            text = parser.SharedIdentifier(token);
         else
             text += token;
     }
@@ -115,7 +115,7 @@ void TDBSQLParser::ReadIdentifier(TQuoteKind &quote, QString &text)
             text.resize(0);
             text += token;
         } else {
-            text = token.toString();
+            text = SharedIdentifier(token);
         }
     }
 }

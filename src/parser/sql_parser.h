@@ -2,6 +2,7 @@
 
 #include "model/script_operation.h"
 #include "model/with_options.h"
+#include "parser/identifier_cache.h"
 #include "parser/tokenizer.h"
 
 #include <QString>
@@ -103,6 +104,8 @@ public:
     // One identifier: bare, [bracketed] (text kept exactly, "]]" is "]") or "double-quoted".
     void ReadIdentifier(TQuoteKind &quote, QString &text);
     QString ReadIdentifier();
+    // The identifier as a string shared with the earlier ones of the same text.
+    QString SharedIdentifier(QStringView text) { return m_identifiers.Get(text); }
     // A one- to four-part name: name; owner.name; database.owner.name; server.database.owner.name.
     void ReadObjectName(TQFSQLObjectName &name);
     // A name written inside a string constant, as in OBJECT_ID(N'[dbo].[t]'). False when the
@@ -331,6 +334,7 @@ private:
     std::vector<std::unique_ptr<TQFDeferredScriptObjectInfo>> m_deferred;
     // The indexes and keys of a script share their equal option lists.
     TQFSQLWithOptionListPool m_withOptionLists;
+    TIdentifierCache m_identifiers;
 };
 
 } // namespace kestrum
