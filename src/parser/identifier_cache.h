@@ -20,7 +20,8 @@ public:
     QString Get(QStringView text);
 
 private:
-    static constexpr size_t kSlots = 4096;
+    // Small enough to stay in the processor's nearest caches while a script is read.
+    static constexpr size_t kSlots = 1024;
     // Longer names are rarely repeated and are copied as they are.
     static constexpr qsizetype kLongestCached = 64;
     std::unique_ptr<QString[]> m_slots;
