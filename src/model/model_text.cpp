@@ -13,11 +13,6 @@ QString TrimText(QStringView text)
     return text.mid(first, last - first).toString();
 }
 
-bool SameText(QStringView a, QStringView b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
 QString NameKey(QStringView text)
 {
     return text.toString().toCaseFolded();

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QLatin1String>
 #include <QStringView>
+#include <type_traits>
 
 // Text helpers shared by the model: trimming, case-insensitive comparison of names and the
 // keys under which names are indexed.
@@ -11,10 +12,64 @@ namespace kestrum {
 // Removes every character with a code of 32 or less from both ends.
 QString TrimText(QStringView text);
 
+namespace detail {
+
+// The ASCII part of a case-insensitive comparison, which settles nearly every comparison of a
+// script reader (keywords, names) without the general Unicode one: Equal or Different, or
+// Unsure when a character beyond ASCII needs the general comparison.
+enum class TAsciiCaseResult { Equal, Different, Unsure };
+
+template <class Char>
+inline TAsciiCaseResult CompareAsciiIgnoringCase(const char16_t *a, const Char *b, qsizetype n)
+{
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t x = a[i];
+        const char16_t y = char16_t(std::make_unsigned_t<Char>(b[i]));
+        if (x == y)
+            continue;
+        if (x >= 0x80 || y >= 0x80)
+            return TAsciiCaseResult::Unsure;
+        const char16_t lower = x | 0x20;
+        if (lower != (y | 0x20) || lower < u'a' || lower > u'z')
+            return TAsciiCaseResult::Different;
+    }
+    return TAsciiCaseResult::Equal;
+}
+
+} // namespace detail
+
 // Case-insensitive comparison of two wide texts. Works on the full Unicode range: texts that
-// differ in characters outside the ANSI code page never compare equal.
-bool SameText(QStringView a, QStringView b);
-inline bool SameText(QStringView a, QLatin1String b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+// differ in characters outside the ANSI code page never compare equal. Case folding maps one
+// character to one, so texts of different lengths never compare equal.
+inline bool SameText(QStringView a, QStringView b)
+{
+    if (a.size() != b.size())
+        return false;
+    switch (detail::CompareAsciiIgnoringCase(a.utf16(), b.utf16(), a.size())) {
+    case detail::TAsciiCaseResult::Equal:
+        return true;
+    case detail::TAsciiCaseResult::Different:
+        return false;
+    case detail::TAsciiCaseResult::Unsure:
+        break;
+    }
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+inline bool SameText(QStringView a, QLatin1String b)
+{
+    if (a.size() != b.size())
+        return false;
+    switch (detail::CompareAsciiIgnoringCase(a.utf16(), b.data(), a.size())) {
+    case detail::TAsciiCaseResult::Equal:
+        return true;
+    case detail::TAsciiCaseResult::Different:
+        return false;
+    case detail::TAsciiCaseResult::Unsure:
+        break;
+    }
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
 // The key under which a name is indexed: two texts have equal keys exactly when SameText
 // holds for them.

@@ -1,16 +1,13 @@
 // CREATE: the object kind after the keyword, the name, the reader of each kind, and what the
 // statement leaves in the structure.
 #include "parser/sql_parser.h"
+#include "parser/keyword_match.h"
 
 #include "model/database_structure.h"
 
 namespace kestrum {
 namespace {
 
-bool isKeyword(QStringView token, QStringView keyword)
-{
-    return token.compare(keyword, Qt::CaseInsensitive) == 0;
-}
 
 // What the structure keeps of a statement it does not model: its kind and name.
 QString unsupportedDescription(TScriptObjectType kind, const TQFSQLObjectName &name)
@@ -76,7 +73,7 @@ void TDBSQLParser::ParseCreate(bool insideBegin, TScriptOperation **createdOpera
 
     QString keyword = GetTokenView().toString();
     // CREATE OR ALTER (SQL Server 2016 and later) defines the object as CREATE does.
-    if (isKeyword(keyword, u"OR") && NextTokenIs(u"ALTER")) {
+    if (IsKeyword(keyword, u"OR") && NextTokenIs(u"ALTER")) {
         GetTokenView();
         keyword = GetTokenView().toString();
     }
@@ -87,34 +84,34 @@ void TDBSQLParser::ParseCreate(bool insideBegin, TScriptOperation **createdOpera
     bool authorizationFirst = false;
     bool columnStore = false;
 
-    if (isKeyword(keyword, u"TABLE")) {
+    if (IsKeyword(keyword, u"TABLE")) {
         kind = TScriptObjectType::Table;
-    } else if (isKeyword(keyword, u"VIEW")) {
+    } else if (IsKeyword(keyword, u"VIEW")) {
         kind = TScriptObjectType::View;
-    } else if (isKeyword(keyword, u"PROCEDURE") || isKeyword(keyword, u"PROC")) {
+    } else if (IsKeyword(keyword, u"PROCEDURE") || IsKeyword(keyword, u"PROC")) {
         kind = TScriptObjectType::Procedure;
-    } else if (isKeyword(keyword, u"INDEX")) {
+    } else if (IsKeyword(keyword, u"INDEX")) {
         kind = TScriptObjectType::Index;
-    } else if (isKeyword(keyword, u"UNIQUE") || isKeyword(keyword, u"CLUSTERED") ||
-               isKeyword(keyword, u"NONCLUSTERED")) {
+    } else if (IsKeyword(keyword, u"UNIQUE") || IsKeyword(keyword, u"CLUSTERED") ||
+               IsKeyword(keyword, u"NONCLUSTERED")) {
         // UNIQUE, CLUSTERED, NONCLUSTERED and COLUMNSTORE in any order, up to and including INDEX.
         QString word = keyword;
         for (;;) {
-            if (isKeyword(word, u"UNIQUE"))
+            if (IsKeyword(word, u"UNIQUE"))
                 unique = true;
-            else if (isKeyword(word, u"CLUSTERED"))
+            else if (IsKeyword(word, u"CLUSTERED"))
                 clustered = true;
-            else if (isKeyword(word, u"NONCLUSTERED"))
+            else if (IsKeyword(word, u"NONCLUSTERED"))
                 clustered = false;
-            else if (isKeyword(word, u"COLUMNSTORE"))
+            else if (IsKeyword(word, u"COLUMNSTORE"))
                 columnStore = true;
             const QString next = PeekTokenView().toString();
-            if (isKeyword(next, u"INDEX")) {
+            if (IsKeyword(next, u"INDEX")) {
                 GetTokenView();
                 break;
             }
-            if (!isKeyword(next, u"UNIQUE") && !isKeyword(next, u"CLUSTERED") && !isKeyword(next, u"NONCLUSTERED") &&
-                !isKeyword(next, u"COLUMNSTORE")) {
+            if (!IsKeyword(next, u"UNIQUE") && !IsKeyword(next, u"CLUSTERED") && !IsKeyword(next, u"NONCLUSTERED") &&
+                !IsKeyword(next, u"COLUMNSTORE")) {
                 LogParseError(QStringLiteral("CREATE [UNIQUE] [CLUSTERED|NONCLUSTERED] \"INDEX\" EXPECTED, \"%1\" FOUND INSTEAD")
                                   .arg(next));
                 SkipToGo();
@@ -123,61 +120,61 @@ void TDBSQLParser::ParseCreate(bool insideBegin, TScriptOperation **createdOpera
             word = GetTokenView().toString();
         }
         kind = TScriptObjectType::Index;
-    } else if (isKeyword(keyword, u"TRIGGER")) {
+    } else if (IsKeyword(keyword, u"TRIGGER")) {
         kind = TScriptObjectType::Trigger;
-    } else if (isKeyword(keyword, u"RULE")) {
+    } else if (IsKeyword(keyword, u"RULE")) {
         kind = TScriptObjectType::Rule;
-    } else if (isKeyword(keyword, u"DEFAULT")) {
+    } else if (IsKeyword(keyword, u"DEFAULT")) {
         kind = TScriptObjectType::Default;
-    } else if (isKeyword(keyword, u"FUNCTION")) {
+    } else if (IsKeyword(keyword, u"FUNCTION")) {
         kind = TScriptObjectType::Function;
-    } else if (isKeyword(keyword, u"TYPE")) {
+    } else if (IsKeyword(keyword, u"TYPE")) {
         kind = TScriptObjectType::UDT;
-    } else if (isKeyword(keyword, u"SCHEMA")) {
+    } else if (IsKeyword(keyword, u"SCHEMA")) {
         kind = TScriptObjectType::Schema;
         // «CREATE SCHEMA AUTHORIZATION owner» names no schema.
         authorizationFirst = SkipKeyword(u"AUTHORIZATION");
         if (authorizationFirst)
             LogParseWarning(QStringLiteral("CREATE SCHEMA AUTHORIZATION is not supported - it will be ignored."));
-    } else if (isKeyword(keyword, u"XML")) {
+    } else if (IsKeyword(keyword, u"XML")) {
         const QString second = GetTokenView().toString();
-        if (isKeyword(second, u"SCHEMA")) {
+        if (IsKeyword(second, u"SCHEMA")) {
             const QString third = GetTokenView().toString();
-            if (!isKeyword(third, u"COLLECTION")) {
+            if (!IsKeyword(third, u"COLLECTION")) {
                 LogParseError(QStringLiteral("CREATE XML SCHEMA \"COLLECTION\" EXPECTED, \"%1\" FOUND INSTEAD").arg(third));
                 SkipToGo();
                 return;
             }
             kind = TScriptObjectType::XmlSchemaCollection;
-        } else if (isKeyword(second, u"INDEX")) {
+        } else if (IsKeyword(second, u"INDEX")) {
             kind = TScriptObjectType::XmlIndex;
         } else {
             LogParseError(QStringLiteral("CREATE XML \"SCHEMA\" EXPECTED, \"%1\" FOUND INSTEAD").arg(second));
             SkipToGo();
             return;
         }
-    } else if (isKeyword(keyword, u"PRIMARY")) {
+    } else if (IsKeyword(keyword, u"PRIMARY")) {
         const QString second = GetTokenView().toString();
-        if (!isKeyword(second, u"XML")) {
+        if (!IsKeyword(second, u"XML")) {
             LogParseError(QStringLiteral("CREATE [PRIMARY] \"XML\" EXPECTED, \"%1\" FOUND INSTEAD").arg(second));
             SkipToGo();
             return;
         }
         const QString third = GetTokenView().toString();
-        if (!isKeyword(third, u"INDEX")) {
+        if (!IsKeyword(third, u"INDEX")) {
             LogParseError(QStringLiteral("CREATE [PRIMARY] XML \"INDEX\" EXPECTED, \"%1\" FOUND INSTEAD").arg(third));
             SkipToGo();
             return;
         }
         kind = TScriptObjectType::XmlIndex;
         primaryXml = true;
-    } else if (isKeyword(keyword, u"ROLE")) {
+    } else if (IsKeyword(keyword, u"ROLE")) {
         kind = TScriptObjectType::Role;
-    } else if (isKeyword(keyword, u"USER")) {
+    } else if (IsKeyword(keyword, u"USER")) {
         kind = TScriptObjectType::User;
-    } else if (isKeyword(keyword, u"ASSEMBLY")) {
+    } else if (IsKeyword(keyword, u"ASSEMBLY")) {
         kind = TScriptObjectType::Assembly;
-    } else if (isKeyword(keyword, u"FULLTEXT")) {
+    } else if (IsKeyword(keyword, u"FULLTEXT")) {
         if (NextTokenIs(u"CATALOG")) {
             // Scripts of later servers create catalogs without an existence test around them;
             // the catalog is read as the wrapped form reads it.
@@ -193,17 +190,17 @@ void TDBSQLParser::ParseCreate(bool insideBegin, TScriptOperation **createdOpera
         else
             GetTokenView();
         kind = TScriptObjectType::FulltextIndex;
-    } else if (isKeyword(keyword, u"MESSAGE")) {
+    } else if (IsKeyword(keyword, u"MESSAGE")) {
         if (!NextTokenIs(u"TYPE"))
             LogParseError(QStringLiteral("CREATE MESSAGE \"TYPE\" EXPECTED, \"%1\" FOUND INSTEAD").arg(PeekTokenView().toString()));
         else
             GetTokenView();
         kind = TScriptObjectType::MessageType;
-    } else if (isKeyword(keyword, u"QUEUE")) {
+    } else if (IsKeyword(keyword, u"QUEUE")) {
         kind = TScriptObjectType::Queue;
-    } else if (isKeyword(keyword, u"CONTRACT")) {
+    } else if (IsKeyword(keyword, u"CONTRACT")) {
         kind = TScriptObjectType::Contract;
-    } else if (isKeyword(keyword, u"SERVICE")) {
+    } else if (IsKeyword(keyword, u"SERVICE")) {
         kind = TScriptObjectType::Service;
     } else if (ParseUnmodelledCreate(keyword)) {
         return;

@@ -70,7 +70,7 @@ void TDBSQLParser::ParseCreateTable(const TQFSQLObjectName &name, TScriptOperati
         ParseFileGroups(table->FileGroup, table->TextImageFileGroup, table->FileStreamFileGroup);
         // Table options of later servers (DATA_COMPRESSION, MEMORY_OPTIMIZED, SYSTEM_VERSIONING)
         // describe storage, not schema; they are read so that they raise no message.
-        if (PeekTokenView().compare(QLatin1StringView("WITH"), Qt::CaseInsensitive) != 0)
+        if (!IsKeyword(PeekTokenView(), QLatin1StringView("WITH")))
             break;
         GetTokenView();
         if (PeekTokenView() != u"(")
@@ -89,7 +89,7 @@ void TDBSQLParser::ParseCreateTable(const TQFSQLObjectName &name, TScriptOperati
             LogParseError(QStringLiteral("AFTER TABLE DEFINITION \"%1\" FOUND, IGNORED.").arg(after));
     }
 
-    if (name.Name.compare(QLatin1StringView("dtproperties"), Qt::CaseInsensitive) == 0) {
+    if (IsKeyword(name.Name, QLatin1StringView("dtproperties"))) {
         operation.IsSystemObject = true;
         if (m_skipSystemObjects)
             return;

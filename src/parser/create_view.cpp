@@ -199,7 +199,7 @@ public:
             QString two;
             parser.PeekTokens(2, two);
             two.remove(u' ');
-            if (two.compare(QLatin1StringView("WITH("), Qt::CaseInsensitive) != 0)
+            if (!IsKeyword(two, QLatin1StringView("WITH(")))
                 return; // WITH CHECK OPTION, WITH TIES, ...: not a hint list
             parser.GetTokenView();
         } else if (!atBareHintList(parser)) {

@@ -85,7 +85,7 @@ void TDBSQLParser::ParseDataType(bool computed, TQFSQLType &type)
         type.SetTypeOwner(owner);
     } else {
         // An alternative spelling ("DOUBLE PRECISION", "CHARACTER VARYING") is kept as written.
-        const bool alternative = written != name || keyword.compare(name, Qt::CaseInsensitive) != 0;
+        const bool alternative = written != name || !IsKeyword(keyword, name);
         type.DeclaredTypeName = alternative ? written : QString();
         type.SetTypeOwner(QString());
     }

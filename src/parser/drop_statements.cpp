@@ -1,5 +1,6 @@
 // DROP statements, plain and as the statement after an existence test.
 #include "parser/sql_parser.h"
+#include "parser/keyword_match.h"
 
 #include "model/database_structure.h"
 #include "parser/parameter_lists.h"
@@ -7,10 +8,6 @@
 namespace kestrum {
 namespace {
 
-bool isKeyword(QStringView token, QStringView keyword)
-{
-    return token.compare(keyword, Qt::CaseInsensitive) == 0;
-}
 
 struct DropKeyword
 {
@@ -38,17 +35,17 @@ void TDBSQLParser::ParseDrop(bool plainStatement, TScriptOperation **operation)
         return;
     }
     const QString next = PeekTokenView().toString();
-    if (isKeyword(next, u"DROP")) {
+    if (IsKeyword(next, u"DROP")) {
         GetTokenView();
         parseDropObject(operation);
-    } else if (isKeyword(next, u"ALTER")) {
+    } else if (IsKeyword(next, u"ALTER")) {
         parseWrappedAlterDrop();
-    } else if (isKeyword(next, u"DISABLE")) {
+    } else if (IsKeyword(next, u"DISABLE")) {
         parseWrappedDisableTrigger();
-    } else if (isKeyword(next, u"IF")) {
+    } else if (IsKeyword(next, u"IF")) {
         GetTokenView();
         ParseIf();
-    } else if (isKeyword(next, u"EXEC") || isKeyword(next, u"EXECUTE")) {
+    } else if (IsKeyword(next, u"EXEC") || IsKeyword(next, u"EXECUTE")) {
         GetTokenView();
         parseWrappedExecDrop(operation);
     } else {
@@ -74,22 +71,22 @@ void TDBSQLParser::parseDropObject(TScriptOperation **operation)
     TScriptObjectType kind = TScriptObjectType::Unknown;
     bool recordsOperation = true;
     for (const DropKeyword &entry : kDropKeywords)
-        if (isKeyword(keyword, entry.word))
+        if (IsKeyword(keyword, entry.word))
             kind = entry.kind;
 
-    if (isKeyword(keyword, u"XML")) {
+    if (IsKeyword(keyword, u"XML")) {
         const QString second = GetTokenView().toString();
-        if (!isKeyword(second, u"SCHEMA")) {
+        if (!IsKeyword(second, u"SCHEMA")) {
             LogParseError(QStringLiteral("DROP XML \"SCHEMA\" EXPECTED , \"DROP XML %1 FOUND INSTEAD").arg(second));
             return;
         }
         const QString third = GetTokenView().toString();
-        if (!isKeyword(third, u"COLLECTION")) {
+        if (!IsKeyword(third, u"COLLECTION")) {
             LogParseError(QStringLiteral("DROP XML SCHEMA \"COLLECTION\" EXPECTED , \"DROP XML SCHEMA %1 FOUND INSTEAD").arg(third));
             return;
         }
         kind = TScriptObjectType::XmlSchemaCollection;
-    } else if (isKeyword(keyword, u"INDEX")) {
+    } else if (IsKeyword(keyword, u"INDEX")) {
         // An index goes with its table: dropping one records nothing, as creating one does not.
         kind = TScriptObjectType::Index;
         recordsOperation = false;
@@ -108,7 +105,7 @@ void TDBSQLParser::parseDropObject(TScriptOperation **operation)
 
     for (;;) {
         const QStringView next = PeekTokenView();
-        if (next.isEmpty() || isKeyword(next, u"GO"))
+        if (next.isEmpty() || IsKeyword(next, u"GO"))
             break;
         TQFSQLObjectName name;
         ReadObjectName(name);
@@ -117,7 +114,7 @@ void TDBSQLParser::parseDropObject(TScriptOperation **operation)
             ReadObjectName(table);
         }
         const bool systemTable = kind == TScriptObjectType::Table &&
-                                 name.Name.compare(QLatin1StringView("dtproperties"), Qt::CaseInsensitive) == 0;
+                                 IsKeyword(name.Name, QLatin1StringView("dtproperties"));
         if (recordsOperation && !name.Name.isEmpty() && !(systemTable && m_skipSystemObjects)) {
             TScriptOperation *added = addDropOperation(kind, name);
             if (added)
@@ -134,7 +131,7 @@ void TDBSQLParser::parseDropObject(TScriptOperation **operation)
 void TDBSQLParser::parseWrappedAlterDrop()
 {
     const QString alter = GetTokenView().toString();
-    if (!isKeyword(alter, u"ALTER")) {
+    if (!IsKeyword(alter, u"ALTER")) {
         LogParseError(QStringLiteral("IF EXISTS ... \"ALTER\" EXPECTED, \"%1\" FOUND INSTEAD (THIS IS AN INTERNAL ERROR)").arg(alter));
         return;
     }
@@ -152,7 +149,7 @@ void TDBSQLParser::parseWrappedAlterDrop()
     }
     SkipKeyword(u"CONSTRAINT");
     const QStringView next = PeekTokenView();
-    if (!next.isEmpty() && !isKeyword(next, u"GO")) {
+    if (!next.isEmpty() && !IsKeyword(next, u"GO")) {
         TQFSQLObjectName constraint;
         ReadObjectName(constraint);
     }
@@ -176,7 +173,7 @@ void TDBSQLParser::parseWrappedDisableTrigger()
         return;
     if (SkipKeyword(u"ALL")) {
         const QString server = PeekTokenView().toString();
-        if (!isKeyword(server, u"SERVER")) {
+        if (!IsKeyword(server, u"SERVER")) {
             LogParseError(QStringLiteral("DISABLE TRIGGER ... ON ALL \"SERVER\" EXPECTED, \"%1\" FOUND INSTEAD.").arg(server));
             return;
         }
@@ -193,11 +190,11 @@ void TDBSQLParser::parseWrappedExecDrop(TScriptOperation **operation)
 {
     QString procedure = GetTokenView().toString();
     QString owner;
-    if (isKeyword(procedure, u"dbo") || isKeyword(procedure, u"sys")) {
+    if (IsKeyword(procedure, u"dbo") || IsKeyword(procedure, u"sys")) {
         owner = procedure;
         const QString dot = GetTokenView().toString();
         if (dot != u".") {
-            if (isKeyword(owner, u"dbo"))
+            if (IsKeyword(owner, u"dbo"))
                 LogParseError(QStringLiteral("EXPECTED EXEC \"SP_DROPTYPE\"/\"dbo\", BUT \"%1\" FOUND INSTEAD.").arg(dot));
             else
                 LogParseError(QStringLiteral("EXPECTED EXEC \"SP_DROPTYPE\"/\"dbo\"/\"sys\", BUT \"%1\" FOUND INSTEAD.").arg(dot));
@@ -206,7 +203,7 @@ void TDBSQLParser::parseWrappedExecDrop(TScriptOperation **operation)
         procedure = GetTokenView().toString();
     }
 
-    if (isKeyword(procedure, u"SP_DROPTYPE")) {
+    if (IsKeyword(procedure, u"SP_DROPTYPE")) {
         bool isUnicode = false;
         QString constant;
         ReadStringConstant(isUnicode, true, constant);
@@ -221,17 +218,17 @@ void TDBSQLParser::parseWrappedExecDrop(TScriptOperation **operation)
         }
         return;
     }
-    if (isKeyword(owner, u"sys") && isKeyword(procedure, u"sp_dropextendedproperty")) {
+    if (IsKeyword(owner, u"sys") && IsKeyword(procedure, u"sp_dropextendedproperty")) {
         readProcedureArguments();
         return;
     }
-    if (isKeyword(owner, u"dbo") && isKeyword(procedure, u"sp_fulltext_catalog")) {
+    if (IsKeyword(owner, u"dbo") && IsKeyword(procedure, u"sp_fulltext_catalog")) {
         readProcedureArguments();
         return;
     }
-    if (isKeyword(owner, u"sys"))
+    if (IsKeyword(owner, u"sys"))
         LogParseError(QStringLiteral("EXPECTED EXEC sys. \"sp_dropextendedproperty\", BUT \"%1\" FOUND INSTEAD.").arg(procedure));
-    else if (isKeyword(owner, u"dbo"))
+    else if (IsKeyword(owner, u"dbo"))
         LogParseError(QStringLiteral("EXPECTED EXEC dbo. \"sp_fulltext_catalog\", BUT \"%1\" FOUND INSTEAD.").arg(procedure));
     else
         LogParseError(QStringLiteral("EXPECTED EXEC \"SP_DROPTYPE\"/\"dbo\"/\"sys\", BUT \"%1\" FOUND INSTEAD.").arg(procedure));

@@ -1,15 +1,12 @@
 // EXEC: the system procedures that define or bind schema objects.
 #include "parser/sql_parser.h"
+#include "parser/keyword_match.h"
 
 #include "parser/parameter_lists.h"
 
 namespace kestrum {
 namespace {
 
-bool isKeyword(QStringView token, QStringView keyword)
-{
-    return token.compare(keyword, Qt::CaseInsensitive) == 0;
-}
 
 } // namespace
 
@@ -27,8 +24,8 @@ void TDBSQLParser::ParseExec(bool insideBegin)
             parts.append(ReadIdentifier());
         const QString procedure = parts.last();
         const QString owner = parts.size() >= 2 ? parts[parts.size() - 2] : QString();
-        if (!dispatchProcedure(procedure) && isKeyword(owner, u"dbo") &&
-            isKeyword(procedure, u"aspnet_RegisterSchemaVersion"))
+        if (!dispatchProcedure(procedure) && IsKeyword(owner, u"dbo") &&
+            IsKeyword(procedure, u"aspnet_RegisterSchemaVersion"))
             readProcedureArguments();
     } else {
         const QString procedure = GetTokenView().toString();
@@ -65,7 +62,7 @@ bool TDBSQLParser::dispatchProcedure(const QString &procedure)
         {u"(", &TDBSQLParser::ParseExecString},
     };
     for (const Handler &handler : kHandlers) {
-        if (isKeyword(procedure, handler.name)) {
+        if (IsKeyword(procedure, handler.name)) {
             (this->*handler.read)();
             return true;
         }

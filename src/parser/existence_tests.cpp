@@ -3,6 +3,7 @@
 // tests. The condition is read (so that a malformed one is reported) but never evaluated: the
 // statement inside is what the script defines.
 #include "parser/sql_parser.h"
+#include "parser/keyword_match.h"
 
 #include "model/database_structure.h"
 #include "model/other_objects.h"
@@ -54,7 +55,7 @@ void readNegativeBody(WrapperReader &r, bool quiet)
                 second = r.peek().toString();
         }
         p.RecallIndex();
-        const bool create = isKeyword(keyword, u"CREATE") &&
+        const bool create = IsKeyword(keyword, u"CREATE") &&
                             oneOf(second, {u"TABLE", u"VIEW", u"PROCEDURE", u"PROC", u"FUNCTION", u"TRIGGER", u"INDEX",
                                            u"UNIQUE", u"CLUSTERED", u"NONCLUSTERED", u"RULE", u"DEFAULT", u"TYPE",
                                            u"SCHEMA", u"XML", u"PRIMARY", u"ROLE", u"FULLTEXT"});
@@ -62,19 +63,19 @@ void readNegativeBody(WrapperReader &r, bool quiet)
                           oneOf(second, {u"sp_executesql", u"(", u"sp_addtype", u"sp_bindefault", u"sp_bindrule",
                                          u"sp_addextendedproperty", u"sp_addrolemember", u"sp_droprole",
                                          u"sp_fulltext_database"});
-        const bool alter = isKeyword(keyword, u"ALTER") && isKeyword(second, u"TABLE");
+        const bool alter = IsKeyword(keyword, u"ALTER") && IsKeyword(second, u"TABLE");
         if (!create && !exec && !alter) {
             p.SkipToGo();
             return;
         }
     }
-    if (isKeyword(keyword, u"CREATE")) {
+    if (IsKeyword(keyword, u"CREATE")) {
         r.get();
         p.ParseCreate(begin);
     } else if (oneOf(keyword, {u"EXEC", u"EXECUTE"})) {
         r.get();
         p.ParseExec(begin);
-    } else if (isKeyword(keyword, u"ALTER")) {
+    } else if (IsKeyword(keyword, u"ALTER")) {
         r.get();
         p.ParseAlter();
         if (begin)
@@ -200,7 +201,7 @@ void readUserTest(WrapperReader &r)
 void readPropertyTest(WrapperReader &r, const QString &function)
 {
     TDBSQLParser &p = r.p;
-    if (!isKeyword(function, u"fn_listextendedproperty")) {
+    if (!IsKeyword(function, u"fn_listextendedproperty")) {
         p.LogParseError(QStringLiteral("IF NOT EXISTS (SELECT * FROM :: \"fn_listextendedproperty\" EXPECTED, \"%1\" FOUND INSTEAD.").arg(function));
         p.SkipAsUnknownObject();
         return;
@@ -256,7 +257,7 @@ void readNegativeTest(WrapperReader &r)
     }
 
     const QString table = r.getInBatch();
-    if (isKeyword(table, u"MASTER")) {
+    if (IsKeyword(table, u"MASTER")) {
         // master..syslogins WHERE name = ..., and master.dbo.syslogins WHERE loginname = ...
         const bool shortForm = p.NextTokensAre({u".", u".", u"SYSLOGINS", u"WHERE"});
         if (shortForm || p.NextTokensAre({u".", u"dbo", u".", u"SYSLOGINS", u"WHERE"})) {
@@ -282,7 +283,7 @@ void readNegativeTest(WrapperReader &r)
     }
 
     QString catalog = table;
-    if (isKeyword(table, u"dbo")) {
+    if (IsKeyword(table, u"dbo")) {
         if (!r.accept(u".")) {
             p.LogParseError(QStringLiteral("IF NOT EXISTS (SELECT * FROM dbo \".\" EXPECTED, \"%1\" FOUND INSTEAD.").arg(r.peek()));
             p.SkipAsUnknownObject();
@@ -295,41 +296,41 @@ void readNegativeTest(WrapperReader &r)
             p.SkipAsUnknownObject();
             return;
         }
-    } else if (isKeyword(table, u"sys")) {
+    } else if (IsKeyword(table, u"sys")) {
         if (!r.accept(u".")) {
             p.LogParseError(QStringLiteral("IF NOT EXISTS (SELECT * FROM sys \".\" EXPECTED, \"%1\" FOUND INSTEAD.").arg(r.peek()));
             p.SkipAsUnknownObject();
             return;
         }
         const QString view = r.getInBatch();
-        if (isKeyword(view, u"fn_listextendedproperty")) {
+        if (IsKeyword(view, u"fn_listextendedproperty")) {
             readPropertyTest(r, view);
             return;
         }
         const QString context = QStringLiteral("IF NOT EXISTS (SELECT * FROM sys.") + view;
-        if (isKeyword(view, u"schemas")) {
+        if (IsKeyword(view, u"schemas")) {
             readNegativeRest(r, QStringLiteral("IF NOT EXISTS (SELECT * FROM sys.schemas"),
                              QStringLiteral("IF NOT EXISTS (SELECT * FROM sys.schemas WHERE name = N'...' \")\" EXPECTED, \"%1\" FOUND INSTEAD."));
-        } else if (isKeyword(view, u"types")) {
+        } else if (IsKeyword(view, u"types")) {
             readNegativeRest(r, QStringLiteral("IF NOT EXISTS (SELECT * FROM sys.types"),
                              QStringLiteral("IF NOT EXISTS (... name = ... \")\" EXPECTED, \"%1\" FOUND INSTEAD."));
-        } else if (isKeyword(view, u"objects")) {
+        } else if (IsKeyword(view, u"objects")) {
             readNegativeRest(r, QStringLiteral("IF NOT EXISTS (SELECT * FROM sys.objects"),
                              QStringLiteral("WHERE object_id = OBJECT_ID(N'...') AND type in (... \")\" EXPECTED, \"%1\" FOUND INSTEAD."));
-        } else if (isKeyword(view, u"indexes")) {
+        } else if (IsKeyword(view, u"indexes")) {
             readNegativeRest(r, QStringLiteral("IF NOT EXISTS (SELECT * FROM sys.indexes"),
                              QStringLiteral("WHERE object_id = OBJECT_ID(N'...') AND name = ... \")\" EXPECTED, \"%1\" FOUND INSTEAD."));
-        } else if (isKeyword(view, u"foreign_keys")) {
+        } else if (IsKeyword(view, u"foreign_keys")) {
             readNegativeRest(r, QStringLiteral("IF NOT EXISTS (SELECT * FROM sys.foreign_keys"),
                              QStringLiteral("IF NOT EXISTS (SELECT * FROM sys.foreign_keys WHERE object_id = OBJECT_ID(N'...') AND parent_object_id = OBJECT_ID(N'...') \")\" EXPECTED, \"%1\" FOUND INSTEAD."));
-        } else if (isKeyword(view, u"xml_schema_collections")) {
+        } else if (IsKeyword(view, u"xml_schema_collections")) {
             readNegativeRest(r, QStringLiteral("IF NOT EXISTS (SELECT * FROM sys.xml_schema_collections"),
                              QStringLiteral("IF NOT EXISTS (SELECT * FROM sys.xml_schema_collections ... N'...' \")\" EXPECTED, \"%1\" FOUND INSTEAD."));
         } else {
             bool known = false;
             bool hasParent = false;
             for (const CatalogView &generic : kGenericViews) {
-                if (isKeyword(view, generic.name)) {
+                if (IsKeyword(view, generic.name)) {
                     known = true;
                     hasParent = generic.hasParent;
                 }
@@ -350,19 +351,19 @@ void readNegativeTest(WrapperReader &r)
         return;
     }
 
-    if (isKeyword(catalog, u"sysobjects")) {
+    if (IsKeyword(catalog, u"sysobjects")) {
         readNegativeRest(r, QStringLiteral("IF NOT EXISTS (SELECT * FROM dbo.sysobjects"),
                          QStringLiteral("IF NOT EXISTS (SELECT * FROM dbo.sysobjects WHERE id = OBJECT_ID(...) AND type = ... \")\" EXPECTED, BUT \"%1\" FOUND INSTEAD!"));
-    } else if (isKeyword(catalog, u"sysindexes")) {
+    } else if (IsKeyword(catalog, u"sysindexes")) {
         readNegativeRest(r, QStringLiteral("IF NOT EXISTS (SELECT * FROM dbo.sysindexes"),
                          QStringLiteral("IF NOT EXISTS (... name = ... \")\" EXPECTED, \"%1\" FOUND INSTEAD."));
-    } else if (isKeyword(catalog, u"systypes")) {
+    } else if (IsKeyword(catalog, u"systypes")) {
         readNegativeRest(r, QStringLiteral("IF NOT EXISTS (SELECT * FROM systypes"),
                          QStringLiteral("IF NOT EXISTS (SELECT * FROM systypes WHERE name = N'<table>' \")\" EXPECTED, \"%1\" FOUND INSTEAD."));
-    } else if (isKeyword(catalog, u"sysfulltextcatalogs")) {
+    } else if (IsKeyword(catalog, u"sysfulltextcatalogs")) {
         readNegativeRest(r, QStringLiteral("IF NOT EXISTS (SELECT * FROM sysfulltextcatalogs"),
                          QStringLiteral("IF NOT EXISTS (SELECT * FROM sysfulltextcatalogs  WHERE name = N'<table>' \")\" EXPECTED, \"%1\" FOUND INSTEAD."));
-    } else if (isKeyword(catalog, u"sysusers")) {
+    } else if (IsKeyword(catalog, u"sysusers")) {
         readUserTest(r);
     } else {
         p.LogParseError(QStringLiteral("IF NOT EXISTS (SELECT * FROM \"::<func>\"/\"sysindexes\"/\"sysobjects\"/\"systypes\" EXPECTED, \"%1\" FOUND INSTEAD.")
@@ -383,14 +384,14 @@ void TDBSQLParser::ParseIf()
 {
     WrapperReader r(*this);
     const QString first = r.get().toString();
-    if (isKeyword(first, u"EXISTS")) {
+    if (IsKeyword(first, u"EXISTS")) {
         ParseSelect();
         ParseIfBody();
-    } else if (isKeyword(first, u"NOT")) {
+    } else if (IsKeyword(first, u"NOT")) {
         readNegativeTest(r);
     } else if (first == u"(") {
         readParenthesisedTest(r);
-    } else if (isKeyword(first, u"OBJECT_ID")) {
+    } else if (IsKeyword(first, u"OBJECT_ID")) {
         if (!r.accept(u"("))
             return;
         QString constant;
@@ -418,7 +419,7 @@ void TDBSQLParser::ParseIf()
             return;
         }
         ParseIfBody();
-    } else if (isKeyword(first, u"fulltextserviceproperty")) {
+    } else if (IsKeyword(first, u"fulltextserviceproperty")) {
         readFullTextServiceTest(r, false);
     } else {
         LogParseError(QStringLiteral("IF \"EXISTS\"/\"NOT\"/\"(\" EXPECTED, \"%1\" FOUND INSTEAD.").arg(first));
@@ -455,7 +456,7 @@ bool TDBSQLParser::ParseSelect()
     if (r.peek() != u":") {
         TQFSQLObjectName table;
         ReadObjectName(table);
-        if (!table.Owner.isEmpty() && !isKeyword(table.Owner, u"dbo") && !isKeyword(table.Owner, u"sys")) {
+        if (!table.Owner.isEmpty() && !IsKeyword(table.Owner, u"dbo") && !IsKeyword(table.Owner, u"sys")) {
             LogParseError(QStringLiteral("IF EXISTS (SELECT <cols> FROM \"dbo\" or \"sys\" expected.  \"%1\" found instead.").arg(table.Owner));
             return fail();
         }
@@ -501,15 +502,15 @@ void TDBSQLParser::ParseIfBody()
 {
     WrapperReader r(*this);
     const QString next = r.peek().toString();
-    if (isKeyword(next, u"BEGIN")) {
+    if (IsKeyword(next, u"BEGIN")) {
         r.get();
         // Every statement inside, up to END. GO, the end of the script or of the string that
         // holds the test also end the block (unconsumed): a block never runs past its batch.
         for (;;) {
             const QStringView inside = PeekTokenView();
-            if (inside.isEmpty() || isKeyword(inside, u"GO"))
+            if (inside.isEmpty() || IsKeyword(inside, u"GO"))
                 return;
-            if (isKeyword(inside, u"END")) {
+            if (IsKeyword(inside, u"END")) {
                 GetTokenView();
                 return;
             }
@@ -523,7 +524,7 @@ void TDBSQLParser::ParseIfBody()
     // DROP of a kind the structure holds; DROP DATABASE, DROP STATISTICS and the like are
     // passed over as what they are, statements about no schema object.
     bool schemaDrop = false;
-    if (isKeyword(next, u"DROP")) {
+    if (IsKeyword(next, u"DROP")) {
         MarkIndex();
         GetTokenView();
         schemaDrop = oneOf(PeekTokenView(), {u"TABLE", u"VIEW", u"PROCEDURE", u"PROC", u"FUNCTION", u"TRIGGER", u"RULE",
@@ -532,7 +533,7 @@ void TDBSQLParser::ParseIfBody()
     }
     // ALTER TABLE t DROP ...; ALTER TABLE t CHECK CONSTRAINT c and the like change nothing.
     bool alterDrop = false;
-    if (isKeyword(next, u"ALTER") && NextTokensAre({u"ALTER", u"TABLE"})) {
+    if (IsKeyword(next, u"ALTER") && NextTokensAre({u"ALTER", u"TABLE"})) {
         MarkIndex();
         GetTokenView();
         GetTokenView();
@@ -564,13 +565,13 @@ void TDBSQLParser::ParseIfBody()
     bool passed = false; // a token was passed over (the statement's own DROP is not the next one)
     for (;;) {
         const QString token = PeekTokenView().toString();
-        if (token.isEmpty() || isKeyword(token, u"GO"))
+        if (token.isEmpty() || IsKeyword(token, u"GO"))
             return;
         if (depth == 0 && token == u";") {
             GetTokenView();
             return;
         }
-        if (depth == 0 && passed && isKeyword(token, u"DROP"))
+        if (depth == 0 && passed && IsKeyword(token, u"DROP"))
             return;
         passed = true;
         if (r.atString()) {
@@ -578,9 +579,9 @@ void TDBSQLParser::ParseIfBody()
             ReadLiteral(false, true, ignored);
             continue;
         }
-        if (isKeyword(token, u"BEGIN")) {
+        if (IsKeyword(token, u"BEGIN")) {
             ++depth;
-        } else if (isKeyword(token, u"END")) {
+        } else if (IsKeyword(token, u"END")) {
             if (depth == 0)
                 return;
             --depth;
@@ -601,7 +602,7 @@ void readParenthesisedTest(WrapperReader &r)
         return;
     }
     QString version = r.peek().toString();
-    if (!isKeyword(version, u"@@microsoftversion")) {
+    if (!IsKeyword(version, u"@@microsoftversion")) {
         p.LogParseError(QStringLiteral("IF ( \"@@MicrosoftVersion\" EXPECTED, \"%1\" FOUND INSTEAD.").arg(version));
         return;
     }
@@ -653,7 +654,7 @@ void readFullTextServiceTest(WrapperReader &r, bool afterCondition)
     // sp_fulltext_database, dbo.sp_fulltext_database or [database].[dbo].[sp_fulltext_database].
     TQFSQLObjectName procedure;
     p.ReadObjectName(procedure);
-    if (!isKeyword(procedure.Name, u"SP_FULLTEXT_DATABASE")) {
+    if (!IsKeyword(procedure.Name, u"SP_FULLTEXT_DATABASE")) {
         p.LogParseError(QStringLiteral("IF fulltextserviceproperty(N'IsFulltextInstalled') = 1 EXEC(UTE) \"SP_FULLTEXT_DATABASE\" expected, \"%1\" found instead.")
                             .arg(procedure.Name));
         p.SkipAsUnknownObject();

@@ -1,6 +1,7 @@
 // Identifiers, object names, string constants and keyword matching shared by every statement
 // reader.
 #include "parser/sql_parser.h"
+#include "parser/keyword_match.h"
 
 #include "model/object_name.h"
 #include "parser/char_classes.h"
@@ -149,7 +150,7 @@ void TDBSQLParser::ReadObjectName(TQFSQLObjectName &name)
 bool TDBSQLParser::ReadNameFromConstant(TQFSQLObjectName &name)
 {
     const QStringView next = PeekTokenView();
-    if (next != u"'" && next.compare(u"N", Qt::CaseInsensitive) != 0)
+    if (next != u"'" && !IsKeyword(next, u"N"))
         return false;
     if (next != u"'" && !NextTokensAre({u"N", u"'"}))
         return false;
@@ -178,7 +179,7 @@ bool TDBSQLParser::ReadNameFromConstant(TQFSQLObjectName &name)
 void TDBSQLParser::ReadStringConstant(bool &isUnicode, bool collapse, QString &text)
 {
     isUnicode = false;
-    if (PeekTokenView().compare(u"N", Qt::CaseInsensitive) == 0 && NextTokensAre({u"N", u"'"})) {
+    if (IsKeyword(PeekTokenView(), u"N") && NextTokensAre({u"N", u"'"})) {
         GetTokenView();
         isUnicode = true;
     }
@@ -234,7 +235,7 @@ bool TDBSQLParser::ExpectTokens(const QString &context, const QStringList &keywo
     QStringList matched;
     for (qsizetype i = 0; i < keywords.size(); ++i) {
         const QStringView token = PeekTokenView();
-        if (token.compare(keywords[i], Qt::CaseInsensitive) != 0) {
+        if (!IsKeyword(token, keywords[i])) {
             message = QStringLiteral("%1 %2 \"%3\" EXPECTED, BUT \"%4\" FOUND INSTEAD")
                           .arg(context, matched.join(u' '), keywords[i], token.toString());
             index = int(i);
@@ -250,7 +251,7 @@ bool TDBSQLParser::ExpectTokens(const QString &context, const QStringList &keywo
 
 bool TDBSQLParser::NextTokenIs(QStringView keyword)
 {
-    return PeekTokenView().compare(keyword, Qt::CaseInsensitive) == 0;
+    return IsKeyword(PeekTokenView(), keyword);
 }
 
 bool TDBSQLParser::SkipKeyword(QStringView keyword)
@@ -275,7 +276,7 @@ bool TDBSQLParser::NextTokensAre(std::initializer_list<QStringView> words)
     expected.resize(0);
     for (QStringView word : words)
         expected += word;
-    return peeked.compare(expected, Qt::CaseInsensitive) == 0;
+    return IsKeyword(peeked, expected);
 }
 
 } // namespace kestrum

@@ -1,6 +1,7 @@
 // CREATE RULE, DEFAULT, TYPE, SCHEMA, ROLE, XML SCHEMA COLLECTION and USER, and the statements
 // that are read for their syntax only (assemblies and Service Broker objects).
 #include "parser/sql_parser.h"
+#include "parser/keyword_match.h"
 
 #include "model/database_structure.h"
 #include "model/defaults.h"
@@ -12,15 +13,11 @@
 namespace kestrum {
 namespace {
 
-bool isKeyword(QStringView token, QStringView keyword)
-{
-    return token.compare(keyword, Qt::CaseInsensitive) == 0;
-}
 
 bool atBatchEnd(TDBSQLParser &parser)
 {
     const QStringView next = parser.PeekTokenView();
-    return next.isEmpty() || isKeyword(next, u"GO");
+    return next.isEmpty() || IsKeyword(next, u"GO");
 }
 
 // The next thing is a string literal, 'x' or N'x'.
@@ -29,7 +26,7 @@ bool atStringLiteral(TDBSQLParser &parser)
     const QStringView next = parser.PeekTokenView();
     if (next == u"'")
         return true;
-    return isKeyword(next, u"N") && parser.NextTokensAre({u"N", u"'"});
+    return IsKeyword(next, u"N") && parser.NextTokensAre({u"N", u"'"});
 }
 
 // The rest of the statement up to GO as one line of text: one blank wherever whitespace stood
@@ -80,7 +77,7 @@ QString baseTypeText(const QString &type, const QString &precision, const QStrin
 
 void TDBSQLParser::ParseCreateRule(const TQFSQLObjectName &name, TScriptOperation &operation)
 {
-    if (!isKeyword(GetTokenView(), u"AS"))
+    if (!IsKeyword(GetTokenView(), u"AS"))
         return;
     auto rule = std::make_unique<TQFSQLRule>(name);
     bool singleLiteral = false;
@@ -91,7 +88,7 @@ void TDBSQLParser::ParseCreateRule(const TQFSQLObjectName &name, TScriptOperatio
 void TDBSQLParser::ParseCreateDefault(const TQFSQLObjectName &name, TScriptOperation &operation)
 {
     const QString as = GetTokenView().toString();
-    if (!isKeyword(as, u"AS")) {
+    if (!IsKeyword(as, u"AS")) {
         LogParseError(QStringLiteral("CREATE DEFAULT <NAME> \"AS\" EXPECTED, BUT \"%1\" FOUND INSTEAD").arg(as));
         return;
     }
@@ -115,9 +112,9 @@ void TDBSQLParser::ParseCreateType(const TQFSQLObjectName &name, TScriptOperatio
 {
     auto type = std::make_unique<TQFSQLUDDT>(name);
     const QString keyword = GetTokenView().toString();
-    if (isKeyword(keyword, u"AS")) {
+    if (IsKeyword(keyword, u"AS")) {
         const QString table = GetTokenView().toString();
-        if (!isKeyword(table, u"TABLE")) {
+        if (!IsKeyword(table, u"TABLE")) {
             LogParseError(QStringLiteral("CREATE TYPE ... \"FROM\" EXPECTED, \"%1\" FOUND INSTEAD").arg(table));
             return;
         }
@@ -130,14 +127,14 @@ void TDBSQLParser::ParseCreateType(const TQFSQLObjectName &name, TScriptOperatio
         auto body = std::make_unique<TQFSQLTable>();
         ParseTableBody(*body);
         type->TypeTable = std::move(body);
-    } else if (isKeyword(keyword, u"EXTERNAL")) {
-        if (isKeyword(GetTokenView(), u"NAME")) {
+    } else if (IsKeyword(keyword, u"EXTERNAL")) {
+        if (IsKeyword(GetTokenView(), u"NAME")) {
             type->AssemblyName = ReadIdentifier();
             if (SkipKeyword(u"."))
                 type->ClassName = ReadIdentifier();
         }
         type->Kind = TUDDTKind::ukExternalName;
-    } else if (isKeyword(keyword, u"FROM")) {
+    } else if (IsKeyword(keyword, u"FROM")) {
         type->Kind = TUDDTKind::ukFrom;
         const QString base = ReadIdentifier();
         QString precision;
@@ -153,7 +150,7 @@ void TDBSQLParser::ParseCreateType(const TQFSQLObjectName &name, TScriptOperatio
         type->BaseTypeText = baseTypeText(base, precision, scale);
         if (SkipKeyword(u"NOT")) {
             const QString null = PeekTokenView().toString();
-            if (isKeyword(null, u"NULL")) {
+            if (IsKeyword(null, u"NULL")) {
                 GetTokenView();
                 type->NullText = QStringLiteral("NOT NULL");
             } else {
@@ -194,26 +191,26 @@ void TDBSQLParser::ParseCreateRole(const TQFSQLObjectName &name, TScriptOperatio
 void TDBSQLParser::ParseCreateUser(const TQFSQLObjectName &)
 {
     QString next = PeekTokenView().toString();
-    if (!isKeyword(next, u"FOR")) {
+    if (!IsKeyword(next, u"FOR")) {
         LogParseError(QStringLiteral("CREATE USER ... \"FOR\" EXPECTED BUT \"%1\" FOUND INSTEAD.").arg(next));
         return;
     }
     GetTokenView();
     next = PeekTokenView().toString();
-    if (!isKeyword(next, u"LOGIN")) {
+    if (!IsKeyword(next, u"LOGIN")) {
         LogParseError(QStringLiteral("CREATE USER ... FOR \"LOGIN\" EXPECTED BUT \"%1\" FOUND INSTEAD.").arg(next));
         return;
     }
     GetTokenView();
     const QString login = ReadIdentifier();
     next = PeekTokenView().toString();
-    if (!isKeyword(next, u"WITH")) {
+    if (!IsKeyword(next, u"WITH")) {
         LogParseError(QStringLiteral("CREATE USER ... FOR LOGIN %1 \"WITH\" EXPECTED BUT \"%2\" FOUND INSTEAD.").arg(login, next));
         return;
     }
     GetTokenView();
     next = PeekTokenView().toString();
-    if (!isKeyword(next, u"DEFAULT_SCHEMA")) {
+    if (!IsKeyword(next, u"DEFAULT_SCHEMA")) {
         LogParseError(QStringLiteral("CREATE USER ... FOR LOGIN %1 WITH \"DEFAULT_SCHEMA\" EXPECTED BUT \"%2\" FOUND INSTEAD.")
                           .arg(login, next));
         return;
@@ -234,13 +231,13 @@ void TDBSQLParser::ParseCreateUser(const TQFSQLObjectName &)
 void TDBSQLParser::ParseCreateXmlSchemaCollection(const TQFSQLObjectName &name, TScriptOperation &operation)
 {
     const QString as = GetTokenView().toString();
-    if (!isKeyword(as, u"AS")) {
+    if (!IsKeyword(as, u"AS")) {
         LogParseError(QStringLiteral("CREATE XML SCHEMA COLLECTION <name> \"AS\" EXPECTED, \"%1\" FOUND INSTEAD.").arg(as));
         return;
     }
     if (!atStringLiteral(*this)) {
         QString found = PeekTokenView().toString();
-        if (isKeyword(found, u"N")) {
+        if (IsKeyword(found, u"N")) {
             GetTokenView();
             found = PeekTokenView().toString();
         }
@@ -261,7 +258,7 @@ void TDBSQLParser::ParseCreateAssembly()
     if (SkipKeyword(u"AUTHORIZATION"))
         ReadIdentifier();
     const QString from = PeekTokenView().toString();
-    if (!isKeyword(from, u"FROM")) {
+    if (!IsKeyword(from, u"FROM")) {
         LogParseError(QStringLiteral("CREATE ASSEMBLY ... \"FROM\" EXPECTED BUT \"%1\" FOUND INSTEAD.").arg(from));
         return;
     }
@@ -279,7 +276,7 @@ bool TDBSQLParser::ReadOnOffSetting(const QString &prefix)
     }
     GetTokenView();
     const QString value = GetTokenView().toString();
-    if (!isKeyword(value, u"ON") && !isKeyword(value, u"OFF"))
+    if (!IsKeyword(value, u"ON") && !IsKeyword(value, u"OFF"))
         LogParseError(prefix + QStringLiteral(" = \"ON\"/\"OFF\" ") + QStringLiteral("expected, but \"%1\" found instead.").arg(value));
     return true;
 }
@@ -291,12 +288,12 @@ void TDBSQLParser::ParseCreateQueue()
     const QString withPrefix = QStringLiteral("CREATE QUEUE ... WITH ... ");
     for (;;) {
         const QString option = PeekTokenView().toString();
-        if (isKeyword(option, u"STATUS") || isKeyword(option, u"RETENTION")) {
+        if (IsKeyword(option, u"STATUS") || IsKeyword(option, u"RETENTION")) {
             GetTokenView();
             ReadOnOffSetting(withPrefix + option);
-        } else if (isKeyword(option, u"ACTIVATION") || isKeyword(option, u"POISON_MESSAGE_HANDLING")) {
+        } else if (IsKeyword(option, u"ACTIVATION") || IsKeyword(option, u"POISON_MESSAGE_HANDLING")) {
             GetTokenView();
-            const bool activation = isKeyword(option, u"ACTIVATION");
+            const bool activation = IsKeyword(option, u"ACTIVATION");
             const QString open = PeekTokenView().toString();
             if (open != u"(") {
                 LogParseError(QStringLiteral("CREATE QUEUE ... WITH ... ACTIVATION/POISON_MESSAGE_HANDLING \"(\"expected, but \"%1\" found instead.")
@@ -307,17 +304,17 @@ void TDBSQLParser::ParseCreateQueue()
             for (;;) {
                 const QString item = PeekTokenView().toString();
                 if (!activation) {
-                    if (!isKeyword(item, u"STATUS")) {
+                    if (!IsKeyword(item, u"STATUS")) {
                         LogParseError(QStringLiteral("CREATE QUEUE ... WITH ... POISON_MESSAGE_HANDLING ( \"STATUS\" expected, but \"%1\" found instead.")
                                           .arg(item));
                         return;
                     }
                     GetTokenView();
                     ReadOnOffSetting(QStringLiteral("CREATE QUEUE ... WITH ... POISON_MESSAGE_HANDLING ( ... STATUS"));
-                } else if (isKeyword(item, u"STATUS")) {
+                } else if (IsKeyword(item, u"STATUS")) {
                     GetTokenView();
                     ReadOnOffSetting(QStringLiteral("CREATE QUEUE ... WITH ... ACTIVATION ( ... STATUS"));
-                } else if (isKeyword(item, u"PROCEDURE_NAME")) {
+                } else if (IsKeyword(item, u"PROCEDURE_NAME")) {
                     GetTokenView();
                     if (!SkipKeyword(u"=")) {
                         LogParseError(QStringLiteral("CREATE QUEUE ... WITH ... PROCEDURE_NAME \"=\" expected, but \"%1\" found instead.")
@@ -326,7 +323,7 @@ void TDBSQLParser::ParseCreateQueue()
                     }
                     TQFSQLObjectName procedure;
                     ReadObjectName(procedure);
-                } else if (isKeyword(item, u"MAX_QUEUE_READERS")) {
+                } else if (IsKeyword(item, u"MAX_QUEUE_READERS")) {
                     GetTokenView();
                     if (!SkipKeyword(u"=")) {
                         LogParseError(QStringLiteral("CREATE QUEUE ... WITH ... ACTIVATION ( ... MAX_QUEUE_READERS \"=\" expected, but \"%1\" found instead.")
@@ -334,7 +331,7 @@ void TDBSQLParser::ParseCreateQueue()
                         return;
                     }
                     GetTokenView();
-                } else if (isKeyword(item, u"EXECUTE")) {
+                } else if (IsKeyword(item, u"EXECUTE")) {
                     GetTokenView();
                     if (!SkipKeyword(u"AS")) {
                         LogParseError(QStringLiteral("CREATE QUEUE ... WITH ... ACTIVATION ( ... EXECUTE \"AS\" expected, but \"%1\" found instead.")
@@ -376,13 +373,13 @@ void TDBSQLParser::ParseCreateService()
     if (SkipKeyword(u"AUTHORIZATION"))
         ReadIdentifier();
     QString next = PeekTokenView().toString();
-    if (!isKeyword(next, u"ON")) {
+    if (!IsKeyword(next, u"ON")) {
         LogParseError(QStringLiteral("CREATE SERVICE ... \"ON\" expected, but \"%1\" found instead.").arg(next));
         return;
     }
     GetTokenView();
     next = PeekTokenView().toString();
-    if (!isKeyword(next, u"QUEUE")) {
+    if (!IsKeyword(next, u"QUEUE")) {
         LogParseError(QStringLiteral("CREATE SERVICE ... \"ON\" expected, but \"%1\" found instead.").arg(next));
         return;
     }
@@ -411,19 +408,19 @@ void TDBSQLParser::ParseCreateContract()
     do {
         const QString messageType = ReadIdentifier();
         QString next = PeekTokenView().toString();
-        if (!isKeyword(next, u"SENT")) {
+        if (!IsKeyword(next, u"SENT")) {
             LogParseError(QStringLiteral("CREATE CONTRACT (%1 \"SENT\" expected, but \"%2\" found instead.").arg(messageType, next));
             return;
         }
         GetTokenView();
         next = PeekTokenView().toString();
-        if (!isKeyword(next, u"BY")) {
+        if (!IsKeyword(next, u"BY")) {
             LogParseError(QStringLiteral("CREATE CONTRACT (%1 SENT \"BY\" expected, but \"%2\" found instead.").arg(messageType, next));
             return;
         }
         GetTokenView();
         next = PeekTokenView().toString();
-        if (!isKeyword(next, u"INITIATOR") && !isKeyword(next, u"TARGET") && !isKeyword(next, u"ANY")) {
+        if (!IsKeyword(next, u"INITIATOR") && !IsKeyword(next, u"TARGET") && !IsKeyword(next, u"ANY")) {
             LogParseError(QStringLiteral("CREATE CONTRACT (%1 SENT BY \"INITIATOR\"/\"TARGET\"/\"ANY\" expected, but \"%2\" found instead.")
                               .arg(messageType, next));
             return;
@@ -451,9 +448,9 @@ void TDBSQLParser::ParseCreateMessageType()
     }
     GetTokenView();
     const QString value = PeekTokenView().toString();
-    if (isKeyword(value, u"NONE") || isKeyword(value, u"EMPTY") || isKeyword(value, u"WELL_FORMED_XML")) {
+    if (IsKeyword(value, u"NONE") || IsKeyword(value, u"EMPTY") || IsKeyword(value, u"WELL_FORMED_XML")) {
         GetTokenView();
-    } else if (isKeyword(value, u"VALID_XML")) {
+    } else if (IsKeyword(value, u"VALID_XML")) {
         GetTokenView();
         if (NextTokensAre({u"WITH", u"SCHEMA", u"COLLECTION"})) {
             GetTokenView();

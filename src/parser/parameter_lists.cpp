@@ -1,5 +1,6 @@
 // Argument lists of system procedure calls and parenthesised constant lists.
 #include "parser/parameter_lists.h"
+#include "parser/keyword_match.h"
 
 #include "parser/sql_parser.h"
 
@@ -77,7 +78,7 @@ void TDBSQLParser::ReadParameterList(TQFSQLParams &params)
     for (;;) {
         const QStringView next = PeekTokenView();
         // A call without (more) arguments: the batch ends here.
-        if (next.isEmpty() || next.compare(u"GO", Qt::CaseInsensitive) == 0)
+        if (next.isEmpty() || IsKeyword(next, u"GO"))
             return;
         if (next.startsWith(u'@')) {
             const QString name = GetTokenView().toString();

@@ -5,13 +5,14 @@
 // A body is the longest stretch of script the reader walks through, so the loop appends token
 // views to one growing text and allocates only for string literals.
 #include "parser/sql_parser.h"
+#include "parser/keyword_match.h"
 
 namespace kestrum {
 namespace {
 
 bool isGo(QStringView token)
 {
-    return token.size() == 2 && token.compare(u"GO", Qt::CaseInsensitive) == 0;
+    return token.size() == 2 && IsKeyword(token, u"GO");
 }
 
 // A line of the text that holds only GO (blanks around it allowed).

@@ -1,6 +1,7 @@
 // The statement loop: one batch after the other, the operations each statement records, the
 // message log, the Unicode notices and the work done after the last statement.
 #include "parser/sql_parser.h"
+#include "parser/keyword_match.h"
 
 #include "model/database_structure.h"
 #include "parser/deferred_references.h"
@@ -13,10 +14,6 @@ namespace {
 
 constexpr int kUnicodeNoticeLimit = 50;
 
-bool isKeyword(QStringView token, QStringView keyword)
-{
-    return token.compare(keyword, Qt::CaseInsensitive) == 0;
-}
 
 // The bounds of the text without the blanks and control characters (codes up to 32) around it.
 void trimmedBounds(QStringView text, qsizetype &begin, qsizetype &end)
@@ -125,7 +122,7 @@ void TDBSQLParser::ParseScript(bool skipSystemObjects, const LineProgress &lineP
         const QStringView first = PeekTokenView();
         if (first.isEmpty())
             break; // the end of the script
-        if (isKeyword(first, u"GO")) {
+        if (IsKeyword(first, u"GO")) {
             GetTokenView();
             continue;
         }
@@ -184,19 +181,19 @@ void TDBSQLParser::ParseStatement()
     skipStrayCommentPieces();
     // Each test below is made before its branch reads on, so the view stays valid for them all.
     const QStringView first = GetTokenView();
-    if (isKeyword(first, u"IF"))
+    if (IsKeyword(first, u"IF"))
         ParseIf();
-    else if (isKeyword(first, u"SET"))
+    else if (IsKeyword(first, u"SET"))
         parseSet();
-    else if (isKeyword(first, u"CREATE"))
+    else if (IsKeyword(first, u"CREATE"))
         ParseCreate(false);
-    else if (isKeyword(first, u"ALTER"))
+    else if (IsKeyword(first, u"ALTER"))
         ParseAlter();
-    else if (isKeyword(first, u"EXEC") || isKeyword(first, u"EXECUTE"))
+    else if (IsKeyword(first, u"EXEC") || IsKeyword(first, u"EXECUTE"))
         ParseExec(false);
-    else if (isKeyword(first, u"DROP"))
+    else if (IsKeyword(first, u"DROP"))
         ParseDrop(true);
-    else if (isKeyword(first, u"GO") || first == u";")
+    else if (IsKeyword(first, u"GO") || first == u";")
         return; // «SET QUOTED_IDENTIFIER ON;» ends there: what follows in the batch is read
     else if (first == u":")
         skipSqlcmdLine();
@@ -263,11 +260,11 @@ void TDBSQLParser::parseSet()
 {
     const QString option = GetTokenView().toString();
     const QStringView value = PeekTokenView();
-    const bool on = isKeyword(value, u"ON");
-    if (!on && !isKeyword(value, u"OFF"))
+    const bool on = IsKeyword(value, u"ON");
+    if (!on && !IsKeyword(value, u"OFF"))
         return;
     GetTokenView();
-    if (isKeyword(option, u"QUOTED_IDENTIFIER"))
+    if (IsKeyword(option, u"QUOTED_IDENTIFIER"))
         m_setOptions.Set(TSQLSetOptions::QuotedIdentifier, on);
 }
 
@@ -279,7 +276,7 @@ bool TDBSQLParser::NextTokenStartsStatement()
     };
     const QStringView next = PeekTokenView();
     for (QStringView word : kStatementWords)
-        if (isKeyword(next, word))
+        if (IsKeyword(next, word))
             return true;
     return false;
 }
@@ -288,7 +285,7 @@ void TDBSQLParser::SkipToGo()
 {
     for (;;) {
         const QStringView token = PeekTokenView();
-        if (token.isEmpty() || isKeyword(token, u"GO"))
+        if (token.isEmpty() || IsKeyword(token, u"GO"))
             return;
         GetTokenView();
     }

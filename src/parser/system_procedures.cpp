@@ -3,6 +3,7 @@
 // sp_fulltext_database, sp_droprole and sp_addrolemember; and the bindings that wait for a
 // default or rule defined later in the script.
 #include "parser/sql_parser.h"
+#include "parser/keyword_match.h"
 
 #include "model/database_structure.h"
 #include "model/defaults.h"
@@ -15,10 +16,6 @@
 namespace kestrum {
 namespace {
 
-bool isKeyword(QStringView token, QStringView keyword)
-{
-    return token.compare(keyword, Qt::CaseInsensitive) == 0;
-}
 
 bool isQuoted(const QString &text)
 {
@@ -30,7 +27,7 @@ bool isQuoted(const QString &text)
 bool atCallEnd(TDBSQLParser &parser)
 {
     const QStringView next = parser.PeekTokenView();
-    return next.isEmpty() || next == u";" || isKeyword(next, u"GO") || isKeyword(next, u"END");
+    return next.isEmpty() || next == u";" || IsKeyword(next, u"GO") || IsKeyword(next, u"END");
 }
 
 bool atStringLiteral(TDBSQLParser &parser)
@@ -38,7 +35,7 @@ bool atStringLiteral(TDBSQLParser &parser)
     const QStringView next = parser.PeekTokenView();
     if (next == u"'")
         return true;
-    return isKeyword(next, u"N") && parser.NextTokensAre({u"N", u"'"});
+    return IsKeyword(next, u"N") && parser.NextTokensAre({u"N", u"'"});
 }
 
 // What a constant as written stands for: a string literal ('x' or N'x') without its N and
@@ -161,11 +158,11 @@ void TDBSQLParser::ParseBindDefault()
                 constant.clear();
             else
                 ReadLiteral(true, true, constant);
-            if (isKeyword(parameter, u"@defname")) {
+            if (IsKeyword(parameter, u"@defname")) {
                 position = 1;
-            } else if (isKeyword(parameter, u"@objname")) {
+            } else if (IsKeyword(parameter, u"@objname")) {
                 position = 2;
-            } else if (isKeyword(parameter, u"@futureonly")) {
+            } else if (IsKeyword(parameter, u"@futureonly")) {
                 position = 3;
             } else {
                 LogParseError(QStringLiteral("EXEC SP_BINDEFAULT ... \"@defname\"/\"@objname\"/\"@futureonly\" EXPECTED, \"%1\" FOUND INSTEAD")
@@ -216,7 +213,7 @@ void TDBSQLParser::ParseBindDefault()
     if (parts.size() == 1) {
         auto reference = std::make_unique<TQFSQLUDDTRef>();
         reference->TypeName = StripBrackets(parts[0]);
-        reference->FutureOnly = isKeyword(arguments[2], u"futureonly");
+        reference->FutureOnly = IsKeyword(arguments[2], u"futureonly");
         if (found)
             BindDefaultToType(std::move(reference), defaultName, false);
         else
@@ -446,7 +443,7 @@ void TDBSQLParser::ParseAddExtendedProperty()
         ReadStringConstant(isUnicode, false, text);
         if (isUnicode)
             text.prepend(u'N');
-        else if (isKeyword(text, u"NULL"))
+        else if (IsKeyword(text, u"NULL"))
             text.clear();
     };
 
@@ -522,7 +519,7 @@ bool TDBSQLParser::ParseEmbeddedStatement()
 {
     bool any = false;
     for (;;) {
-        if (isKeyword(PeekTokenView(), u"N") && NextTokensAre({u"N", u"'"}))
+        if (IsKeyword(PeekTokenView(), u"N") && NextTokensAre({u"N", u"'"}))
             GetTokenView();
         else if (PeekTokenView() != u"'")
             return any;
@@ -576,7 +573,7 @@ void TDBSQLParser::ParseExecString()
         int depth = 1;
         for (;;) {
             const QStringView next = PeekTokenView();
-            if (next.isEmpty() || isKeyword(next, u"GO"))
+            if (next.isEmpty() || IsKeyword(next, u"GO"))
                 return;
             if (atStringLiteral(*this)) {
                 QString ignored;
@@ -591,7 +588,7 @@ void TDBSQLParser::ParseExecString()
         }
     }
     const QString next = PeekTokenView().toString();
-    if (!isKeyword(next, u"DECRYPT")) {
+    if (!IsKeyword(next, u"DECRYPT")) {
         LogParseError(QStringLiteral("EXEC(\"DECRYPT\" EXPECTED BUT \"%1\" FOUND INSTEAD").arg(next));
         SkipToGo();
         return;
@@ -599,7 +596,7 @@ void TDBSQLParser::ParseExecString()
     int depth = 1;
     while (depth > 0) {
         const QStringView token = PeekTokenView();
-        if (token.isEmpty() || isKeyword(token, u"GO"))
+        if (token.isEmpty() || IsKeyword(token, u"GO"))
             break;
         if (token == u"(")
             ++depth;

@@ -127,7 +127,7 @@ TDBConstraint *AttachConstraint(TDBSQLParser &parser, TQFSQLTableViewBase &owner
 {
     const auto taken = [&owner](const QString &name) {
         for (const auto &existing : owner.Constraints())
-            if (existing->Name.compare(name, Qt::CaseInsensitive) == 0)
+            if (IsKeyword(existing->Name, name))
                 return true;
         return false;
     };

@@ -3,6 +3,7 @@
 // Small pieces shared by the readers of tables, columns, constraints and indexes. They use
 // only the public reading interface of the statement reader.
 
+#include "parser/keyword_match.h"
 #include "parser/sql_parser.h"
 
 #include <QLatin1StringView>
@@ -24,7 +25,7 @@ namespace tablereader {
 // Case-insensitive keyword test.
 inline bool Is(QStringView token, QLatin1StringView keyword)
 {
-    return token.compare(keyword, Qt::CaseInsensitive) == 0;
+    return IsKeyword(token, keyword);
 }
 
 QString Peek(TDBSQLParser &parser);

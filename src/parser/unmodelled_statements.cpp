@@ -3,6 +3,7 @@
 // collection additions), and reading them must neither report them as faults nor lose the
 // statements that follow them in the batch.
 #include "parser/sql_parser.h"
+#include "parser/keyword_match.h"
 
 #include "model/database_structure.h"
 #include "model/other_objects.h"
@@ -10,16 +11,12 @@
 namespace kestrum {
 namespace {
 
-bool isKeyword(QStringView token, QStringView keyword)
-{
-    return token.compare(keyword, Qt::CaseInsensitive) == 0;
-}
 
 template <std::size_t N>
 bool isOneOf(QStringView token, const QStringView (&words)[N])
 {
     for (QStringView word : words)
-        if (isKeyword(token, word))
+        if (IsKeyword(token, word))
             return true;
     return false;
 }
@@ -66,7 +63,7 @@ void TDBSQLParser::SkipStatement()
 {
     for (;;) {
         const QStringView token = PeekTokenView();
-        if (token.isEmpty() || isKeyword(token, u"GO"))
+        if (token.isEmpty() || IsKeyword(token, u"GO"))
             return;
         GetTokenView();
         if (token == u";" && NextTokenStartsStatement())
@@ -81,7 +78,7 @@ bool TDBSQLParser::ParseUnmodelledCreate(QStringView keyword)
         return true;
     }
     for (const UnsupportedKind &kind : kUnsupportedCreates) {
-        if (!isKeyword(keyword, kind.first))
+        if (!IsKeyword(keyword, kind.first))
             continue;
         if (!kind.second.isEmpty()) {
             if (!NextTokenIs(kind.second))

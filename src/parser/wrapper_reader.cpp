@@ -1,6 +1,7 @@
 // The pieces the IF wrappers are made of: constants, operands, comparisons, conditions joined
 // by AND or OR, and FROM lists with aliases and joins.
 #include "parser/wrapper_reader.h"
+#include "parser/keyword_match.h"
 
 namespace kestrum::wrappers {
 namespace {
@@ -13,15 +14,11 @@ constexpr QStringView kObjectProperties[] = {
 
 } // namespace
 
-bool isKeyword(QStringView token, QStringView keyword)
-{
-    return token.compare(keyword, Qt::CaseInsensitive) == 0;
-}
 
 bool oneOf(QStringView token, std::initializer_list<QStringView> words)
 {
     for (QStringView word : words)
-        if (isKeyword(token, word))
+        if (IsKeyword(token, word))
             return true;
     return false;
 }
@@ -46,13 +43,13 @@ bool endsTableEntry(QStringView token)
 bool WrapperReader::atBatchEnd()
 {
     const QStringView next = p.PeekTokenView();
-    return next.isEmpty() || isKeyword(next, u"GO");
+    return next.isEmpty() || IsKeyword(next, u"GO");
 }
 
 bool WrapperReader::atString()
 {
     const QStringView next = p.PeekTokenView();
-    return next == u"'" || (isKeyword(next, u"N") && p.NextTokensAre({u"N", u"'"}));
+    return next == u"'" || (IsKeyword(next, u"N") && p.NextTokensAre({u"N", u"'"}));
 }
 
 bool WrapperReader::expect(const QString &context, const QStringList &words)
@@ -79,7 +76,7 @@ bool WrapperReader::readConstant(QString &text)
     }
     const QStringView next = peek();
     const QChar first = next.front();
-    if (next == u"-" || next == u"+" || first.isDigit() || first == u'@' || isKeyword(next, u"NULL")) {
+    if (next == u"-" || next == u"+" || first.isDigit() || first == u'@' || IsKeyword(next, u"NULL")) {
         p.ReadLiteral(true, true, text);
         return true;
     }
@@ -116,7 +113,7 @@ bool WrapperReader::readOperand(QString &column, bool positive)
         skipGroup();
         return true;
     }
-    if (next.isEmpty() || next == u")" || next == u"," || next == u"=" || next == u"." || isKeyword(next, u"GO") ||
+    if (next.isEmpty() || next == u")" || next == u"," || next == u"=" || next == u"." || IsKeyword(next, u"GO") ||
         next == u"'" || next == u"<" || next == u">")
         return false;
     column = p.ReadIdentifier();
@@ -125,9 +122,9 @@ bool WrapperReader::readOperand(QString &column, bool positive)
     if (peek() != u"(")
         return true;
     get();
-    if (positive && isKeyword(column, u"OBJECTPROPERTY"))
+    if (positive && IsKeyword(column, u"OBJECTPROPERTY"))
         return readObjectPropertyArguments();
-    if (isKeyword(column, u"OBJECT_ID"))
+    if (IsKeyword(column, u"OBJECT_ID"))
         readConstant(objectIdArgument);
     skipGroup();
     return true;
@@ -141,7 +138,7 @@ bool WrapperReader::readObjectPropertyArguments()
     readConstant(property);
     bool known = false;
     for (QStringView name : kObjectProperties)
-        if (isKeyword(unquoted(property), name))
+        if (IsKeyword(unquoted(property), name))
             known = true;
     if (!known) {
         p.LogParseError(QStringLiteral("OBJECTPROPERTY(id, ... 'Is?\?\?\?\?' EXPECTED, BUT \"%1\" FOUND INSTEAD").arg(property));
@@ -186,7 +183,7 @@ bool WrapperReader::readXtypeList()
                                 .arg(i)
                                 .arg(constant));
             valid = false;
-        } else if (!isKeyword(unquoted(constant), expected[i])) {
+        } else if (!IsKeyword(unquoted(constant), expected[i])) {
             p.LogParseError(QStringLiteral("IF EXISTS UDF DEFINITION APPEARS TO BE NON-STANDARD, XTYPE IN ( ... CONSTANT %1 INVALID, \"%2\" ENCOUNTERED.")
                                 .arg(i)
                                 .arg(constant));
@@ -244,11 +241,11 @@ bool WrapperReader::readComparison(const QString &column, bool positive)
         objectIdArgument.clear();
         if (!readOperand(right, positive))
             return false;
-        if (isKeyword(column, u"parent_object_id"))
+        if (IsKeyword(column, u"parent_object_id"))
             parentObject = objectIdArgument;
         return true;
     }
-    if (isKeyword(op, u"IS")) {
+    if (IsKeyword(op, u"IS")) {
         get();
         accept(u"NOT");
         return accept(u"NULL");
@@ -257,7 +254,7 @@ bool WrapperReader::readComparison(const QString &column, bool positive)
     if (accept(u"LIKE"))
         return readOperand(right, positive);
     if (accept(u"IN")) {
-        if (positive && !negated && isKeyword(column, u"XTYPE"))
+        if (positive && !negated && IsKeyword(column, u"XTYPE"))
             return readXtypeList();
         if (!accept(u"("))
             return false;

@@ -11,7 +11,6 @@
 
 namespace kestrum::wrappers {
 
-bool isKeyword(QStringView token, QStringView keyword);
 bool oneOf(QStringView token, std::initializer_list<QStringView> words);
 // 'x' or N'x' without the N and the quotes.
 QString unquoted(const QString &constant);

@@ -64,3 +64,20 @@ TEST(Literals, NameKeyAgreesWithSameText)
             EXPECT_EQ(SameText(ta, tb), NameKey(ta) == NameKey(tb)) << a << " / " << b;
         }
 }
+
+// The quick ASCII path must decide exactly as the general case-insensitive comparison does.
+TEST(Literals, SameTextDecidesAsTheGeneralComparison)
+{
+    const char *const texts[] = {"WITH", "with", "WiTh", "WITHOUT", "WIT", "@", "`", "[", "{", "_", "a_b", "A_B",
+                                 "Key", "\u212Aey", "Ä", "ä", "ſ", "S", "s", "", "N'x'", "n'X'", "1", "!"};
+    for (const char *a : texts)
+        for (const char *b : texts) {
+            const QString ta = QString::fromUtf8(a), tb = QString::fromUtf8(b);
+            const bool expected = ta.compare(tb, Qt::CaseInsensitive) == 0;
+            EXPECT_EQ(SameText(ta, tb), expected) << a << " / " << b;
+            const QByteArray latin1 = tb.toLatin1();
+            if (QString::fromLatin1(latin1) == tb) {
+                EXPECT_EQ(SameText(ta, QLatin1String(latin1)), expected) << a << " / " << b << " (Latin-1)";
+            }
+        }
+}
