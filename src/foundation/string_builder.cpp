@@ -39,8 +39,8 @@ void TQFStringBuilder::AppendUnchanged(QStringView text)
 {
     if (text.isEmpty())
         return;
-    ensureCapacity(m_text.size() + text.size());
-    m_text.append(text);
+    ensureCapacity(Length() + text.size());
+    m_text.append(text.utf16(), size_t(text.size()));
 }
 
 void TQFStringBuilder::AppendChars(QStringView text)
@@ -56,71 +56,68 @@ TQFStringBuilder &TQFStringBuilder::AppendLine(QStringView text)
 
 void TQFStringBuilder::Insert(qsizetype index, QStringView text)
 {
-    checkRange(index, 0, m_text.size());
+    checkRange(index, 0, Length());
     if (text.isEmpty())
         return;
-    ensureCapacity(m_text.size() + text.size());
-    m_text.insert(index, text.data(), text.size());
+    ensureCapacity(Length() + text.size());
+    m_text.insert(size_t(index), text.utf16(), size_t(text.size()));
 }
 
 void TQFStringBuilder::Delete(qsizetype index, qsizetype count)
 {
-    checkRange(index, count, m_text.size());
-    m_text.remove(index, count);
+    checkRange(index, count, Length());
+    m_text.erase(size_t(index), size_t(count));
 }
 
 void TQFStringBuilder::Clear()
 {
     // Keeps the storage: a builder is usually refilled right away.
-    m_text.resize(0);
+    m_text.clear();
 }
 
 void TQFStringBuilder::SetLength(qsizetype length)
 {
     if (length < 0)
-        throwRange(0, length, m_text.size());
+        throwRange(0, length, Length());
     ensureCapacity(length);
-    if (length <= m_text.size())
-        m_text.truncate(length);
-    else
-        m_text.append(QString(length - m_text.size(), QLatin1Char(' ')));
+    m_text.resize(size_t(length), u' ');
 }
 
 void TQFStringBuilder::SetCapacity(qsizetype capacity)
 {
-    if (capacity < m_text.size())
+    if (capacity < Length())
         throw EQFRangeError(QStringLiteral("Unable to set capacity (%1) < current length (%2)")
                                 .arg(capacity)
-                                .arg(m_text.size()));
+                                .arg(Length()));
     m_capacity = capacity;
-    if (capacity > m_text.capacity())
-        m_text.reserve(capacity);
+    if (size_t(capacity) > m_text.capacity())
+        m_text.reserve(size_t(capacity));
 }
 
 void TQFStringBuilder::checkIndex(qsizetype index) const
 {
-    if (index < 0 || index >= m_text.size())
+    if (index < 0 || index >= Length())
         throw EQFRangeError(QStringLiteral("Index %1 out of bounds (valid range: 0 to %2)")
                                 .arg(index)
-                                .arg(m_text.size() - 1));
+                                .arg(Length() - 1));
 }
 
 QChar TQFStringBuilder::Chars(qsizetype index) const
 {
     checkIndex(index);
-    return m_text.at(index);
+    return QChar(m_text[size_t(index)]);
 }
 
 void TQFStringBuilder::SetChars(qsizetype index, QChar c)
 {
     checkIndex(index);
-    m_text[index] = c;
+    m_text[size_t(index)] = c.unicode();
 }
 
 QString TQFStringBuilder::Substring(qsizetype start, qsizetype count) const
 {
-    checkRange(start, count, m_text.size());
-    return m_text.mid(start, count);
+    checkRange(start, count, Length());
+    return View().mid(start, count).toString();
 }
 
 } // namespace kestrum

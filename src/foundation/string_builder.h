@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <string>
 
 namespace kestrum {
 
@@ -42,8 +43,8 @@ public:
     void Delete(qsizetype index, qsizetype count);
     void Clear();
 
-    qsizetype Length() const { return m_text.size(); }
-    bool IsEmpty() const { return m_text.isEmpty(); }
+    qsizetype Length() const { return qsizetype(m_text.size()); }
+    bool IsEmpty() const { return m_text.empty(); }
     // Shortens the text or pads it with blanks.
     void SetLength(qsizetype length);
 
@@ -56,15 +57,15 @@ public:
 
     // count characters from a 0-based start, range-checked.
     QString Substring(qsizetype start, qsizetype count) const;
-    QString ToString() const { return m_text; }
+    QString ToString() const { return View().toString(); }
     // Valid until the next change of the builder.
-    QStringView View() const { return m_text; }
+    QStringView View() const { return QStringView(m_text.data(), qsizetype(m_text.size())); }
 
     qsizetype IndexOf(QStringView text, qsizetype from = 0, Qt::CaseSensitivity cs = Qt::CaseSensitive) const
     {
-        return m_text.indexOf(text, from, cs);
+        return View().indexOf(text, from, cs);
     }
-    bool EndsWith(QStringView text) const { return m_text.endsWith(text); }
+    bool EndsWith(QStringView text) const { return View().endsWith(text); }
 
 protected:
     // Appends without going through AppendChars: for subclasses that rewrite text themselves.
@@ -74,7 +75,9 @@ private:
     void ensureCapacity(qsizetype needed);
     void checkIndex(qsizetype index) const;
 
-    QString m_text;
+    // A plain character buffer rather than a QString: the script reader appends every token
+    // of a script to a builder, and appending here costs a fraction of QString::append.
+    std::u16string m_text;
     qsizetype m_capacity = kCapacityStep;
 };
 
