@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <cstring>
 
 namespace kestrum {
 
@@ -22,11 +23,11 @@ int CountScriptLines(const QString &fileName)
         const QByteArray block = file.read(1 << 16);
         if (block.isEmpty())
             break;
-        for (qsizetype i = 0; i < block.size(); ++i) {
-            if (block[i] != '\n')
-                continue;
+        const char *const start = block.constData();
+        const char *const end = start + block.size();
+        for (const char *at = start; (at = static_cast<const char *>(std::memchr(at, '\n', size_t(end - at)))); ++at) {
             // In UTF-16 LE a line feed is the byte 0x0A at an even offset, followed by 0x00.
-            if (utf16 && ((offset + i) % 2) != 0)
+            if (utf16 && ((offset + (at - start)) % 2) != 0)
                 continue;
             ++lines;
         }
