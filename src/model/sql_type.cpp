@@ -98,6 +98,12 @@ const QString &TQFSQLType::emptyText()
     return empty;
 }
 
+void TQFSQLType::SetDeclaredTypeName(const QString &name)
+{
+    if (m_typeRare || !name.isEmpty())
+        m_typeRare.Ensure().DeclaredTypeName = name;
+}
+
 void TQFSQLType::SetTypeOwner(const QString &owner)
 {
     if (m_typeRare || !owner.isEmpty())
@@ -127,7 +133,7 @@ bool TQFSQLType::Equals(const TQFSQLType *other) const
 {
     return other && Length == other->Length && IsMax == other->IsMax && Scale == other->Scale
            && Precision == other->Precision && Position == other->Position && TypeCode == other->TypeCode
-           && DeclaredTypeName == other->DeclaredTypeName;
+           && DeclaredTypeName() == other->DeclaredTypeName();
 }
 
 } // namespace kestrum

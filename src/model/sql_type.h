@@ -54,10 +54,12 @@ bool IsUnicodeEquivalent(TSQLFieldType a, TSQLFieldType b);
 // The types whose size is a length (or MAX): char, varchar, nchar, nvarchar, binary, varbinary.
 bool HasLengthSize(TSQLFieldType code);
 
-// The owner of a user-defined type name and the schema collection of a typed XML column: few
-// columns or parameters state either, so they are kept apart from the type itself.
+// The name of a user-defined type as written, its owner and the schema collection of a typed
+// XML column: few columns or parameters state any of them, so they are kept apart from the type
+// itself (a script of large tables holds tens of thousands of columns).
 struct TQFSQLTypeRareParts
 {
+    QString DeclaredTypeName;
     QString TypeOwner;
     QString XmlSchemaCollection;
 };
@@ -77,11 +79,13 @@ public:
     TSQLFieldType TypeCode = TSQLFieldType::ftUnknown;
     // For a typed XML column: DOCUMENT (true) or CONTENT.
     bool IsXmlDocument = false;
-    // The type name as written for a user-defined type or an alternative spelling of a system
-    // type ("DOUBLE PRECISION"); empty otherwise.
-    QString DeclaredTypeName;
 
     TQFSQLType() = default;
+
+    // The type name as written for a user-defined type or an alternative spelling of a system
+    // type ("DOUBLE PRECISION"); empty otherwise.
+    const QString &DeclaredTypeName() const { return m_typeRare ? m_typeRare->DeclaredTypeName : emptyText(); }
+    void SetDeclaredTypeName(const QString &name);
 
     // The owner of a user-defined type name; empty when none was written.
     const QString &TypeOwner() const { return m_typeRare ? m_typeRare->TypeOwner : emptyText(); }

@@ -32,7 +32,7 @@ QString TypeDisplayName(TSQLFieldType code)
 
 QString TypeText(const TQFSQLType &type)
 {
-    return type.DeclaredTypeName.isEmpty() ? TypeDisplayName(type.TypeCode) : type.DeclaredTypeName;
+    return type.DeclaredTypeName().isEmpty() ? TypeDisplayName(type.TypeCode) : type.DeclaredTypeName();
 }
 
 QString SizeText(const TQFSQLType &type)
@@ -56,7 +56,7 @@ TTypeTextParts TypeTextParts(const TQFSQLType &type)
     TTypeTextParts parts;
     if (type.TypeCode == TSQLFieldType::ftUnknown) {
         parts.Owner = type.TypeOwner();
-        parts.Name = type.DeclaredTypeName;
+        parts.Name = type.DeclaredTypeName();
         return parts;
     }
     parts.Name = TypeDisplayName(type.TypeCode);

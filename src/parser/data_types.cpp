@@ -27,7 +27,7 @@ void TDBSQLParser::ParseDataType(bool computed, TQFSQLType &type)
 {
     if (computed) {
         type.TypeCode = TSQLFieldType::ftUnknown;
-        type.DeclaredTypeName = QStringLiteral("<Computed>");
+        type.SetDeclaredTypeName(QStringLiteral("<Computed>"));
         return;
     }
 
@@ -81,12 +81,12 @@ void TDBSQLParser::ParseDataType(bool computed, TQFSQLType &type)
     type.Scale = 0;
     type.Precision = 0;
     if (type.TypeCode == TSQLFieldType::ftUnknown) {
-        type.DeclaredTypeName = name;
+        type.SetDeclaredTypeName(name);
         type.SetTypeOwner(owner);
     } else {
         // An alternative spelling ("DOUBLE PRECISION", "CHARACTER VARYING") is kept as written.
         const bool alternative = written != name || !IsKeyword(keyword, name);
-        type.DeclaredTypeName = alternative ? written : QString();
+        type.SetDeclaredTypeName(alternative ? written : QString());
         type.SetTypeOwner(QString());
     }
 

@@ -46,7 +46,7 @@ TEST(Types, DisplayNamesAndKeywords)
     EXPECT_EQ(FieldTypeFromKeyword(u"dbo.int"), TSQLFieldType::ftUnknown);
 
     TQFSQLType declared = makeType(TSQLFieldType::ftFloat);
-    declared.DeclaredTypeName = QStringLiteral("DOUBLE PRECISION");
+    declared.SetDeclaredTypeName(QStringLiteral("DOUBLE PRECISION"));
     EXPECT_EQ(TypeText(declared), QStringLiteral("DOUBLE PRECISION"));
     EXPECT_EQ(TypeText(makeType(TSQLFieldType::ftMoney)), QStringLiteral("Money"));
 }
@@ -106,10 +106,10 @@ TEST(Types, Equality)
     EXPECT_TRUE(a.Equals(b));
 
     TQFSQLType udt1, udt2;
-    udt1.DeclaredTypeName = QStringLiteral("MyType");
-    udt2.DeclaredTypeName = QStringLiteral("MYTYPE");
+    udt1.SetDeclaredTypeName(QStringLiteral("MyType"));
+    udt2.SetDeclaredTypeName(QStringLiteral("MYTYPE"));
     EXPECT_FALSE(udt1.Equals(udt2)); // the declared name counts exactly
-    udt2.DeclaredTypeName = QStringLiteral("MyType");
+    udt2.SetDeclaredTypeName(QStringLiteral("MyType"));
     udt2.SetTypeOwner(QStringLiteral("dbo"));
     EXPECT_TRUE(udt1.Equals(udt2));
 }
@@ -125,9 +125,9 @@ TEST(Types, TypeTextPartsAndFieldTypeSQL)
     };
     TQFSQLType udt;
     udt.SetTypeOwner(QStringLiteral("dbo"));
-    udt.DeclaredTypeName = QStringLiteral("Phone Number");
+    udt.SetDeclaredTypeName(QStringLiteral("Phone Number"));
     TQFSQLType bareUdt;
-    bareUdt.DeclaredTypeName = QStringLiteral("MyInt");
+    bareUdt.SetDeclaredTypeName(QStringLiteral("MyInt"));
     const Case cases[] = {
         {makeType(F::ftVarChar, 20), "[VarChar](20)", "VarChar(20)"},
         {maxType(F::ftNVarChar), "[NVarChar](MAX)", "NVarChar(MAX)"},

@@ -26,7 +26,7 @@ TEST_P(ComputedRead, ExpressionAndPersistedState)
     EXPECT_TRUE(s.messages.isEmpty()) << s.messages.join(u'\n').toStdString();
     const TQFSQLField &column = s.column("t", "c");
     EXPECT_TRUE(column.IsComputed);
-    EXPECT_EQ(column.DeclaredTypeName, QStringLiteral("<Computed>"));
+    EXPECT_EQ(column.DeclaredTypeName(), QStringLiteral("<Computed>"));
     EXPECT_EQ(column.ComputedDefinition().Text, QString::fromUtf8(c.text));
     EXPECT_EQ(column.IsPersisted, c.persisted);
     EXPECT_EQ(s.table("t")->FieldCount(), 4);

@@ -100,7 +100,7 @@ TEST_P(DataTypes, ReadsTheType)
     EXPECT_EQ(f.IsMax, c.isMax);
     EXPECT_EQ(f.Precision, c.precision);
     EXPECT_EQ(f.Scale, c.scale);
-    EXPECT_EQ(f.DeclaredTypeName, QString::fromUtf8(c.declared));
+    EXPECT_EQ(f.DeclaredTypeName(), QString::fromUtf8(c.declared));
     EXPECT_EQ(f.TypeOwner(), QString::fromUtf8(c.owner));
 }
 
