@@ -1,56 +1,59 @@
 #include "model/script_operation.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace kestrum {
 
 bool TSQLText::fitsLatin1(QStringView text)
 {
-    for (QChar c : text)
-        if (c.unicode() > 0xFF)
-            return false;
-    return true;
+    // No early exit: the loop over the whole text is vectorised, and nearly every text fits.
+    char16_t bits = 0;
+    for (char16_t c : std::u16string_view(text.utf16(), size_t(text.size())))
+        bits |= c;
+    return (bits & 0xFF00) == 0;
+}
+
+QByteArray TSQLText::wideBytes(QStringView text)
+{
+    return QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * qsizetype(sizeof(char16_t)));
+}
+
+QString TSQLText::Get() const
+{
+    if (!m_wide)
+        return QString::fromLatin1(m_bytes);
+    return QString(reinterpret_cast<const QChar *>(m_bytes.constData()), m_bytes.size() / qsizetype(sizeof(char16_t)));
 }
 
 void TSQLText::Set(QStringView text)
 {
-    if (fitsLatin1(text)) {
-        m_wide = false;
-        m_text = QString();
-        m_narrow = text.toLatin1();
-    } else {
-        m_wide = true;
-        m_narrow = QByteArray();
-        m_text = text.toString();
-    }
+    m_wide = !fitsLatin1(text);
+    m_bytes = m_wide ? wideBytes(text) : text.toLatin1();
 }
 
 void TSQLText::AppendLine(QStringView text)
 {
     if (!m_wide && !fitsLatin1(text)) {
-        m_text = QString::fromLatin1(m_narrow);
-        m_narrow = QByteArray();
+        m_bytes = wideBytes(QString::fromLatin1(m_bytes));
         m_wide = true;
     }
     // A table's text grows by a few statements, and every table of a large script keeps its
     // own: a quarter more room at a time keeps the appends linear without the half-empty
     // buffers that doubling leaves behind.
-    const auto grow = [&text](auto &buffer) {
-        const qsizetype needed = buffer.size() + 2 + text.size();
-        if (needed > buffer.capacity())
-            buffer.reserve(std::max(needed, buffer.size() + buffer.size() / 4));
-    };
+    const qsizetype unit = m_wide ? qsizetype(sizeof(char16_t)) : 1;
+    const qsizetype needed = m_bytes.size() + (2 + text.size()) * unit;
+    if (needed > m_bytes.capacity())
+        m_bytes.reserve(std::max(needed, m_bytes.size() + m_bytes.size() / 4));
     if (m_wide) {
-        grow(m_text);
-        m_text.append(QStringView(u"\r\n"));
-        m_text.append(text);
+        m_bytes.append(wideBytes(u"\r\n"));
+        m_bytes.append(wideBytes(text));
         return;
     }
-    grow(m_narrow);
-    m_narrow.append("\r\n", 2);
-    const qsizetype start = m_narrow.size();
-    m_narrow.resize(start + text.size());
-    char *out = m_narrow.data() + start;
+    m_bytes.append("\r\n", 2);
+    const qsizetype start = m_bytes.size();
+    m_bytes.resize(start + text.size());
+    char *out = m_bytes.data() + start;
     for (QChar c : text)
         *out++ = char(c.unicode());
 }

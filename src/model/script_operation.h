@@ -17,25 +17,26 @@ class TQFSQLBaseObject;
 // Every statement of a script keeps its text, so the texts together are as long as the script.
 // A text whose characters all fit in 8 bits (nearly every script) is kept in Latin-1, half the
 // room of UTF-16; a text with any wider character is kept as UTF-16. Either way it reads back
-// exactly as it was set.
+// exactly as it was set, and either way one byte array holds it.
 class TSQLText
 {
 public:
     TSQLText() = default;
     explicit TSQLText(QStringView text) { Set(text); }
 
-    // A string made from the stored text (shared, not copied, when it is stored as UTF-16).
-    QString Get() const { return m_wide ? m_text : QString::fromLatin1(m_narrow); }
+    // A string made from the stored text.
+    QString Get() const;
     void Set(QStringView text);
     // Appends CR LF and the text.
     void AppendLine(QStringView text);
-    bool IsEmpty() const { return m_wide ? m_text.isEmpty() : m_narrow.isEmpty(); }
+    bool IsEmpty() const { return m_bytes.isEmpty(); }
 
 private:
     static bool fitsLatin1(QStringView text);
+    static QByteArray wideBytes(QStringView text);
 
-    QByteArray m_narrow;
-    QString m_text;
+    // Latin-1 characters, or UTF-16 code units when m_wide.
+    QByteArray m_bytes;
     bool m_wide = false;
 };
 

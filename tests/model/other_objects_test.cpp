@@ -151,3 +151,21 @@ TEST(ScriptOperations, CopyIsDeepButSharesTheObject)
     EXPECT_TRUE(copy.SetOptions.Has(TSQLSetOptions::QuotedIdentifier));
     EXPECT_TRUE(copy.ContainsUnicode);
 }
+
+// Texts are kept in 8 bits until a wider character arrives; every form reads back as written.
+TEST(ScriptOperations, TextReadsBackAsWritten)
+{
+    TSQLText text;
+    EXPECT_TRUE(text.IsEmpty());
+    text.Set(u"CREATE TABLE [Café] (a int)");
+    EXPECT_EQ(text.Get(), QStringLiteral("CREATE TABLE [Café] (a int)"));
+    text.AppendLine(u"ALTER TABLE [Café] ADD b int");
+    text.AppendLine(u"EXEC sp_addextendedproperty N'Описание', N'表'");
+    text.AppendLine(u"GRANT SELECT ON [Café] TO x");
+    EXPECT_EQ(text.Get(), QStringLiteral("CREATE TABLE [Café] (a int)\r\nALTER TABLE [Café] ADD b int\r\n"
+                                         "EXEC sp_addextendedproperty N'Описание', N'表'\r\nGRANT SELECT ON [Café] TO x"));
+    text.Set(u"Ω");
+    EXPECT_EQ(text.Get(), QStringLiteral("Ω"));
+    text.Set(u"");
+    EXPECT_TRUE(text.IsEmpty());
+}
