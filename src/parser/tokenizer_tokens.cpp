@@ -24,12 +24,12 @@ bool isLiteralCode(int c)
     return IsWordChar(char16_t(c)) || IsNumberNameChar(char16_t(c));
 }
 
-void appendCode(QString &text, int c)
+void appendCode(std::u16string &text, int c)
 {
     if (c == 0x10000)
-        text.append(QStringView(u"\r\n"));
+        text.append(u"\r\n");
     else
-        text.append(QChar(char16_t(c)));
+        text.push_back(char16_t(c));
 }
 
 void assignView(QString &target, QStringView view)
@@ -359,10 +359,11 @@ void TQFParser::ReadLiteral(bool collapseQuotes, bool raw, QString &text)
     beginCapture();
     skipWhitespace();
     // Collected in a buffer that keeps its room from literal to literal; the caller's string
-    // receives a copy of the literal's own size.
-    static thread_local QString buffer;
-    QString &read = buffer;
-    read.resize(0);
+    // receives a copy of the literal's own size. A plain character buffer: the strings that
+    // carry routines for sp_executesql are read here a character at a time.
+    static thread_local std::u16string buffer;
+    std::u16string &read = buffer;
+    read.clear();
     bool inQuotes = false;
     bool first = true;
     qsizetype width = 0;
@@ -388,7 +389,7 @@ void TQFParser::ReadLiteral(bool collapseQuotes, bool raw, QString &text)
             if (peekCode(nextWidth) == u'\'') {
                 // A doubled quote inside the string.
                 if (!collapseQuotes)
-                    read.append(QLatin1Char('\''));
+                    read.push_back(u'\'');
                 m_column += nextWidth;
                 continue;
             }
@@ -398,9 +399,9 @@ void TQFParser::ReadLiteral(bool collapseQuotes, bool raw, QString &text)
             break; // a closing quote, or a delimiter standing alone
     }
     endCapture();
-    QStringView literal = read;
+    QStringView literal(read.data(), qsizetype(read.size()));
     if (!raw) {
-        const qsizetype n = read.size();
+        const qsizetype n = literal.size();
         if (n >= 3 && (read[0] == u'N' || read[0] == u'n') && read[1] == u'\'' && read[n - 1] == u'\'')
             literal = literal.sliced(2, n - 3);
         else if (n >= 2 && read[0] == u'\'' && read[n - 1] == u'\'')
