@@ -217,6 +217,8 @@ private:
     int m_peekLine = 0;
     qsizetype m_peekColumn = 0;
     int m_peekLevel = 0;
+    // The width of the peeked token when it was a word; 0 otherwise.
+    qsizetype m_peekWordWidth = 0;
 
     bool m_clauseOn = false;
     bool m_clausePaused = false;

@@ -259,22 +259,33 @@ inline void TQFParser::notePeek()
 QStringView TQFParser::readToken(bool peek)
 {
     beginCapture();
-    skipFirstGap();
     qsizetype width = 0;
     QStringView token;
-    if (m_column < m_length && IsTokenChar(m_text[m_column])) {
-        // A word: the common case, scanned here.
-        qsizetype end = m_column + 1;
-        while (IsTokenChar(m_text[end]))
-            ++end;
-        width = end - m_column;
+    bool word = false;
+    if (m_peekWordWidth > 0 && continuesPeek()) {
+        // Readers peek at nearly every token before they take it: a word peeked here a moment
+        // ago is not scanned again.
+        word = true;
+        width = m_peekWordWidth;
         token = QStringView(m_text + m_column, width);
     } else {
-        token = tokenAt(width);
+        skipFirstGap();
+        if (m_column < m_length && IsTokenChar(m_text[m_column])) {
+            // A word: the common case, scanned here.
+            qsizetype end = m_column + 1;
+            while (IsTokenChar(m_text[end]))
+                ++end;
+            word = true;
+            width = end - m_column;
+            token = QStringView(m_text + m_column, width);
+        } else {
+            token = tokenAt(width);
+        }
     }
     if (peek) {
         endCapture();
         notePeek();
+        m_peekWordWidth = word ? width : 0;
         return token;
     }
     m_peekValid = false;
