@@ -36,40 +36,27 @@ inline TAsciiCaseResult CompareAsciiIgnoringCase(const char16_t *a, const Char *
     return TAsciiCaseResult::Equal;
 }
 
+inline const char16_t *textUnits(QStringView text) { return text.utf16(); }
+inline const char *textUnits(QLatin1String text) { return text.data(); }
+
+template <class Text>
+inline bool SameTextQuick(QStringView a, Text b)
+{
+    if (a.size() != b.size())
+        return false;
+    const TAsciiCaseResult quick = CompareAsciiIgnoringCase(a.utf16(), textUnits(b), a.size());
+    if (quick != TAsciiCaseResult::Unsure)
+        return quick == TAsciiCaseResult::Equal;
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
 } // namespace detail
 
 // Case-insensitive comparison of two wide texts. Works on the full Unicode range: texts that
 // differ in characters outside the ANSI code page never compare equal. Case folding maps one
 // character to one, so texts of different lengths never compare equal.
-inline bool SameText(QStringView a, QStringView b)
-{
-    if (a.size() != b.size())
-        return false;
-    switch (detail::CompareAsciiIgnoringCase(a.utf16(), b.utf16(), a.size())) {
-    case detail::TAsciiCaseResult::Equal:
-        return true;
-    case detail::TAsciiCaseResult::Different:
-        return false;
-    case detail::TAsciiCaseResult::Unsure:
-        break;
-    }
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-inline bool SameText(QStringView a, QLatin1String b)
-{
-    if (a.size() != b.size())
-        return false;
-    switch (detail::CompareAsciiIgnoringCase(a.utf16(), b.data(), a.size())) {
-    case detail::TAsciiCaseResult::Equal:
-        return true;
-    case detail::TAsciiCaseResult::Different:
-        return false;
-    case detail::TAsciiCaseResult::Unsure:
-        break;
-    }
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
+inline bool SameText(QStringView a, QStringView b) { return detail::SameTextQuick(a, b); }
+inline bool SameText(QStringView a, QLatin1String b) { return detail::SameTextQuick(a, b); }
 
 // The key under which a name is indexed: two texts have equal keys exactly when SameText
 // holds for them.
