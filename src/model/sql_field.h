@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/interned_text.h"
 #include "model/computed_column.h"
 #include "model/owned_list.h"
 #include "model/sql_type.h"
@@ -53,8 +54,9 @@ public:
     bool IsFileStream = false;
     // PRIMARY KEY was written inside the column definition.
     bool IsInlinePrimaryKey = false;
-    // The COLLATE name (character types only).
-    QString Collation;
+    // The COLLATE name (character types only): nearly every character column of a script names
+    // one of a few collations.
+    TInternedText Collation;
 
     TQFSQLField() = default;
     explicit TQFSQLField(const QString &name) { Name = name; }

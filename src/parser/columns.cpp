@@ -186,11 +186,11 @@ void readColumnAttributes(TDBSQLParser &parser, const TQFSQLObjectName &tableNam
             field.IsFileStream = true;
         } else if (Is(token, QLatin1StringView("COLLATE"))) {
             parser.GetTokenView();
-            // A script names the same collation on column after column: the columns share
-            // one copy of the name instead of holding one each.
-            thread_local QString lastCollation;
+            // A script names the same collation on column after column: the name is looked up
+            // in the shared set only when it changes.
+            thread_local TInternedText lastCollation;
             const QStringView name = parser.GetTokenView();
-            if (name != lastCollation)
+            if (name != lastCollation.Text())
                 lastCollation = name.toString();
             field.Collation = lastCollation;
         } else if (Is(token, QLatin1StringView("IDENTITY")) || Is(token, QLatin1StringView("ROWGUIDCOL"))) {
