@@ -176,6 +176,15 @@ public:
     std::unique_ptr<T> Take() { return std::move(m_object); }
     void Reset() { m_object.reset(); }
 
+    // Sets one member of the object. An absent object is created only for a value worth
+    // keeping, so that clearing a member of a block most owners lack costs nothing.
+    template <class V>
+    void SetMember(V T::*member, const V &value, bool worthKeeping)
+    {
+        if (m_object || worthKeeping)
+            Ensure().*member = value;
+    }
+
 private:
     std::unique_ptr<T> m_object;
 };

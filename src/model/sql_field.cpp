@@ -15,12 +15,6 @@ void TQFSQLField::Assign(const TQFSQLObjectWithProperties &source)
         TQFSQLType::Assign(source);
 }
 
-const QString &TQFSQLField::emptyString()
-{
-    static const QString empty;
-    return empty;
-}
-
 const QVariant &TQFSQLField::DefaultValue() const
 {
     static const QVariant none;
@@ -29,26 +23,22 @@ const QVariant &TQFSQLField::DefaultValue() const
 
 void TQFSQLField::SetDefaultValue(const QVariant &value)
 {
-    if (m_default || value.isValid())
-        m_default.Ensure().Value = value;
+    m_default.SetMember(&TQFSQLFieldDefault::Value, value, value.isValid());
 }
 
 void TQFSQLField::SetDefaultName(const QString &name)
 {
-    if (m_default || !name.isEmpty())
-        m_default.Ensure().Name = name;
+    m_default.SetMember(&TQFSQLFieldDefault::Name, name, !name.isEmpty());
 }
 
 void TQFSQLField::SetIdentitySeed(const QString &seed)
 {
-    if (m_rare || !seed.isEmpty())
-        m_rare.Ensure().IdentitySeed = seed;
+    m_rare.SetMember(&TQFSQLFieldRareParts::IdentitySeed, seed, !seed.isEmpty());
 }
 
 void TQFSQLField::SetIdentityIncrement(const QString &increment)
 {
-    if (m_rare || !increment.isEmpty())
-        m_rare.Ensure().IdentityIncrement = increment;
+    m_rare.SetMember(&TQFSQLFieldRareParts::IdentityIncrement, increment, !increment.isEmpty());
 }
 
 const QVariant &TQFSQLField::WorkingDefault() const
@@ -59,8 +49,7 @@ const QVariant &TQFSQLField::WorkingDefault() const
 
 void TQFSQLField::SetWorkingDefault(const QVariant &value)
 {
-    if (m_rare || value.isValid())
-        m_rare.Ensure().WorkingDefault = value;
+    m_rare.SetMember(&TQFSQLFieldRareParts::WorkingDefault, value, value.isValid());
 }
 
 const TQFComputedColumnDefn &TQFSQLField::ComputedDefinition() const

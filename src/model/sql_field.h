@@ -66,8 +66,8 @@ public:
 
     // The seed and increment of IDENTITY(seed, increment) as written; empty when the column
     // gave none (the server then uses 1, 1). Change scripts need them to re-create the column.
-    const QString &IdentitySeed() const { return m_rare ? m_rare->IdentitySeed : emptyString(); }
-    const QString &IdentityIncrement() const { return m_rare ? m_rare->IdentityIncrement : emptyString(); }
+    const QString &IdentitySeed() const { return m_rare ? m_rare->IdentitySeed : emptyText(); }
+    const QString &IdentityIncrement() const { return m_rare ? m_rare->IdentityIncrement : emptyText(); }
     void SetIdentitySeed(const QString &seed);
     void SetIdentityIncrement(const QString &increment);
     // The value the user entered for a new NOT NULL column while a change script was made;
@@ -81,7 +81,7 @@ public:
     const QVariant &DefaultValue() const;
     void SetDefaultValue(const QVariant &value);
     // The name of the default constraint; empty for an unnamed default.
-    const QString &DefaultName() const { return m_default ? m_default->Name : emptyString(); }
+    const QString &DefaultName() const { return m_default ? m_default->Name : emptyText(); }
     void SetDefaultName(const QString &name);
 
     bool IsNotNull() const { return Nullability == TNullability::NotNull; }
@@ -92,8 +92,6 @@ public:
     static bool IsValue(const QVariant &value) { return value.isValid() && !value.isNull(); }
 
 private:
-    static const QString &emptyString();
-
     TQFOwned<TQFSQLFieldRareParts> m_rare;
     TQFOwned<TQFSQLFieldDefault> m_default;
 };

@@ -100,20 +100,17 @@ const QString &TQFSQLType::emptyText()
 
 void TQFSQLType::SetDeclaredTypeName(const QString &name)
 {
-    if (m_typeRare || !name.isEmpty())
-        m_typeRare.Ensure().DeclaredTypeName = name;
+    m_typeRare.SetMember(&TQFSQLTypeRareParts::DeclaredTypeName, name, !name.isEmpty());
 }
 
 void TQFSQLType::SetTypeOwner(const QString &owner)
 {
-    if (m_typeRare || !owner.isEmpty())
-        m_typeRare.Ensure().TypeOwner = owner;
+    m_typeRare.SetMember(&TQFSQLTypeRareParts::TypeOwner, owner, !owner.isEmpty());
 }
 
 void TQFSQLType::SetXmlSchemaCollection(const QString &collection)
 {
-    if (m_typeRare || !collection.isEmpty())
-        m_typeRare.Ensure().XmlSchemaCollection = collection;
+    m_typeRare.SetMember(&TQFSQLTypeRareParts::XmlSchemaCollection, collection, !collection.isEmpty());
 }
 
 std::unique_ptr<TQFSQLObjectWithProperties> TQFSQLType::Clone() const

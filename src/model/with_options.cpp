@@ -5,6 +5,17 @@
 #include <algorithm>
 
 namespace kestrum {
+namespace {
+
+// Where the option stands in the sorted items, or would stand.
+template <class Items>
+auto positionOf(Items &items, TQFSQLWithOption option)
+{
+    return std::lower_bound(items.begin(), items.end(), quint8(option),
+                            [](const auto &item, quint8 key) { return item.first < key; });
+}
+
+} // namespace
 
 QString TQFSQLWithOptionList::OptionKeyword(TQFSQLWithOption option)
 {
@@ -69,8 +80,7 @@ std::vector<TQFSQLWithOptionList::Item> &TQFSQLWithOptionList::ownItems()
 std::vector<TQFSQLWithOptionList::Item>::const_iterator TQFSQLWithOptionList::find(TQFSQLWithOption option) const
 {
     const std::vector<Item> &items = Items();
-    const auto at = std::lower_bound(items.begin(), items.end(), quint8(option),
-                                     [](const Item &item, quint8 key) { return item.first < key; });
+    const auto at = positionOf(items, option);
     return at != items.end() && at->first == quint8(option) ? at : items.end();
 }
 
@@ -93,8 +103,7 @@ bool TQFSQLWithOptionList::HasValue(TQFSQLWithOption option) const
 void TQFSQLWithOptionList::Set(TQFSQLWithOption option, const QString &value)
 {
     std::vector<Item> &items = ownItems();
-    const auto at = std::lower_bound(items.begin(), items.end(), quint8(option),
-                                     [](const Item &item, quint8 key) { return item.first < key; });
+    const auto at = positionOf(items, option);
     if (at != items.end() && at->first == quint8(option))
         at->second = value;
     else
@@ -106,7 +115,7 @@ void TQFSQLWithOptionList::Remove(TQFSQLWithOption option)
     if (!Has(option))
         return;
     std::vector<Item> &items = ownItems();
-    items.erase(items.begin() + (find(option) - items.cbegin()));
+    items.erase(positionOf(items, option));
     if (items.empty())
         m_items.reset();
 }

@@ -3,7 +3,6 @@
 #include <QString>
 #include <QtGlobal>
 #include <bitset>
-#include <map>
 #include <memory>
 #include <utility>
 #include <vector>

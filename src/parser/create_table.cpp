@@ -89,7 +89,7 @@ void TDBSQLParser::ParseCreateTable(const TQFSQLObjectName &name, TScriptOperati
             LogParseError(QStringLiteral("AFTER TABLE DEFINITION \"%1\" FOUND, IGNORED.").arg(after));
     }
 
-    if (IsKeyword(name.Name, QLatin1StringView("dtproperties"))) {
+    if (SameText(name.Name, QLatin1StringView("dtproperties"))) {
         operation.IsSystemObject = true;
         if (m_skipSystemObjects)
             return;

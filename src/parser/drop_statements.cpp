@@ -114,7 +114,7 @@ void TDBSQLParser::parseDropObject(TScriptOperation **operation)
             ReadObjectName(table);
         }
         const bool systemTable = kind == TScriptObjectType::Table &&
-                                 IsKeyword(name.Name, QLatin1StringView("dtproperties"));
+                                 SameText(name.Name, QLatin1StringView("dtproperties"));
         if (recordsOperation && !name.Name.isEmpty() && !(systemTable && m_skipSystemObjects)) {
             TScriptOperation *added = addDropOperation(kind, name);
             if (added)

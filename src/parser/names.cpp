@@ -29,6 +29,13 @@ void assignParts(const QString *parts, qsizetype n, TQFSQLObjectName &name)
         name.Server = parts[n - 4];
 }
 
+// The caller reads name after name into this one string of its own: its storage is reused
+// rather than replaced.
+bool keepsOwnStorage(const QString &text)
+{
+    return text.capacity() > 0 && text.isDetached();
+}
+
 // Reads the rest of a delimited identifier whose opening delimiter was consumed: tokens up to
 // the closing one, with the whitespace before each kept, so the text inside is kept exactly
 // (comments inside are lost). A doubled closing delimiter stands for one.
@@ -38,7 +45,7 @@ void readDelimited(TDBSQLParser &parser, QStringView closing, QString &text)
     // other string gets the first word, taken as a view, at its own size: nearly every
     // delimited name is one word and the closing delimiter, and a name that is kept should
     // not carry spare room (it is shared with the same name read before, where it can be).
-    const bool reuse = text.capacity() > 0 && text.isDetached();
+    const bool reuse = keepsOwnStorage(text);
     if (reuse)
         text.resize(0);
     else
@@ -112,7 +119,7 @@ void TDBSQLParser::ReadIdentifier(TQuoteKind &quote, QString &text)
         readDelimited(*this, u"\"", text);
     } else {
         quote = TQuoteKind::None;
-        if (text.capacity() > 0 && text.isDetached()) {
+        if (keepsOwnStorage(text)) {
             text.resize(0);
             text += token;
         } else {

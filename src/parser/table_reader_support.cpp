@@ -127,7 +127,7 @@ TDBConstraint *AttachConstraint(TDBSQLParser &parser, TQFSQLTableViewBase &owner
 {
     const auto taken = [&owner](const QString &name) {
         for (const auto &existing : owner.Constraints())
-            if (IsKeyword(existing->Name, name))
+            if (SameText(existing->Name, name))
                 return true;
         return false;
     };
