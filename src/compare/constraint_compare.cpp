@@ -137,12 +137,12 @@ void CompareKeyColumns(const TQFSQLConstraint &a, const TQFSQLConstraint &b, con
     } else if (referencedA != referencedB) {
         ColumnTextFinding(referencedA, referencedB, "secondary", status, description);
     } else if (options.IncludeFileGroupsInCompare && a.FileGroup != b.FileGroup) {
-        if (SameText(a.FileGroup, b.FileGroup)) {
+        if (SameText(a.FileGroup.Text(), b.FileGroup.Text())) {
             RaiseStatus(status, S::CaseDiffers);
         } else {
             RaiseStatus(status, S::Equivalent);
             AppendDescriptionLine(description, QStringLiteral("Device in %1 is \"%2\" and \"%3\" in %4")
-                                                   .arg(SourceSideText(), a.FileGroup, b.FileGroup, TargetSideText()));
+                                                   .arg(SourceSideText(), a.FileGroup.Text(), b.FileGroup.Text(), TargetSideText()));
         }
     }
 }
@@ -173,7 +173,7 @@ void CompareReferencedTables(const TQFSQLConstraint &a, const TQFSQLConstraint &
 QString IncludedColumnsText(const TQFSQLConstraint &constraint)
 {
     QStringList names;
-    for (const auto &column : constraint.IncludedColumns)
+    for (const auto &column : constraint.IncludedColumns())
         names << column->ColumnName;
     return names.join(QStringLiteral(", "));
 }
@@ -182,7 +182,7 @@ QString IncludedColumnsText(const TQFSQLConstraint &constraint)
 QStringList SortedIncludedColumns(const TQFSQLConstraint &constraint)
 {
     QStringList names;
-    for (const auto &column : constraint.IncludedColumns)
+    for (const auto &column : constraint.IncludedColumns())
         names << column->ColumnName;
     std::sort(names.begin(), names.end(), [](const QString &x, const QString &y) {
         const QString keyX = NameKey(x);
@@ -324,12 +324,12 @@ bool SameDefinition(const TQFSQLConstraint &a, const TQFSQLConstraint &b)
         || a.IsUnique != b.IsUnique || a.Kind != b.Kind || a.ForReplication != b.ForReplication
         || a.IsColumnStore != b.IsColumnStore || a.IsHash != b.IsHash)
         return false;
-    if (a.FileGroup != b.FileGroup || a.FileStreamFileGroup != b.FileStreamFileGroup || a.CheckText != b.CheckText
-        || a.XmlIndexFor != b.XmlIndexFor)
+    if (a.FileGroup != b.FileGroup || a.FileStreamFileGroup() != b.FileStreamFileGroup() || a.CheckText != b.CheckText
+        || a.XmlIndexFor() != b.XmlIndexFor())
         return false;
     if (a.Kind == TConstraintKind::ckDefault && a.ColumnName != b.ColumnName)
         return false;
-    if (!SameColumnList(a.Columns, b.Columns) || !SameColumnList(a.IncludedColumns, b.IncludedColumns))
+    if (!SameColumnList(a.Columns, b.Columns) || !SameColumnList(a.IncludedColumns(), b.IncludedColumns()))
         return false;
     if (a.ReferencedColumns.size() != b.ReferencedColumns.size())
         return false;

@@ -159,11 +159,11 @@ QString TDBConstraint::ColumnListSQL(const TSQLScripter &scripter) const
                          ? QString()
                          : QLatin1Char('(') + quotedColumns(scripter, Columns, true) + QLatin1Char(')');
     // INCLUDE belongs right after the key columns: CREATE INDEX accepts it only before WITH.
-    if (!IncludedColumns.IsEmpty())
-        result += QStringLiteral(" INCLUDE (") + quotedColumns(scripter, IncludedColumns, false) + QLatin1Char(')');
-    if (PrimaryXmlIndex) {
-        result += QStringLiteral(" USING XML INDEX ") + QuotedObjectName(scripter, PrimaryXmlIndex->Name);
-        const QString kind = XmlIndexFor.trimmed().toUpper();
+    if (!IncludedColumns().IsEmpty())
+        result += QStringLiteral(" INCLUDE (") + quotedColumns(scripter, IncludedColumns(), false) + QLatin1Char(')');
+    if (PrimaryXmlIndex()) {
+        result += QStringLiteral(" USING XML INDEX ") + QuotedObjectName(scripter, PrimaryXmlIndex()->Name);
+        const QString kind = XmlIndexFor().trimmed().toUpper();
         if (kind == QLatin1String("VALUE") || kind == QLatin1String("PATH") || kind == QLatin1String("PROPERTY"))
             result += QStringLiteral(" FOR ") + kind;
     }
@@ -246,7 +246,7 @@ QString TDBConstraint::ConstraintSQL(const TSQLScripter &scripter) const
                       .arg(ForReplication ? QString() : QStringLiteral(" NOT FOR REPLICATION"), CheckText);
         break;
     case TConstraintKind::ckDefault:
-        result += QStringLiteral(" DEFAULT (%1) FOR %2").arg(DefaultText, QuotedObjectName(scripter, ColumnName));
+        result += QStringLiteral(" DEFAULT (%1) FOR %2").arg(DefaultText(), QuotedObjectName(scripter, ColumnName));
         break;
     default:
         break;

@@ -24,8 +24,8 @@ QString NameCompareText(TNameCompareResult result)
 
 TNameCompareResult CompareObjectNames(const TQFSQLObjectName &a, const TQFSQLObjectName &b)
 {
-    if (SameText(a.Database, b.Database) && SameText(a.Owner, b.Owner) && SameText(a.Name, b.Name)) {
-        if (a.Database == b.Database && a.Owner == b.Owner && a.Name == b.Name)
+    if (SameText(a.Database(), b.Database()) && SameText(a.Owner, b.Owner) && SameText(a.Name, b.Name)) {
+        if (a.Database() == b.Database() && a.Owner == b.Owner && a.Name == b.Name)
             return TNameCompareResult::Exact;
         return TNameCompareResult::CaseDiffers;
     }

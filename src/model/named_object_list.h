@@ -109,7 +109,7 @@ public:
     // The first item whose name Equals name (owner-tolerant, case ignored).
     T *ByName(const TQFSQLObjectName &name) const
     {
-        if (!name.VariableName.isEmpty()) {
+        if (!name.VariableName().isEmpty()) {
             for (const auto &item : m_items)
                 if (item->ObjectName && name.Equals(*item->ObjectName))
                     return item.get();

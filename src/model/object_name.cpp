@@ -14,11 +14,30 @@ std::unique_ptr<TQFSQLObjectName> TQFSQLObjectName::Clone() const
     return std::make_unique<TQFSQLObjectName>(*this);
 }
 
+const QString &TQFSQLObjectName::emptyText()
+{
+    static const QString empty;
+    return empty;
+}
+
+void TQFSQLObjectName::SetVariableName(const QString &name)
+{
+    m_rare.SetMember(&TQFSQLObjectNameRareParts::VariableName, name, !name.isEmpty());
+}
+
+void TQFSQLObjectName::SetServer(const QString &server)
+{
+    m_rare.SetMember(&TQFSQLObjectNameRareParts::Server, server, !server.isEmpty());
+}
+
+void TQFSQLObjectName::SetDatabase(const QString &database)
+{
+    m_rare.SetMember(&TQFSQLObjectNameRareParts::Database, database, !database.isEmpty());
+}
+
 void TQFSQLObjectName::Assign(const TQFSQLObjectName &source)
 {
-    VariableName = source.VariableName;
-    Server = source.Server;
-    Database = source.Database;
+    m_rare = source.m_rare;
     Owner = source.Owner;
     Name = source.Name;
 }
@@ -44,15 +63,15 @@ bool TQFSQLObjectName::Equals(const TQFSQLObjectName *other) const
 {
     if (!other)
         return false;
-    if (!VariableName.isEmpty())
-        return SameText(VariableName, other->VariableName);
+    if (!VariableName().isEmpty())
+        return SameText(VariableName(), other->VariableName());
     return SameOwner(*other) && SameText(Name, other->Name);
 }
 
 QString TQFSQLObjectName::EqualityKey() const
 {
-    if (!VariableName.isEmpty())
-        return QLatin1Char('\x01') + NameKey(VariableName);
+    if (!VariableName().isEmpty())
+        return QLatin1Char('\x01') + NameKey(VariableName());
     const QString owner = HasDefaultOwner() ? kDbo : NameKey(Owner);
     // The separator cannot occur in a key made of a real owner, so "a.b"+"c" and "a"+"b.c"
     // stay apart.
@@ -61,16 +80,16 @@ QString TQFSQLObjectName::EqualityKey() const
 
 QString TQFSQLObjectName::DisplayText(bool omitOwnerWhenLocal) const
 {
-    if (!VariableName.isEmpty())
-        return VariableName;
-    const bool remote = !Database.isEmpty() || !Server.isEmpty();
+    if (!VariableName().isEmpty())
+        return VariableName();
+    const bool remote = !Database().isEmpty() || !Server().isEmpty();
     QString result = Name;
     if (!omitOwnerWhenLocal || remote)
         result = (Owner.isEmpty() ? kDbo : Owner) + QLatin1Char('.') + result;
     if (remote)
-        result = Database + QLatin1Char('.') + result;
-    if (!Server.isEmpty())
-        result = Server + QLatin1Char('.') + result;
+        result = Database() + QLatin1Char('.') + result;
+    if (!Server().isEmpty())
+        result = Server() + QLatin1Char('.') + result;
     return result;
 }
 
@@ -84,11 +103,11 @@ QString TQFSQLObjectName::ShortText(bool omitDbo) const
 QString TQFSQLObjectName::QuotedText(const TSQLScripter &scripter, bool omitDbo, bool omitEmptyOwner,
                                      bool quoteOnlyWhenNeeded) const
 {
-    if (!VariableName.isEmpty()) {
+    if (!VariableName().isEmpty()) {
         // A table variable is never bracketed: [@t] would name a table called "@t".
-        return ConditionalQuoted(scripter, VariableName, true);
+        return ConditionalQuoted(scripter, VariableName(), true);
     }
-    const bool remote = !Database.isEmpty() || !Server.isEmpty();
+    const bool remote = !Database().isEmpty() || !Server().isEmpty();
     QString result = ConditionalQuoted(scripter, Name, quoteOnlyWhenNeeded);
     const bool ownerCounts = !Owner.isEmpty() && (!omitDbo || !IsDbo());
     if (remote || ownerCounts) {
@@ -100,9 +119,9 @@ QString TQFSQLObjectName::QuotedText(const TSQLScripter &scripter, bool omitDbo,
     if (remote) {
         if (omitEmptyOwner && Owner.isEmpty())
             result = QLatin1Char('.') + result;
-        result = ConditionalQuoted(scripter, Database, quoteOnlyWhenNeeded) + QLatin1Char('.') + result;
-        if (!Server.isEmpty())
-            result = ConditionalQuoted(scripter, Server, quoteOnlyWhenNeeded) + QLatin1Char('.') + result;
+        result = ConditionalQuoted(scripter, Database(), quoteOnlyWhenNeeded) + QLatin1Char('.') + result;
+        if (!Server().isEmpty())
+            result = ConditionalQuoted(scripter, Server(), quoteOnlyWhenNeeded) + QLatin1Char('.') + result;
     }
     return result;
 }

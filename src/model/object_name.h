@@ -1,11 +1,23 @@
 #pragma once
 
+#include "model/owned_list.h"
+
 #include <QString>
 #include <memory>
 
 namespace kestrum {
 
 class TSQLScripter;
+
+// The parts of a name that hardly any name in a script states: a table variable's name, a
+// server and a database. Kept apart so that the names of tens of thousands of objects and
+// operations do not carry their room.
+struct TQFSQLObjectNameRareParts
+{
+    QString VariableName;
+    QString Server;
+    QString Database;
+};
 
 // A multi-part SQL Server object name. Parts are held as written, without quotes.
 //
@@ -14,10 +26,6 @@ class TSQLScripter;
 class TQFSQLObjectName
 {
 public:
-    // The name of a table variable. When set it alone is the name; the other parts are ignored.
-    QString VariableName;
-    QString Server;
-    QString Database;
     // The owner or schema; empty when the script did not qualify the name.
     QString Owner;
     QString Name;
@@ -30,6 +38,15 @@ public:
     virtual ~TQFSQLObjectName() = default;
 
     virtual std::unique_ptr<TQFSQLObjectName> Clone() const;
+
+    // The name of a table variable. When set it alone is the name; the other parts are ignored.
+    const QString &VariableName() const { return m_rare ? m_rare->VariableName : emptyText(); }
+    void SetVariableName(const QString &name);
+    const QString &Server() const { return m_rare ? m_rare->Server : emptyText(); }
+    void SetServer(const QString &server);
+    const QString &Database() const { return m_rare ? m_rare->Database : emptyText(); }
+    void SetDatabase(const QString &database);
+
     // Copies the five parts.
     void Assign(const TQFSQLObjectName &source);
 
@@ -57,6 +74,11 @@ public:
                        bool quoteOnlyWhenNeeded) const;
     // Quoted owner.name, or the quoted name alone when there is no owner.
     QString QualifiedQuoted(const TSQLScripter &scripter) const;
+
+private:
+    static const QString &emptyText();
+
+    TQFOwned<TQFSQLObjectNameRareParts> m_rare;
 };
 
 // The name of a column of a table.

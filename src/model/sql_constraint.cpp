@@ -57,7 +57,40 @@ TQFSQLConstraintField *TQFSQLConstraint::AddColumn(const QString &columnName, TS
 
 TQFSQLConstraintField *TQFSQLConstraint::AddIncludedColumn(const QString &columnName)
 {
-    return IncludedColumns.Add(std::make_unique<TQFSQLConstraintField>(columnName));
+    return m_rare.Ensure().IncludedColumns.Add(std::make_unique<TQFSQLConstraintField>(columnName));
+}
+
+const QString &TQFSQLConstraint::emptyText()
+{
+    static const QString empty;
+    return empty;
+}
+
+const TQFOwnedList<TQFSQLConstraintField> &TQFSQLConstraint::IncludedColumns() const
+{
+    static const TQFOwnedList<TQFSQLConstraintField> none;
+    return m_rare ? m_rare->IncludedColumns : none;
+}
+
+void TQFSQLConstraint::SetPrimaryXmlIndex(std::unique_ptr<TQFSQLObjectName> name)
+{
+    if (m_rare || name)
+        m_rare.Ensure().PrimaryXmlIndex = std::move(name);
+}
+
+void TQFSQLConstraint::SetDefaultText(const QString &text)
+{
+    m_rare.SetMember(&TQFSQLConstraintRareParts::DefaultText, text, !text.isEmpty());
+}
+
+void TQFSQLConstraint::SetFileStreamFileGroup(const QString &fileGroup)
+{
+    m_rare.SetMember(&TQFSQLConstraintRareParts::FileStreamFileGroup, fileGroup, !fileGroup.isEmpty());
+}
+
+void TQFSQLConstraint::SetXmlIndexFor(const QString &kind)
+{
+    m_rare.SetMember(&TQFSQLConstraintRareParts::XmlIndexFor, kind, !kind.isEmpty());
 }
 
 } // namespace kestrum

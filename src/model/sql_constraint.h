@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/interned_text.h"
 #include "model/base_objects.h"
 #include "model/constraint_field.h"
 #include "model/owned_list.h"
@@ -34,43 +35,50 @@ QString ReferentialActionText(TReferentialAction action);
 
 // A primary key, foreign key, unique, check or default constraint, an index or an XML index.
 // Name is the constraint or index name; IsUnnamed marks a name the script did not give.
+// What only some indexes and defaults state: kept apart so that the keys, checks and foreign
+// keys of a large script (tens of thousands of them) do not carry its room.
+struct TQFSQLConstraintRareParts
+{
+    // The INCLUDE columns of an index.
+    TQFOwnedList<TQFSQLConstraintField> IncludedColumns;
+    // For a secondary XML index, the primary XML index of USING XML INDEX; may be absent.
+    TQFOwned<TQFSQLObjectName> PrimaryXmlIndex;
+    // The value of a default constraint.
+    QString DefaultText;
+    QString FileStreamFileGroup;
+    // The FOR clause of a secondary XML index: VALUE, PATH or PROPERTY.
+    QString XmlIndexFor;
+};
+
 class TQFSQLConstraint : public TQFSQLSimpleNamedObject
 {
 public:
     TReferentialAction OnDelete = TReferentialAction::raNone;
     TReferentialAction OnUpdate = TReferentialAction::raNone;
-    // False means NOT FOR REPLICATION.
-    bool ForReplication = true;
-    // A PRIMARY XML index.
-    bool IsPrimaryXml = false;
-    bool IsClustered = false;
-    bool IsUnique = false;
-    // A COLUMNSTORE index: stored by column, and in its clustered form without key columns.
-    bool IsColumnStore = false;
-    // A HASH index or key of a memory-optimized table (its BUCKET_COUNT is among the options).
-    bool IsHash = false;
     TConstraintKind Kind = TConstraintKind::ckNone;
+    // The flags are single bits: a script of large tables holds tens of thousands of keys.
+    // False means NOT FOR REPLICATION.
+    bool ForReplication : 1 = true;
+    // A PRIMARY XML index.
+    bool IsPrimaryXml : 1 = false;
+    bool IsClustered : 1 = false;
+    bool IsUnique : 1 = false;
+    // A COLUMNSTORE index: stored by column, and in its clustered form without key columns.
+    bool IsColumnStore : 1 = false;
+    // A HASH index or key of a memory-optimized table (its BUCKET_COUNT is among the options).
+    bool IsHash : 1 = false;
     // The key columns in order.
     TQFOwnedList<TQFSQLConstraintField> Columns;
-    // The INCLUDE columns of an index.
-    TQFOwnedList<TQFSQLConstraintField> IncludedColumns;
     // The referenced columns of a foreign key, in order.
     QStringList ReferencedColumns;
     // The table a foreign key references; may be absent.
     TQFOwned<TQFSQLObjectName> ReferencedTable;
-    // For a secondary XML index, the primary XML index of USING XML INDEX; may be absent.
-    TQFOwned<TQFSQLObjectName> PrimaryXmlIndex;
     // The column of a default constraint (DEFAULT ... FOR column).
     QString ColumnName;
-    // The value of a default constraint.
-    QString DefaultText;
-    // The ON filegroup (or partition scheme).
-    QString FileGroup;
-    QString FileStreamFileGroup;
+    // The ON filegroup (or partition scheme): one of the few a database has.
+    TInternedText FileGroup;
     // The condition of a check constraint.
     QString CheckText;
-    // The FOR clause of a secondary XML index: VALUE, PATH or PROPERTY.
-    QString XmlIndexFor;
     TQFSQLWithOptionList Options;
 
     TQFSQLConstraint() = default;
@@ -83,6 +91,25 @@ public:
     TQFSQLConstraintField *AddColumn(const QString &columnName, TSortOrder order = TSortOrder::NotGiven);
     TQFSQLConstraintField *AddIncludedColumn(const QString &columnName);
     bool IsIndex() const { return Kind == TConstraintKind::ckIndex || Kind == TConstraintKind::ckXmlIndex; }
+
+    // The INCLUDE columns of an index.
+    const TQFOwnedList<TQFSQLConstraintField> &IncludedColumns() const;
+    // For a secondary XML index, the primary XML index of USING XML INDEX; null when absent.
+    const TQFSQLObjectName *PrimaryXmlIndex() const { return m_rare ? m_rare->PrimaryXmlIndex.get() : nullptr; }
+    void SetPrimaryXmlIndex(std::unique_ptr<TQFSQLObjectName> name);
+    // The value of a default constraint.
+    const QString &DefaultText() const { return m_rare ? m_rare->DefaultText : emptyText(); }
+    void SetDefaultText(const QString &text);
+    const QString &FileStreamFileGroup() const { return m_rare ? m_rare->FileStreamFileGroup : emptyText(); }
+    void SetFileStreamFileGroup(const QString &fileGroup);
+    // The FOR clause of a secondary XML index: VALUE, PATH or PROPERTY.
+    const QString &XmlIndexFor() const { return m_rare ? m_rare->XmlIndexFor : emptyText(); }
+    void SetXmlIndexFor(const QString &kind);
+
+private:
+    static const QString &emptyText();
+
+    TQFOwned<TQFSQLConstraintRareParts> m_rare;
 };
 
 } // namespace kestrum

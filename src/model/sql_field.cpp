@@ -18,27 +18,27 @@ void TQFSQLField::Assign(const TQFSQLObjectWithProperties &source)
 const QVariant &TQFSQLField::DefaultValue() const
 {
     static const QVariant none;
-    return m_default ? m_default->Value : none;
+    return m_values ? m_values->DefaultValue : none;
 }
 
 void TQFSQLField::SetDefaultValue(const QVariant &value)
 {
-    m_default.SetMember(&TQFSQLFieldDefault::Value, value, value.isValid());
+    m_values.SetMember(&TQFSQLFieldValueParts::DefaultValue, value, value.isValid());
 }
 
 void TQFSQLField::SetDefaultName(const QString &name)
 {
-    m_default.SetMember(&TQFSQLFieldDefault::Name, name, !name.isEmpty());
+    m_values.SetMember(&TQFSQLFieldValueParts::DefaultName, name, !name.isEmpty());
 }
 
 void TQFSQLField::SetIdentitySeed(const QString &seed)
 {
-    m_rare.SetMember(&TQFSQLFieldRareParts::IdentitySeed, seed, !seed.isEmpty());
+    m_values.SetMember(&TQFSQLFieldValueParts::IdentitySeed, TInternedText(seed), !seed.isEmpty());
 }
 
 void TQFSQLField::SetIdentityIncrement(const QString &increment)
 {
-    m_rare.SetMember(&TQFSQLFieldRareParts::IdentityIncrement, increment, !increment.isEmpty());
+    m_values.SetMember(&TQFSQLFieldValueParts::IdentityIncrement, TInternedText(increment), !increment.isEmpty());
 }
 
 const QVariant &TQFSQLField::WorkingDefault() const

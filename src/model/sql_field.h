@@ -13,47 +13,48 @@ namespace kestrum {
 // Nullability of a column as written.
 enum class TNullability : quint8 { NotStated = 0, NotNull = 1, Null = 2 };
 
-// What few columns have: a computed definition, an identity seed and increment, a working
-// default. Kept apart so that an ordinary column does not carry their room (a script of large
-// tables holds tens of thousands of columns).
+// What few columns have: a computed definition and a working default. Kept apart so that an
+// ordinary column does not carry their room (a script of large tables holds tens of thousands
+// of columns).
 struct TQFSQLFieldRareParts
 {
-    QString IdentitySeed;
-    QString IdentityIncrement;
     QVariant WorkingDefault;
     TQFComputedColumnDefn ComputedDefinition;
 };
 
-// A column's default: its value and the name of its constraint. Most columns have none, so the
-// pair takes no room in a column until one is set.
-struct TQFSQLFieldDefault
+// How a column fills new rows: its default (value and constraint name) and its identity seed
+// and increment. Most columns state neither, so these take no room in a column until one is
+// set. Seeds and increments are nearly always the same few numbers, so they are shared.
+struct TQFSQLFieldValueParts
 {
-    QVariant Value;
-    QString Name;
+    QVariant DefaultValue;
+    QString DefaultName;
+    TInternedText IdentitySeed;
+    TInternedText IdentityIncrement;
 };
 
 // A table column: its type (the base class) and everything else its definition states.
 class TQFSQLField : public TQFSQLType
 {
 public:
-    // The one-byte members stand together so that they share one word.
-    bool IsIdentity = false;
-    bool IsRowGuidCol = false;
-    // Part of the primary key.
-    bool IsKey = false;
+    // The small members share one word, the flags as single bits.
     TNullability Nullability = TNullability::NotStated;
-    // The default name was made up by the server (DF__...), not written by the user.
-    bool IsDefaultSystemNamed = false;
-    // The default was written inside the column definition rather than added as a constraint.
-    bool IsInlineDefault = false;
-    bool IsComputed = false;
     // 0 not stated, 1 PERSISTED, 2 NOT PERSISTED.
     quint8 IsPersisted = 0;
+    bool IsIdentity : 1 = false;
+    bool IsRowGuidCol : 1 = false;
+    // Part of the primary key.
+    bool IsKey : 1 = false;
+    // The default name was made up by the server (DF__...), not written by the user.
+    bool IsDefaultSystemNamed : 1 = false;
+    // The default was written inside the column definition rather than added as a constraint.
+    bool IsInlineDefault : 1 = false;
+    bool IsComputed : 1 = false;
     // The identity is NOT FOR REPLICATION.
-    bool NotForReplication = false;
-    bool IsFileStream = false;
+    bool NotForReplication : 1 = false;
+    bool IsFileStream : 1 = false;
     // PRIMARY KEY was written inside the column definition.
-    bool IsInlinePrimaryKey = false;
+    bool IsInlinePrimaryKey : 1 = false;
     // The COLLATE name (character types only): nearly every character column of a script names
     // one of a few collations.
     TInternedText Collation;
@@ -66,8 +67,8 @@ public:
 
     // The seed and increment of IDENTITY(seed, increment) as written; empty when the column
     // gave none (the server then uses 1, 1). Change scripts need them to re-create the column.
-    const QString &IdentitySeed() const { return m_rare ? m_rare->IdentitySeed : emptyText(); }
-    const QString &IdentityIncrement() const { return m_rare ? m_rare->IdentityIncrement : emptyText(); }
+    const QString &IdentitySeed() const { return m_values ? m_values->IdentitySeed.Text() : emptyText(); }
+    const QString &IdentityIncrement() const { return m_values ? m_values->IdentityIncrement.Text() : emptyText(); }
     void SetIdentitySeed(const QString &seed);
     void SetIdentityIncrement(const QString &increment);
     // The value the user entered for a new NOT NULL column while a change script was made;
@@ -81,7 +82,7 @@ public:
     const QVariant &DefaultValue() const;
     void SetDefaultValue(const QVariant &value);
     // The name of the default constraint; empty for an unnamed default.
-    const QString &DefaultName() const { return m_default ? m_default->Name : emptyText(); }
+    const QString &DefaultName() const { return m_values ? m_values->DefaultName : emptyText(); }
     void SetDefaultName(const QString &name);
 
     bool IsNotNull() const { return Nullability == TNullability::NotNull; }
@@ -93,7 +94,7 @@ public:
 
 private:
     TQFOwned<TQFSQLFieldRareParts> m_rare;
-    TQFOwned<TQFSQLFieldDefault> m_default;
+    TQFOwned<TQFSQLFieldValueParts> m_values;
 };
 
 } // namespace kestrum

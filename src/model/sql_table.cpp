@@ -122,7 +122,7 @@ void TQFSQLTable::AddDefaultConstraint(const TQFSQLConstraint &constraint)
         throw EQFInternalError(
             QStringLiteral("Unable to find field \"%1\" in table \"%2\"").arg(constraint.ColumnName, BareName()));
     field->SetDefaultName(constraint.Name);
-    field->SetDefaultValue(constraint.DefaultText);
+    field->SetDefaultValue(constraint.DefaultText());
     field->IsInlineDefault = false;
 }
 

@@ -69,16 +69,19 @@ struct TQFSQLTypeRareParts
 class TQFSQLType : public TQFSQLSimpleNamedObject
 {
 public:
+    // The members are ordered and sized to pack tightly: a script of large tables holds tens
+    // of thousands of columns. Precision and scale are at most 38 on the server (53 for a
+    // float's precision); the reader keeps larger numbers within the 16 bits.
     // The length was given as MAX (or -1); Length is then -1.
     bool IsMax = false;
-    qint32 Length = 0;
-    qint32 Scale = 0;
-    qint32 Precision = 0;
-    // Ordinal position in the column or parameter list, from 1.
-    qint32 Position = 0;
     TSQLFieldType TypeCode = TSQLFieldType::ftUnknown;
     // For a typed XML column: DOCUMENT (true) or CONTENT.
     bool IsXmlDocument = false;
+    qint32 Length = 0;
+    qint16 Scale = 0;
+    qint16 Precision = 0;
+    // Ordinal position in the column or parameter list, from 1.
+    qint32 Position = 0;
 
     TQFSQLType() = default;
 

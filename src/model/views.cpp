@@ -37,8 +37,8 @@ void TQFSQLView::AssignFrom(const TQFSQLTableViewBase &other)
 
 TQFSQLAliasedTableRef *TQFSQLView::AddTableRef(const TQFSQLObjectName &tableName, const QString &alias)
 {
-    if (CTE && !CTE->Name.isEmpty() && tableName.Owner.isEmpty() && tableName.Database.isEmpty()
-        && tableName.Server.isEmpty() && SameText(tableName.Name, CTE->Name))
+    if (CTE && !CTE->Name.isEmpty() && tableName.Owner.isEmpty() && tableName.Database().isEmpty()
+        && tableName.Server().isEmpty() && SameText(tableName.Name, CTE->Name))
         return nullptr;
     return TableRefs.Add(std::make_unique<TQFSQLAliasedTableRef>(tableName, alias));
 }

@@ -64,17 +64,16 @@ QString TQFSQLWithOptionList::OptionDefault(TQFSQLWithOption option)
 const std::vector<TQFSQLWithOptionList::Item> &TQFSQLWithOptionList::Items() const
 {
     static const std::vector<Item> kNone;
-    return m_items ? *m_items : kNone;
+    return m_items ? m_items->Items : kNone;
 }
 
 std::vector<TQFSQLWithOptionList::Item> &TQFSQLWithOptionList::ownItems()
 {
     if (!m_items)
-        m_items = std::make_shared<std::vector<Item>>();
-    else if (m_items.use_count() > 1)
-        m_items = std::make_shared<std::vector<Item>>(*m_items);
-    // Created or copied here, so this list alone holds the items.
-    return const_cast<std::vector<Item> &>(*m_items);
+        m_items = new SharedItems;
+    else
+        m_items.detach();
+    return m_items->Items;
 }
 
 std::vector<TQFSQLWithOptionList::Item>::const_iterator TQFSQLWithOptionList::find(TQFSQLWithOption option) const
@@ -164,7 +163,7 @@ TQFSQLWithOptionSet TQFSQLWithOptionList::NonDefaultSet() const
 
 void TQFSQLWithOptionList::Squeeze()
 {
-    if (m_items && m_items->capacity() > m_items->size())
+    if (m_items && m_items->Items.capacity() > m_items->Items.size())
         ownItems().shrink_to_fit();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QExplicitlySharedDataPointer>
+#include <QSharedData>
 #include <QString>
 #include <QtGlobal>
 #include <bitset>
@@ -47,8 +49,8 @@ public:
     // The value that counts as not set (the server default): "OFF", "0" or "ON".
     static QString OptionDefault(TQFSQLWithOption option);
 
-    int Count() const { return m_items ? int(m_items->size()) : 0; }
-    bool IsEmpty() const { return !m_items || m_items->empty(); }
+    int Count() const { return m_items ? int(m_items->Items.size()) : 0; }
+    bool IsEmpty() const { return !m_items || m_items->Items.empty(); }
     bool Has(TQFSQLWithOption option) const;
     // Empty when absent.
     QString ValueOf(TQFSQLWithOption option) const;
@@ -90,9 +92,15 @@ private:
     // The items of this list alone, copied first when they are shared.
     std::vector<Item> &ownItems();
 
+    struct SharedItems : QSharedData
+    {
+        std::vector<Item> Items;
+    };
+
     // Sorted by option; null when the list is empty. A list holds a handful of options: one
-    // block for all of them, not a tree node each.
-    std::shared_ptr<const std::vector<Item>> m_items;
+    // block for all of them, not a tree node each, shared by equal lists (one pointer wide, as
+    // every key and index of a script holds one).
+    QExplicitlySharedDataPointer<SharedItems> m_items;
 };
 
 // Hands out one shared copy of each distinct option list, so that the thousands of indexes and

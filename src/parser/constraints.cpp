@@ -217,7 +217,9 @@ void readDefaultFor(TDBSQLParser &parser, TDBConstraint &constraint)
 {
     // The value is usually parenthesised, as the server scripts it; a bare value is valid
     // T-SQL too and is read the same way.
-    parser.ParseDefaultExpression(constraint.DefaultText);
+    QString value;
+    parser.ParseDefaultExpression(value);
+    constraint.SetDefaultText(value);
     const QString forWord = Peek(parser);
     if (!Is(forWord, QLatin1StringView("FOR"))) {
         parser.LogParseError(QStringLiteral("ALTER TABLE ... CONSTRAINT ... DEFAULT (...) \"FOR\" EXPECTED, \"%1\" FOUND INSTEAD").arg(forWord));
@@ -313,8 +315,7 @@ bool TDBSQLParser::ParseConstraint(const TQFSQLObjectName &tableName, TDBConstra
         break;
     }
 
-    QString textImage;
-    ParseFileGroups(constraint.FileGroup, textImage, constraint.FileStreamFileGroup);
+    ParseConstraintFileGroups(constraint);
 
     if (constraint.IsUnnamed)
         constraint.Name = constraint.GenerateName(tableName.Name);
@@ -381,6 +382,16 @@ void TDBSQLParser::ParseIndexWithOptions(TQFSQLWithOptionList &options, bool sev
     if (parenthesised)
         Accept(*this, QLatin1StringView(")"));
     m_withOptionLists.Share(options);
+}
+
+void TDBSQLParser::ParseConstraintFileGroups(TQFSQLConstraint &constraint)
+{
+    QString data = constraint.FileGroup;
+    QString textImage;
+    QString fileStream = constraint.FileStreamFileGroup();
+    ParseFileGroups(data, textImage, fileStream);
+    constraint.FileGroup = data;
+    constraint.SetFileStreamFileGroup(fileStream);
 }
 
 bool TDBSQLParser::ParseFileGroups(QString &data, QString &textImage, QString &fileStream)

@@ -94,8 +94,7 @@ void TDBSQLParser::ParseCreateIndex(const TQFSQLObjectName &indexName, bool uniq
                 GetTokenView();
                 skipFilter(*this);
             } else if (Is(next, QLatin1StringView("ON")) || Is(next, QLatin1StringView("FILESTREAM_ON"))) {
-                QString textImage;
-                ParseFileGroups(index->FileGroup, textImage, index->FileStreamFileGroup);
+                ParseConstraintFileGroups(*index);
             } else {
                 break;
             }
@@ -145,13 +144,13 @@ void TDBSQLParser::ParseCreateXmlIndex(const TQFSQLObjectName &indexName, bool p
                 GetTokenView();
                 auto primaryName = std::make_unique<TQFSQLObjectName>();
                 ReadObjectName(*primaryName);
-                index->PrimaryXmlIndex = std::move(primaryName);
+                index->SetPrimaryXmlIndex(std::move(primaryName));
                 if (Accept(*this, QLatin1StringView("FOR"))) {
                     const QString kind = Peek(*this);
                     if (Is(kind, QLatin1StringView("VALUE")) || Is(kind, QLatin1StringView("PATH")) ||
                         Is(kind, QLatin1StringView("PROPERTY"))) {
                         GetTokenView();
-                        index->XmlIndexFor = kind.toUpper();
+                        index->SetXmlIndexFor(kind.toUpper());
                     } else {
                         LogParseError(QStringLiteral("CREATE [PRIMARY] XML INDEX ... ON ... ( ... ) USING XML INDEX ... FOR "
                                                      "\"VALUE\"/\"PATH\"/\"PROPERTY\" EXPECTED, BUT \"%1\" FOUND")

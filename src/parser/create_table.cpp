@@ -46,8 +46,7 @@ std::unique_ptr<TDBConstraint> readInlineIndex(TDBSQLParser &parser)
                        QStringLiteral("CREATE INDEX ... ( ... \")\" EXPECTED, BUT \"%1\" FOUND"));
     if (parser.NextTokenIs(u"WITH"))
         parser.ParseIndexWithOptions(index->Options, true);
-    QString textImage;
-    parser.ParseFileGroups(index->FileGroup, textImage, index->FileStreamFileGroup);
+    parser.ParseConstraintFileGroups(*index);
     return index;
 }
 

@@ -614,7 +614,7 @@ private:
     {
         if (Is(name.Name, QLatin1StringView("dtproperties")))
             m_systemView = true;
-        const bool local = name.Owner.isEmpty() && name.Database.isEmpty() && name.Server.isEmpty();
+        const bool local = name.Owner.isEmpty() && name.Database().isEmpty() && name.Server().isEmpty();
         if (local && m_cteNames.contains(name.Name, Qt::CaseInsensitive))
             return; // the query's own common table expression
         m_view.AddTableRef(name, alias);

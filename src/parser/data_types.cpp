@@ -5,6 +5,9 @@
 
 #include "model/sql_type.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace kestrum {
 
 using namespace tablereader;
@@ -20,6 +23,19 @@ bool hasFractionalSeconds(const TQFSQLType &type, const QString &keyword)
 }
 
 constexpr int kDefaultFractionalSeconds = 7;
+
+// A precision or scale as written (an integer); a number the server would refuse anyway is
+// kept at the nearest the model holds rather than wrapped.
+qint16 typeNumber(QStringView integer)
+{
+    constexpr qlonglong lowest = std::numeric_limits<qint16>::min();
+    constexpr qlonglong highest = std::numeric_limits<qint16>::max();
+    bool ok = false;
+    const qlonglong value = integer.toLongLong(&ok);
+    if (!ok)
+        return integer.startsWith(u'-') ? qint16(lowest) : qint16(highest);
+    return qint16(std::clamp(value, lowest, highest));
+}
 
 } // namespace
 
@@ -140,11 +156,11 @@ void TDBSQLParser::ParseDataType(bool computed, TQFSQLType &type)
             LogParseError(QStringLiteral("FIELD TYPE (%1) REQUIRES PRECISION AND SCALE, BUT (\"%2\" NOT INTEGER!")
                               .arg(written, precision));
         } else {
-            type.Precision = precision.toInt();
+            type.Precision = typeNumber(precision);
             if (Accept(*this, QLatin1StringView(","))) {
                 const QStringView scale = GetTokenView();
                 if (IsInteger(scale))
-                    type.Scale = scale.toInt();
+                    type.Scale = typeNumber(scale);
                 else
                     LogParseError(QStringLiteral("FIELD TYPE (%1) REQUIRES PRECISION AND SCALE, BUT (<n>,\"%2\" NOT INTEGER!")
                                       .arg(written, scale));
@@ -196,7 +212,7 @@ void TDBSQLParser::ParseDataType(bool computed, TQFSQLType &type)
     if (!numbers.isEmpty() && IsInteger(numbers.at(0).trimmed()))
         type.Length = numbers.at(0).trimmed().toInt();
     if (numbers.size() > 1 && IsInteger(numbers.at(1).trimmed()))
-        type.Scale = numbers.at(1).trimmed().toInt();
+        type.Scale = typeNumber(numbers.at(1).trimmed());
 }
 
 } // namespace kestrum

@@ -24,9 +24,9 @@ void assignParts(const QString *parts, qsizetype n, TQFSQLObjectName &name)
     if (n >= 2)
         name.Owner = parts[n - 2];
     if (n >= 3)
-        name.Database = parts[n - 3];
+        name.SetDatabase(parts[n - 3]);
     if (n >= 4)
-        name.Server = parts[n - 4];
+        name.SetServer(parts[n - 4]);
 }
 
 // The caller reads name after name into this one string of its own: its storage is reused

@@ -16,6 +16,7 @@ namespace kestrum {
 
 class TDBStructure;
 class TDBConstraint;
+class TQFSQLConstraint;
 class TQFSQLField;
 class TQFSQLObjectName;
 class TQFSQLTable;
@@ -192,6 +193,8 @@ public:
                          bool unnamed, bool inAlterTable);
     void ParseIndexWithOptions(TQFSQLWithOptionList &options, bool severalAllowed);
     bool ParseFileGroups(QString &data, QString &textImage, QString &fileStream);
+    // The ON and FILESTREAM_ON clauses of a key or index (a TEXTIMAGE_ON there is read and dropped).
+    void ParseConstraintFileGroups(TQFSQLConstraint &constraint);
     // columnStore: CREATE [CLUSTERED|NONCLUSTERED] COLUMNSTORE INDEX, whose clustered form
     // names no columns.
     void ParseCreateIndex(const TQFSQLObjectName &indexName, bool unique, bool clustered, bool columnStore = false);

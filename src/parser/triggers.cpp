@@ -59,7 +59,7 @@ const QHash<QString, int> &ddlOrdinals()
 // A trigger ON DATABASE or ON ALL SERVER fires on DDL events, not on table changes.
 bool isDdlScope(const TQFSQLObjectName &on)
 {
-    return on.Owner.isEmpty() && on.Database.isEmpty() &&
+    return on.Owner.isEmpty() && on.Database().isEmpty() &&
            (Is(on.Name, QLatin1StringView("DATABASE")) || Is(on.Name, QLatin1StringView("ALL")));
 }
 

@@ -122,7 +122,7 @@ TEST(Constraints, CreateAndDropSQLForEveryKind)
     auto checkNfr = check;
     checkNfr.ForReplication = false;
     auto defaultConstraint = make(TConstraintKind::ckDefault, QStringLiteral("DF_Amount"));
-    defaultConstraint.DefaultText = QStringLiteral("0");
+    defaultConstraint.SetDefaultText(QStringLiteral("0"));
     defaultConstraint.ColumnName = QStringLiteral("Amount");
     auto index = make(TConstraintKind::ckIndex, QStringLiteral("IX_Date"), {"Date", "Id"});
     index.Columns.At(0)->SortOrder = TSortOrder::Asc;
@@ -132,8 +132,8 @@ TEST(Constraints, CreateAndDropSQLForEveryKind)
     auto primaryXml = make(TConstraintKind::ckXmlIndex, QStringLiteral("PXML_Doc"), {"Doc"});
     primaryXml.IsPrimaryXml = true;
     auto secondaryXml = make(TConstraintKind::ckXmlIndex, QStringLiteral("XML_Doc_Path"), {"Doc"});
-    secondaryXml.PrimaryXmlIndex = std::make_unique<TQFSQLObjectName>(QStringLiteral("PXML_Doc"));
-    secondaryXml.XmlIndexFor = QStringLiteral("path");
+    secondaryXml.SetPrimaryXmlIndex(std::make_unique<TQFSQLObjectName>(QStringLiteral("PXML_Doc")));
+    secondaryXml.SetXmlIndexFor(QStringLiteral("path"));
 
     struct Case
     {
@@ -443,7 +443,7 @@ TEST(Constraints, CopiesAreDeep)
     EXPECT_EQ(assigned.OnUpdate, TReferentialAction::raSetNull);
     ASSERT_EQ(assigned.Columns.Count(), 1);
     EXPECT_EQ(assigned.Columns.At(0)->ColumnName, QStringLiteral("a"));
-    EXPECT_EQ(assigned.IncludedColumns.Count(), 1);
+    EXPECT_EQ(assigned.IncludedColumns().Count(), 1);
     EXPECT_NE(assigned.ReferencedTable.get(), copy.ReferencedTable.get());
 }
 

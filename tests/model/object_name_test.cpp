@@ -11,8 +11,8 @@ TQFSQLObjectName name(const QString &owner, const QString &object, const QString
                       const QString &server = {})
 {
     TQFSQLObjectName result(owner, object);
-    result.Database = database;
-    result.Server = server;
+    result.SetDatabase(database);
+    result.SetServer(server);
     return result;
 }
 
@@ -54,13 +54,13 @@ TEST(ObjectName, EqualsIgnoresServerAndDatabaseAndUsesVariableNameAlone)
     EXPECT_FALSE(name("dbo", "T").Equals(nullptr));
 
     TQFSQLObjectName a, b;
-    a.VariableName = QStringLiteral("@Result");
+    a.SetVariableName(QStringLiteral("@Result"));
     a.Name = QStringLiteral("x");
-    b.VariableName = QStringLiteral("@RESULT");
+    b.SetVariableName(QStringLiteral("@RESULT"));
     b.Name = QStringLiteral("y");
     EXPECT_TRUE(a.Equals(b));
     EXPECT_EQ(a.EqualityKey(), b.EqualityKey());
-    b.VariableName.clear();
+    b.SetVariableName(QString());
     EXPECT_FALSE(a.Equals(b));
     EXPECT_NE(a.EqualityKey(), b.EqualityKey());
 }
@@ -140,7 +140,7 @@ TEST(ObjectName, DisplayAndShortText)
         EXPECT_EQ(c.name.DisplayText(c.omitOwnerWhenLocal), QString::fromUtf8(c.expected));
 
     TQFSQLObjectName variable = name("dbo", "T", "D");
-    variable.VariableName = QStringLiteral("@t");
+    variable.SetVariableName(QStringLiteral("@t"));
     EXPECT_EQ(variable.DisplayText(), QStringLiteral("@t"));
 
     EXPECT_EQ(name("dbo", "T").ShortText(true), QStringLiteral("T"));

@@ -125,14 +125,14 @@ TEST(Quoting, QuotedTextOfNames)
     };
     for (const auto &c : cases) {
         TQFSQLObjectName name(QString::fromLatin1(c.owner), QString::fromLatin1(c.name));
-        name.Server = QString::fromLatin1(c.server);
-        name.Database = QString::fromLatin1(c.database);
+        name.SetServer(QString::fromLatin1(c.server));
+        name.SetDatabase(QString::fromLatin1(c.database));
         EXPECT_EQ(name.QuotedText(v70, c.omitDbo, c.omitEmptyOwner, c.onlyWhenNeeded), QString::fromLatin1(c.expected))
             << c.expected;
     }
 
     TQFSQLObjectName variable(QStringLiteral("x"));
-    variable.VariableName = QStringLiteral("@Result");
+    variable.SetVariableName(QStringLiteral("@Result"));
     EXPECT_EQ(variable.QuotedText(v70, false, false, false), QStringLiteral("@Result"));
 
     EXPECT_EQ(TQFSQLObjectName(QStringLiteral("T")).QualifiedQuoted(v70), QStringLiteral("[T]"));

@@ -77,7 +77,7 @@ TEST(Routines, ParametersByNameAndDeepCopies)
     function.AddParam(std::move(param));
     auto result = std::make_unique<TQFSQLTableType>();
     result->Table.ObjectName = TQFSQLObjectName().Clone();
-    result->Table.ObjectName->VariableName = QStringLiteral("@result");
+    result->Table.ObjectName->SetVariableName(QStringLiteral("@result"));
     function.ReturnType = std::move(result);
     function.SchemaBinding = true;
 
@@ -95,7 +95,7 @@ TEST(Routines, ParametersByNameAndDeepCopies)
     EXPECT_EQ(copy->ParamAt(0)->Direction, TParamDirection::Input);
     auto *tableType = dynamic_cast<TQFSQLTableType *>(copy->ReturnType.get());
     ASSERT_NE(tableType, nullptr);
-    EXPECT_EQ(tableType->Table.ObjectName->VariableName, QStringLiteral("@result"));
+    EXPECT_EQ(tableType->Table.ObjectName->VariableName(), QStringLiteral("@result"));
 
     EXPECT_EQ(ParamDirectionText(TParamDirection::Unknown), QStringLiteral("Unknown"));
     EXPECT_EQ(ParamDirectionText(TParamDirection::Output), QStringLiteral("Output"));

@@ -52,7 +52,7 @@ TEST(Tables, AddDefaultConstraint)
 
     TDBConstraint defaultConstraint(TConstraintKind::ckDefault, QStringLiteral("DF_Orders_Amount"));
     defaultConstraint.ColumnName = QStringLiteral("AMOUNT");
-    defaultConstraint.DefaultText = QStringLiteral("(0)");
+    defaultConstraint.SetDefaultText(QStringLiteral("(0)"));
     orders.AddDefaultConstraint(defaultConstraint);
     const TQFSQLField *amount = orders.FieldAt(0);
     EXPECT_EQ(amount->DefaultName(), QStringLiteral("DF_Orders_Amount"));

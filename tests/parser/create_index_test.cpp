@@ -33,8 +33,8 @@ TEST(CreateIndex, AttachedToItsTableWithEveryClause)
     EXPECT_EQ(ix->Columns.At(0)->SortOrder, TSortOrder::Asc);
     EXPECT_EQ(ix->Columns.At(1)->ColumnName, QStringLiteral("b"));
     EXPECT_EQ(ix->Columns.At(1)->SortOrder, TSortOrder::Desc);
-    ASSERT_EQ(ix->IncludedColumns.Count(), 1);
-    EXPECT_EQ(ix->IncludedColumns.At(0)->ColumnName, QStringLiteral("c"));
+    ASSERT_EQ(ix->IncludedColumns().Count(), 1);
+    EXPECT_EQ(ix->IncludedColumns().At(0)->ColumnName, QStringLiteral("c"));
     EXPECT_EQ(ix->Options.ValueOf(TQFSQLWithOption::woFillFactor), QStringLiteral("80"));
     EXPECT_EQ(ix->Options.ValueOf(TQFSQLWithOption::woOnline), QStringLiteral("OFF"));
     EXPECT_EQ(ix->FileGroup, QStringLiteral("IDX"));
@@ -90,15 +90,15 @@ TEST(CreateIndex, XmlIndexes)
     EXPECT_TRUE(primary->IsPrimaryXml);
     EXPECT_FALSE(primary->IsClustered);
     EXPECT_FALSE(primary->IsUnique);
-    EXPECT_FALSE(primary->PrimaryXmlIndex);
+    EXPECT_FALSE(primary->PrimaryXmlIndex());
     EXPECT_TRUE(primary->Options.Has(TQFSQLWithOption::woPadIndex));
     TDBConstraint *path = s.constraint("t", "XP_d");
     ASSERT_TRUE(path);
     EXPECT_FALSE(path->IsPrimaryXml);
-    ASSERT_TRUE(path->PrimaryXmlIndex);
-    EXPECT_EQ(path->PrimaryXmlIndex->Name, QStringLiteral("PXML_d"));
-    EXPECT_EQ(path->XmlIndexFor, QStringLiteral("PATH"));
-    EXPECT_EQ(s.constraint("t", "XV")->XmlIndexFor, QStringLiteral("VALUE"));
+    ASSERT_TRUE(path->PrimaryXmlIndex());
+    EXPECT_EQ(path->PrimaryXmlIndex()->Name, QStringLiteral("PXML_d"));
+    EXPECT_EQ(path->XmlIndexFor(), QStringLiteral("PATH"));
+    EXPECT_EQ(s.constraint("t", "XV")->XmlIndexFor(), QStringLiteral("VALUE"));
 }
 
 TEST(CreateIndex, XmlIndexMessages)

@@ -11,7 +11,7 @@ namespace {
 
 QString parts(const TQFSQLObjectName &name)
 {
-    return QStringList{name.Server, name.Database, name.Owner, name.Name}.join(u'|');
+    return QStringList{name.Server(), name.Database(), name.Owner, name.Name}.join(u'|');
 }
 
 } // namespace
