@@ -14,48 +14,87 @@ bool TSQLText::fitsLatin1(QStringView text)
     return (bits & 0xFF00) == 0;
 }
 
-QByteArray TSQLText::wideBytes(QStringView text)
+QByteArray TSQLText::bytes() const
 {
-    return QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * qsizetype(sizeof(char16_t)));
+    qsizetype total = 0;
+    for (const Piece &piece : m_pieces)
+        total += piece.Size;
+    QByteArray result(total, Qt::Uninitialized);
+    char *out = result.data();
+    for (const Piece &piece : m_pieces) {
+        piece.Block->Read(piece.Offset, piece.Size, out);
+        out += piece.Size;
+    }
+    return result;
 }
 
 QString TSQLText::Get() const
 {
+    const QByteArray all = bytes();
     if (!m_wide)
-        return QString::fromLatin1(m_bytes);
-    return QString(reinterpret_cast<const QChar *>(m_bytes.constData()), m_bytes.size() / qsizetype(sizeof(char16_t)));
+        return QString::fromLatin1(all);
+    return QString(reinterpret_cast<const QChar *>(all.constData()), all.size() / qsizetype(sizeof(char16_t)));
 }
 
-void TSQLText::Set(QStringView text)
+void TSQLText::appendBytes(const char *data, qsizetype size, TSQLTextStore *store)
 {
-    m_wide = !fitsLatin1(text);
-    m_bytes = m_wide ? wideBytes(text) : text.toLatin1();
-}
-
-void TSQLText::AppendLine(QStringView text)
-{
-    if (!m_wide && !fitsLatin1(text)) {
-        m_bytes = wideBytes(QString::fromLatin1(m_bytes));
-        m_wide = true;
-    }
-    // A table's text grows by a few statements, and every table of a large script keeps its
-    // own: a quarter more room at a time keeps the appends linear without the half-empty
-    // buffers that doubling leaves behind.
-    const qsizetype unit = m_wide ? qsizetype(sizeof(char16_t)) : 1;
-    const qsizetype needed = m_bytes.size() + (2 + text.size()) * unit;
-    if (needed > m_bytes.capacity())
-        m_bytes.reserve(std::max(needed, m_bytes.size() + m_bytes.size() / 4));
-    if (m_wide) {
-        m_bytes.append(wideBytes(u"\r\n"));
-        m_bytes.append(wideBytes(text));
+    if (!store) {
+        // A block of its own, exactly as large as the bytes.
+        TSQLTextBlockRef block(new TSQLTextBlock(size));
+        block->Write(data, size);
+        block->Seal(false);
+        m_pieces.push_back(Piece{block, 0, quint32(size)});
         return;
     }
-    m_bytes.append("\r\n", 2);
-    const qsizetype start = m_bytes.size();
-    m_bytes.resize(start + text.size());
-    char *out = m_bytes.data() + start;
-    for (QChar c : text)
-        *out++ = char(c.unicode());
+    while (size > 0) {
+        const TSQLTextBlockRef &block = store->OpenBlock();
+        const qsizetype part = std::min(size, block->Free());
+        const qsizetype at = block->Write(data, part);
+        // Lines appended one after another to the same text stay one piece.
+        if (!m_pieces.empty() && m_pieces.back().Block == block && m_pieces.back().Offset + m_pieces.back().Size == at)
+            m_pieces.back().Size += quint32(part);
+        else
+            m_pieces.push_back(Piece{block, quint32(at), quint32(part)});
+        data += part;
+        size -= part;
+    }
+}
+
+void TSQLText::appendText(QStringView text, TSQLTextStore *store)
+{
+    if (m_wide) {
+        appendBytes(reinterpret_cast<const char *>(text.utf16()), text.size() * qsizetype(sizeof(char16_t)), store);
+        return;
+    }
+    // Latin-1 in slices through a small buffer: no string as long as the text is made.
+    char buffer[4096];
+    for (qsizetype done = 0; done < text.size();) {
+        const qsizetype part = std::min(text.size() - done, qsizetype(sizeof(buffer)));
+        for (qsizetype i = 0; i < part; ++i)
+            buffer[i] = char(text[done + i].unicode());
+        appendBytes(buffer, part, store);
+        done += part;
+    }
+}
+
+void TSQLText::Set(QStringView text, TSQLTextStore *store)
+{
+    m_pieces.clear();
+    m_wide = !fitsLatin1(text);
+    appendText(text, store);
+}
+
+void TSQLText::AppendLine(QStringView text, TSQLTextStore *store)
+{
+    if (!m_wide && !fitsLatin1(text)) {
+        // A first wide character: the text so far is written again as UTF-16.
+        const QString before = Get();
+        m_pieces.clear();
+        m_wide = true;
+        appendText(before, store);
+    }
+    appendText(u"\r\n", store);
+    appendText(text, store);
 }
 
 QString OperationKindText(TScriptOperationKind kind)

@@ -81,6 +81,8 @@ public:
 
     void SetStructure(TDBStructure *structure) { m_structure = structure; }
     TDBStructure *Structure() const { return m_structure; }
+    // Where the statements' texts are kept (packed) while the script is read.
+    TSQLTextStore &TextStore() { return m_texts; }
     const TDBSQLParserOptions &Options() const { return m_options; }
 
     // Reads the open script to its end (see OpenScript). lineProgress receives the current
@@ -338,6 +340,7 @@ private:
     // The indexes and keys of a script share their equal option lists.
     TQFSQLWithOptionListPool m_withOptionLists;
     TIdentifierCache m_identifiers;
+    TSQLTextStore m_texts;
 };
 
 } // namespace kestrum

@@ -135,6 +135,8 @@ void TDBSQLParser::ParseScript(bool skipSystemObjects, const LineProgress &lineP
     }
 
     afterLastStatement();
+    // The last texts are packed before the structure is handed on.
+    m_texts.Close();
     SetCaptureOn(false);
 }
 
@@ -356,7 +358,7 @@ void TDBSQLParser::finishStatement(int textLine)
         operation->EndLine = lastLine;
         operation->ContainsUnicode = unicode;
         operation->SetOptions = m_setOptions;
-        operation->SQLText.Set(text);
+        operation->SQLText.Set(text, &m_texts);
         // The object's own SQL text is what its reader made of the statement (the normalised
         // body of a routine, the query of a view): the comparison reads it so that comments and
         // layout alone make no difference. The batch as written goes beside it.

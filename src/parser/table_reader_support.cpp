@@ -166,9 +166,9 @@ void AppendToCreatingOperation(TDBSQLParser &parser, const TQFSQLBaseObject &obj
         if (operation->Object != &object || !operation->IsCreate())
             continue;
         if (operation->SupplementaryText.IsEmpty())
-            operation->SupplementaryText.Set(text);
+            operation->SupplementaryText.Set(text, &parser.TextStore());
         else
-            operation->SupplementaryText.AppendLine(text);
+            operation->SupplementaryText.AppendLine(text, &parser.TextStore());
         return;
     }
 }
