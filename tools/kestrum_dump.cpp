@@ -150,12 +150,12 @@ int dumpScript(const QString &path, bool skipSystemObjects, const TDBSQLParserOp
     if (structure.UnknownCount() > 0) {
         out() << "Unknown statements (" << structure.UnknownCount() << "):\n";
         for (const auto &object : structure.UnknownObjects)
-            out() << "  " << firstLine(object->StatementText) << "\n";
+            out() << "  " << firstLine(object->StatementText.Get()) << "\n";
     }
     if (structure.UnsupportedCount() > 0) {
         out() << "Unsupported statements (" << structure.UnsupportedCount() << "):\n";
         for (const auto &object : structure.UnsupportedObjects)
-            out() << "  " << object->Description << " | " << firstLine(object->StatementText) << "\n";
+            out() << "  " << object->Description << " | " << firstLine(object->StatementText.Get()) << "\n";
     }
     if (!result.ExcludedObjectNames.isEmpty())
         out() << "Excluded: " << result.ExcludedObjectNames.join(", ") << "\n";

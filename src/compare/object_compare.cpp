@@ -61,7 +61,7 @@ TItemEqualStatus CompareTriggers(const TQFSQLTrigger &a, const TQFSQLTrigger *b,
     St status = St::Equal;
     if (CompareObjectNames(nameOrEmpty(a.TableName), nameOrEmpty(b->TableName)) == TNameCompareResult::NotEqual) {
         status = St::Different;
-    } else if (TrimText(a.StatementText) != TrimText(b->StatementText)) {
+    } else if (TrimText(a.StatementText.Get()) != TrimText(b->StatementText.Get())) {
         if (a.BodyText != b->BodyText) {
             if (a.BodyText.toUpper() != b->BodyText.toUpper()) {
                 status = St::Different;

@@ -269,10 +269,10 @@ void StructureComparer::listStatements()
 
     TCompareTreeNode *unknown = m_tree->Group(N::UnknownGroup);
     for (const auto &object : m_source.UnknownObjects)
-        unknown->AddChild(QStringLiteral("SOURCE: ") + Abbreviate(withoutOuterLineBreaks(object->StatementText), 30),
+        unknown->AddChild(QStringLiteral("SOURCE: ") + Abbreviate(withoutOuterLineBreaks(object->StatementText.Get()), 30),
                           kStatementImageIndex, state_image::None);
     for (const auto &object : m_target.UnknownObjects)
-        unknown->AddChild(QStringLiteral("TARGET: ") + Abbreviate(withoutOuterLineBreaks(object->StatementText), 30),
+        unknown->AddChild(QStringLiteral("TARGET: ") + Abbreviate(withoutOuterLineBreaks(object->StatementText.Get()), 30),
                           kStatementImageIndex, state_image::None);
 }
 

@@ -75,7 +75,7 @@ TItemEqualStatus CompareViews(const TQFSQLView &a, const TQFSQLView *b, bool rev
 
     St text = St::MissingFromSource;
     if (b) {
-        if (TrimText(a.StatementText) == TrimText(b->StatementText)) {
+        if (TrimText(a.StatementText.Get()) == TrimText(b->StatementText.Get())) {
             text = St::Equal;
         } else {
             const QString x = withoutBlanksAtLineEnds(a.SQLText);

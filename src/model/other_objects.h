@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/sql_text.h"
 #include "model/base_objects.h"
 
 #include <QString>
@@ -60,7 +61,7 @@ class TDBUnknownObject : public TQFSQLBaseObject
 public:
     using TQFSQLBaseObject::TQFSQLBaseObject;
 
-    QString StatementText;
+    TSQLText StatementText;
 
     std::unique_ptr<TQFSQLObjectWithProperties> Clone() const override;
     void Assign(const TQFSQLObjectWithProperties &source) override;
@@ -73,7 +74,7 @@ class TDBUnsupportedObject : public TQFSQLBaseObject
 public:
     using TQFSQLBaseObject::TQFSQLBaseObject;
 
-    QString StatementText;
+    TSQLText StatementText;
     // "Create Assembly: dbo.A", "User Account: joe", ...
     QString Description;
 

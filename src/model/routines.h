@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/sql_text.h"
 #include "model/base_objects.h"
 #include "model/sql_type.h"
 
@@ -41,7 +42,7 @@ public:
     // The routine's text as parsed; what the comparison compares.
     QString SQLText;
     // The whole batch that created the routine.
-    QString StatementText;
+    TSQLText StatementText;
     bool IsEncrypted = false;
 
     std::unique_ptr<TQFSQLObjectWithProperties> Clone() const override;

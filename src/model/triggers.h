@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/sql_text.h"
 #include "model/base_objects.h"
 
 #include <QString>
@@ -46,7 +47,7 @@ public:
     // The trigger body; what the comparison compares.
     QString BodyText;
     // The whole batch that created the trigger.
-    QString StatementText;
+    TSQLText StatementText;
     // The table or view of ON.
     TQFOwned<TQFSQLObjectName> TableName;
     TTriggerEvents Events;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/sql_text.h"
 #include "model/table_view_base.h"
 #include "model/view_parts.h"
 
@@ -24,7 +25,7 @@ public:
     // The view's text as parsed; what the comparison compares.
     QString SQLText;
     // The whole batch that created the view.
-    QString StatementText;
+    TSQLText StatementText;
     // Every table or view reference of the query as it stands (a table read under two aliases
     // gives two entries); references to the view's own common table expression are left out.
     TQFOwnedList<TQFSQLAliasedTableRef> TableRefs;

@@ -56,14 +56,14 @@ QString asCreateStatement(const QString &batch)
     return text;
 }
 
-void setStatementText(TQFSQLBaseObject &object, const QString &text)
+void setStatementText(TQFSQLBaseObject &object, const QString &text, TSQLTextStore &store)
 {
     if (auto *routine = dynamic_cast<TQFSQLProcBase *>(&object))
-        routine->StatementText = text;
+        routine->StatementText.Set(text, &store);
     else if (auto *view = dynamic_cast<TQFSQLView *>(&object))
-        view->StatementText = text;
+        view->StatementText.Set(text, &store);
     else if (auto *trigger = dynamic_cast<TQFSQLTrigger *>(&object))
-        trigger->StatementText = text;
+        trigger->StatementText.Set(text, &store);
 }
 
 } // namespace
@@ -118,7 +118,7 @@ void TDBSQLParser::ParseAlterModule()
     const TQFSQLObjectName earlierName = *earlier->ObjectName;
     earlier->Assign(*latest);
     earlier->ObjectName = earlierName.Clone();
-    setStatementText(*earlier, asCreateStatement(StatementText()));
+    setStatementText(*earlier, asCreateStatement(StatementText()), m_texts);
     RemoveObjectFromStructure(*m_structure, latest);
     AppendToCreatingOperation(*this, *earlier);
 }

@@ -241,7 +241,7 @@ void TDBSQLParser::ParseCreate(bool insideBegin, TScriptOperation **createdOpera
     if (isUnsupportedKind(kind)) {
         auto unsupported = std::make_unique<TDBUnsupportedObject>(name);
         unsupported->Description = unsupportedDescription(kind, name);
-        unsupported->StatementText = StatementText();
+        unsupported->StatementText.Set(StatementText(), &TextStore());
         m_structure->AddUnsupported(std::move(unsupported));
         return;
     }

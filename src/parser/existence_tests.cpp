@@ -142,7 +142,7 @@ void readLoginTest(WrapperReader &r)
     p.SkipToGo();
     auto account = std::make_unique<TDBUnsupportedObject>(TQFSQLObjectName(unquoted(login)));
     account->Description = QStringLiteral("User Account: ") + unquoted(login);
-    account->StatementText = p.StatementText();
+    account->StatementText.Set(p.StatementText(), &p.TextStore());
     p.Structure()->AddUnsupported(std::move(account));
 }
 
@@ -192,7 +192,7 @@ void readUserTest(WrapperReader &r)
     p.SkipToGo();
     auto object = std::make_unique<TDBUnsupportedObject>(TQFSQLObjectName(unquoted(user)));
     object->Description = pattern + QStringLiteral(": ") + unquoted(user);
-    object->StatementText = p.StatementText();
+    object->StatementText.Set(p.StatementText(), &p.TextStore());
     p.Structure()->AddUnsupported(std::move(object));
 }
 

@@ -308,7 +308,7 @@ void TDBSQLParser::SkipAsUnknownObject()
     if (!m_structure)
         return;
     auto unknown = std::make_unique<TDBUnknownObject>();
-    unknown->StatementText = StatementText();
+    unknown->StatementText.Set(StatementText(), &m_texts);
     m_structure->AddUnknown(std::move(unknown));
 }
 
@@ -361,13 +361,14 @@ void TDBSQLParser::finishStatement(int textLine)
         operation->SQLText.Set(text, &m_texts);
         // The object's own SQL text is what its reader made of the statement (the normalised
         // body of a routine, the query of a view): the comparison reads it so that comments and
-        // layout alone make no difference. The batch as written goes beside it.
+        // layout alone make no difference. The batch as written goes beside it, sharing the
+        // operation's stored text.
         if (auto *routine = dynamic_cast<TQFSQLProcBase *>(operation->Object)) {
-            routine->StatementText = text.toString();
+            routine->StatementText = operation->SQLText;
         } else if (auto *view = dynamic_cast<TQFSQLView *>(operation->Object)) {
-            view->StatementText = text.toString();
+            view->StatementText = operation->SQLText;
         } else if (auto *trigger = dynamic_cast<TQFSQLTrigger *>(operation->Object)) {
-            trigger->StatementText = text.toString();
+            trigger->StatementText = operation->SQLText;
         }
     }
 }

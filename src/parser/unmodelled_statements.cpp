@@ -91,7 +91,7 @@ bool TDBSQLParser::ParseUnmodelledCreate(QStringView keyword)
         if (m_structure) {
             auto unsupported = std::make_unique<TDBUnsupportedObject>(name);
             unsupported->Description = kind.description.toString() + name.DisplayText();
-            unsupported->StatementText = StatementText();
+            unsupported->StatementText.Set(StatementText(), &TextStore());
             m_structure->AddUnsupported(std::move(unsupported));
         }
         return true;

@@ -81,7 +81,7 @@ inline std::unique_ptr<TQFSQLStoredProc> makeProc(const QString &name, const QSt
 {
     auto proc = std::make_unique<TQFSQLStoredProc>(dboName(name));
     proc->SQLText = text;
-    proc->StatementText = text;
+    proc->StatementText.Set(text);
     return proc;
 }
 
@@ -89,7 +89,7 @@ inline std::unique_ptr<TQFSQLView> makeView(const QString &name, const QString &
 {
     auto view = std::make_unique<TQFSQLView>(dboName(name));
     view->SQLText = text;
-    view->StatementText = text;
+    view->StatementText.Set(text);
     return view;
 }
 

@@ -123,7 +123,7 @@ TEST(CompareTriggers, TableBodyEventsAndFlags)
         auto trigger = std::make_unique<TQFSQLTrigger>(dboName(QStringLiteral("TR")));
         trigger->TableName = std::make_unique<TQFSQLObjectName>(QString(), table);
         trigger->BodyText = body;
-        trigger->StatementText = QStringLiteral("CREATE TRIGGER TR ON ") + table + QStringLiteral(" FOR INSERT AS ") + body;
+        trigger->StatementText.Set(QString(QStringLiteral("CREATE TRIGGER TR ON ") + table + QStringLiteral(" FOR INSERT AS ") + body));
         trigger->Events.Include(TTriggerEvents::Insert);
         trigger->Timing = TTriggerTiming::For;
         return trigger;
@@ -150,15 +150,15 @@ TEST(CompareTriggers, TableBodyEventsAndFlags)
 
     auto otherEvents = make(QStringLiteral("T"), QStringLiteral("SELECT 1"));
     otherEvents->Events.Include(TTriggerEvents::Update);
-    otherEvents->StatementText += QStringLiteral(" ");
-    otherEvents->StatementText.replace(QStringLiteral("INSERT"), QStringLiteral("INSERT, UPDATE"));
+    otherEvents->StatementText.Set(
+        QString(otherEvents->StatementText.Get() + QStringLiteral(" ")).replace(QStringLiteral("INSERT"), QStringLiteral("INSERT, UPDATE")));
     description.clear();
     EXPECT_EQ(CompareTriggers(*a, otherEvents.get(), description), St::Different);
     EXPECT_EQ(description, QStringLiteral("Trigger types are different"));
 
     auto otherTiming = make(QStringLiteral("T"), QStringLiteral("SELECT 1"));
     otherTiming->Timing = TTriggerTiming::After;
-    otherTiming->StatementText.replace(QStringLiteral("FOR"), QStringLiteral("AFTER"));
+    otherTiming->StatementText.Set(otherTiming->StatementText.Get().replace(QStringLiteral("FOR"), QStringLiteral("AFTER")));
     description.clear();
     EXPECT_EQ(CompareTriggers(*a, otherTiming.get(), description), St::Different);
     EXPECT_EQ(description, QStringLiteral("Trigger types modifiers are different"));

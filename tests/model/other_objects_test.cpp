@@ -30,11 +30,11 @@ TEST(OtherObjects, CopiesKeepTheirKindAndFields)
 
     TDBUnsupportedObject unsupported(TQFSQLObjectName(QStringLiteral("A")));
     unsupported.Description = QStringLiteral("Create Assembly: dbo.A");
-    unsupported.StatementText = QStringLiteral("CREATE ASSEMBLY A FROM 0x00");
+    unsupported.StatementText.Set(u"CREATE ASSEMBLY A FROM 0x00");
     TDBUnsupportedObject assigned;
     assigned.Assign(unsupported);
     EXPECT_EQ(assigned.Description, unsupported.Description);
-    EXPECT_EQ(assigned.StatementText, unsupported.StatementText);
+    EXPECT_EQ(assigned.StatementText.Get(), unsupported.StatementText.Get());
     EXPECT_EQ(assigned.ObjectName->Name, QStringLiteral("A"));
 }
 

@@ -31,7 +31,7 @@ TEST(Views, CopiesTakeTextsReferencesCTEAndAttributes)
 {
     TQFSQLView view(TQFSQLObjectName(QStringLiteral("V")));
     view.SQLText = QStringLiteral("SELECT 1");
-    view.StatementText = QStringLiteral("CREATE VIEW V AS SELECT 1");
+    view.StatementText.Set(u"CREATE VIEW V AS SELECT 1");
     view.TableHint = QStringLiteral("NOLOCK");
     view.AddTableRef(TQFSQLObjectName(QStringLiteral("T")), QStringLiteral("t"));
     view.CTE.Ensure().Columns << QStringLiteral("a");
@@ -60,7 +60,7 @@ TEST(Views, CopiesTakeTextsReferencesCTEAndAttributes)
     target.AssignFrom(view);
     EXPECT_EQ(target.ObjectName->Name, QStringLiteral("W"));
     EXPECT_EQ(target.SQLText, view.SQLText);
-    EXPECT_EQ(target.StatementText, view.StatementText);
+    EXPECT_EQ(target.StatementText.Get(), view.StatementText.Get());
     EXPECT_EQ(target.TableHint, view.TableHint);
     EXPECT_EQ(target.TableRefs.Count(), 1);
     EXPECT_TRUE(target.CTE);

@@ -29,7 +29,7 @@ TEST(CreateDispatch, EveryObjectKindGetsItsOperation)
     QStringList unsupported;
     for (int i = 0; i < parsed->structure.UnsupportedCount(); ++i) {
         const TDBUnsupportedObject &object = *parsed->structure.UnsupportedAt(i);
-        unsupported << object.Description + QStringLiteral(" | ") + object.StatementText;
+        unsupported << object.Description + QStringLiteral(" | ") + object.StatementText.Get();
     }
     const auto name = [](const char *text) { return TQFSQLObjectName(QString::fromLatin1(text)).DisplayText(); };
     EXPECT_EQ(unsupported,

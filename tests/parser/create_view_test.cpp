@@ -105,8 +105,8 @@ TEST(CreateView, SqlServer2000ScriptStyle)
     EXPECT_EQ(orders.ObjectName->Name, QStringLiteral("CustomerOrders"));
     EXPECT_EQ(refs(orders), (QStringList{QStringLiteral("dbo.Customers c"), QStringLiteral("dbo.Orders o")}));
     // The statement text keeps the comment; it starts at CREATE, after the SET batches.
-    EXPECT_TRUE(orders.StatementText.startsWith(QStringLiteral("CREATE VIEW dbo.CustomerOrders\r\nAS")));
-    EXPECT_TRUE(orders.StatementText.contains(QStringLiteral("-- the order")));
+    EXPECT_TRUE(orders.StatementText.Get().startsWith(QStringLiteral("CREATE VIEW dbo.CustomerOrders\r\nAS")));
+    EXPECT_TRUE(orders.StatementText.Get().contains(QStringLiteral("-- the order")));
 
     const TQFSQLView &subtotals = *parsed->structure.Views.At(1);
     EXPECT_EQ(subtotals.ObjectName->Name, QStringLiteral("Order Subtotals"));

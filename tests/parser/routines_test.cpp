@@ -68,9 +68,9 @@ TEST(Routines, SqlServer2000AndLaterScripts)
                              "O.OrderID = OD.OrderID AND OD.ProductID = P.ProductID GROUP BY ProductName "
                              "PRINT 'Please GO on' PRINT 'Line one\r\n  GO and the next line'"));
     // The statement text is the batch as written, comments included.
-    EXPECT_TRUE(hist->StatementText.startsWith(QStringLiteral("CREATE PROCEDURE CustOrderHist")));
-    EXPECT_TRUE(hist->StatementText.contains(QStringLiteral("/* The customer's history */")));
-    EXPECT_TRUE(hist->StatementText.endsWith(QStringLiteral("and the next line'")));
+    EXPECT_TRUE(hist->StatementText.Get().startsWith(QStringLiteral("CREATE PROCEDURE CustOrderHist")));
+    EXPECT_TRUE(hist->StatementText.Get().contains(QStringLiteral("/* The customer's history */")));
+    EXPECT_TRUE(hist->StatementText.Get().endsWith(QStringLiteral("and the next line'")));
 
     const TQFSQLStoredProc *reptq3 = procedure(*parsed, "reptq3");
     ASSERT_TRUE(reptq3);
@@ -294,8 +294,8 @@ TEST(Routines, AlterReplacesTheDefinition)
     const TQFSQLStoredProc &p = *parsed.structure.StoredProcs.At(0);
     EXPECT_EQ(params(p), (QStringList{QStringLiteral("1:@Command 4/-1 Input"), QStringLiteral("2:@Mode 16/0 Input = 1")}));
     EXPECT_EQ(p.SQLText, QStringLiteral("BEGIN SET NOCOUNT ON END"));
-    EXPECT_TRUE(p.StatementText.startsWith(QStringLiteral("/* the real thing */\r\nCREATE PROCEDURE [dbo].[CommandExecute]")))
-        << p.StatementText.toStdString();
+    EXPECT_TRUE(p.StatementText.Get().startsWith(QStringLiteral("/* the real thing */\r\nCREATE PROCEDURE [dbo].[CommandExecute]")))
+        << p.StatementText.Get().toStdString();
     // One operation per object: the ALTER is attached to the statement that created it.
     EXPECT_EQ(parsed.operations(), (QStringList{QStringLiteral("Create Procedure dbo.CommandExecute 1-4"),
                                                 QStringLiteral("Create View dbo.v 15-15"),

@@ -137,7 +137,7 @@ TEST(StatementLoop, ExceptionInsideAStatementEndsOnlyThatStatement)
     EXPECT_TRUE(parser.Messages()[0].Text.startsWith(QStringLiteral("Parse Error: \"reader gave up on line 4\" (line: ")))
         << parser.Messages()[0].Text.toStdString();
     ASSERT_EQ(structure.UnknownCount(), 1);
-    EXPECT_TRUE(structure.UnknownAt(0)->StatementText.startsWith(QStringLiteral("CREATE VIEW v AS")));
+    EXPECT_TRUE(structure.UnknownAt(0)->StatementText.Get().startsWith(QStringLiteral("CREATE VIEW v AS")));
     QStringList names;
     for (const auto &operation : structure.Operations())
         names << operation->ObjectName->Name;

@@ -72,7 +72,7 @@ public:
     {
         QStringList texts;
         for (int i = 0; i < structure.UnknownCount(); ++i)
-            texts << structure.UnknownAt(i)->StatementText;
+            texts << structure.UnknownAt(i)->StatementText.Get();
         return texts;
     }
 

@@ -58,7 +58,7 @@ TEST(Triggers, SqlServer2000AndLaterScripts)
     // The body without its comment; a GO inside a string is text.
     EXPECT_EQ(insupd->BodyText, QStringLiteral("declare @min_lvl tinyint if (@min_lvl < 10) raiserror ('Job id %d expects "
                                                "the level ''GO'' between %d and %d.', 16, 1, @min_lvl)"));
-    EXPECT_TRUE(insupd->StatementText.contains(QStringLiteral("--Get the range")));
+    EXPECT_TRUE(insupd->StatementText.Get().contains(QStringLiteral("--Get the range")));
 
     // DDL triggers: event groups are events too.
     const TQFSQLTrigger *ddl = trigger(*parsed, "ddlDatabaseTriggerLog");

@@ -1,0 +1,100 @@
+#include "model/sql_text.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace kestrum {
+
+bool TSQLText::fitsLatin1(QStringView text)
+{
+    // No early exit: the loop over the whole text is vectorised, and nearly every text fits.
+    char16_t bits = 0;
+    for (char16_t c : std::u16string_view(text.utf16(), size_t(text.size())))
+        bits |= c;
+    return (bits & 0xFF00) == 0;
+}
+
+QByteArray TSQLText::bytes() const
+{
+    qsizetype total = 0;
+    for (const Piece &piece : m_pieces)
+        total += piece.Size;
+    QByteArray result(total, Qt::Uninitialized);
+    char *out = result.data();
+    for (const Piece &piece : m_pieces) {
+        piece.Block->Read(piece.Offset, piece.Size, out);
+        out += piece.Size;
+    }
+    return result;
+}
+
+QString TSQLText::Get() const
+{
+    const QByteArray all = bytes();
+    if (!m_wide)
+        return QString::fromLatin1(all);
+    return QString(reinterpret_cast<const QChar *>(all.constData()), all.size() / qsizetype(sizeof(char16_t)));
+}
+
+void TSQLText::appendBytes(const char *data, qsizetype size, TSQLTextStore *store)
+{
+    if (!store) {
+        // A block of its own, exactly as large as the bytes.
+        TSQLTextBlockRef block(new TSQLTextBlock(size));
+        block->Write(data, size);
+        block->Seal(false);
+        m_pieces.push_back(Piece{block, 0, quint32(size)});
+        return;
+    }
+    while (size > 0) {
+        const TSQLTextBlockRef &block = store->OpenBlock();
+        const qsizetype part = std::min(size, block->Free());
+        const qsizetype at = block->Write(data, part);
+        // Lines appended one after another to the same text stay one piece.
+        if (!m_pieces.empty() && m_pieces.back().Block == block && m_pieces.back().Offset + m_pieces.back().Size == at)
+            m_pieces.back().Size += quint32(part);
+        else
+            m_pieces.push_back(Piece{block, quint32(at), quint32(part)});
+        data += part;
+        size -= part;
+    }
+}
+
+void TSQLText::appendText(QStringView text, TSQLTextStore *store)
+{
+    if (m_wide) {
+        appendBytes(reinterpret_cast<const char *>(text.utf16()), text.size() * qsizetype(sizeof(char16_t)), store);
+        return;
+    }
+    // Latin-1 in slices through a small buffer: no string as long as the text is made.
+    char buffer[4096];
+    for (qsizetype done = 0; done < text.size();) {
+        const qsizetype part = std::min(text.size() - done, qsizetype(sizeof(buffer)));
+        for (qsizetype i = 0; i < part; ++i)
+            buffer[i] = char(text[done + i].unicode());
+        appendBytes(buffer, part, store);
+        done += part;
+    }
+}
+
+void TSQLText::Set(QStringView text, TSQLTextStore *store)
+{
+    m_pieces.clear();
+    m_wide = !fitsLatin1(text);
+    appendText(text, store);
+}
+
+void TSQLText::AppendLine(QStringView text, TSQLTextStore *store)
+{
+    if (!m_wide && !fitsLatin1(text)) {
+        // A first wide character: the text so far is written again as UTF-16.
+        const QString before = Get();
+        m_pieces.clear();
+        m_wide = true;
+        appendText(before, store);
+    }
+    appendText(u"\r\n", store);
+    appendText(text, store);
+}
+
+} // namespace kestrum
