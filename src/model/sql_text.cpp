@@ -38,6 +38,8 @@ QString TSQLText::Get() const
 
 void TSQLText::appendBytes(const char *data, qsizetype size, TSQLTextStore *store)
 {
+    if (size == 0)
+        return;
     if (!store) {
         // A block of its own, exactly as large as the bytes.
         TSQLTextBlockRef block(new TSQLTextBlock(size));

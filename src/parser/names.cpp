@@ -186,7 +186,8 @@ bool TDBSQLParser::ReadNameFromConstant(TQFSQLObjectName &name)
 void TDBSQLParser::ReadStringConstant(bool &isUnicode, bool collapse, QString &text)
 {
     isUnicode = false;
-    if (IsKeyword(PeekTokenView(), u"N") && NextTokensAre({u"N", u"'"})) {
+    // N'...' as scripts write it is seen at once; a gap or an embedded string asks the long way.
+    if (IsKeyword(PeekTokenView(), u"N") && (PeekedWordTouches(u'\'') || NextTokensAre({u"N", u"'"}))) {
         GetTokenView();
         isUnicode = true;
     }

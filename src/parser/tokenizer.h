@@ -84,6 +84,10 @@ public:
     void PeekTokens(int count, QString &text);
     // As PeekToken/GetToken without copying: the view stays valid until the next reading call.
     QStringView PeekTokenView();
+    // The word just peeked is followed directly by c. Answers only at the outermost level,
+    // where the script's characters stand as written, and right after a peek at a word;
+    // false otherwise (the caller then asks the general way).
+    bool PeekedWordTouches(char16_t c) const;
     QStringView GetTokenView();
 
     // Reads a constant: a string (N'' too) with doubled quotes, a number such as -12.5, a

@@ -248,6 +248,14 @@ inline bool TQFParser::continuesPeek() const
     return m_peekValid && m_column == m_peekColumn && CurrentLineNumber() == m_peekLine && m_level == m_peekLevel;
 }
 
+bool TQFParser::PeekedWordTouches(char16_t c) const
+{
+    if (m_level != 0 || m_peekWordWidth == 0 || !continuesPeek())
+        return false;
+    const qsizetype after = m_column + m_peekWordWidth;
+    return after < m_length && m_text[after] == c;
+}
+
 inline void TQFParser::notePeek()
 {
     m_peekValid = true;

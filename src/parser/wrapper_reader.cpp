@@ -49,7 +49,7 @@ bool WrapperReader::atBatchEnd()
 bool WrapperReader::atString()
 {
     const QStringView next = p.PeekTokenView();
-    return next == u"'" || (IsKeyword(next, u"N") && p.NextTokensAre({u"N", u"'"}));
+    return next == u"'" || (IsKeyword(next, u"N") && (p.PeekedWordTouches(u'\'') || p.NextTokensAre({u"N", u"'"})));
 }
 
 bool WrapperReader::expect(const QString &context, const QStringList &words)
