@@ -14,12 +14,6 @@ std::unique_ptr<TQFSQLObjectName> TQFSQLObjectName::Clone() const
     return std::make_unique<TQFSQLObjectName>(*this);
 }
 
-const QString &TQFSQLObjectName::emptyText()
-{
-    static const QString empty;
-    return empty;
-}
-
 void TQFSQLObjectName::SetVariableName(const QString &name)
 {
     m_rare.SetMember(&TQFSQLObjectNameRareParts::VariableName, name, !name.isEmpty());

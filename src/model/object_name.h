@@ -40,11 +40,11 @@ public:
     virtual std::unique_ptr<TQFSQLObjectName> Clone() const;
 
     // The name of a table variable. When set it alone is the name; the other parts are ignored.
-    const QString &VariableName() const { return m_rare ? m_rare->VariableName : emptyText(); }
+    const QString &VariableName() const { return m_rare ? m_rare->VariableName : EmptyText(); }
     void SetVariableName(const QString &name);
-    const QString &Server() const { return m_rare ? m_rare->Server : emptyText(); }
+    const QString &Server() const { return m_rare ? m_rare->Server : EmptyText(); }
     void SetServer(const QString &server);
-    const QString &Database() const { return m_rare ? m_rare->Database : emptyText(); }
+    const QString &Database() const { return m_rare ? m_rare->Database : EmptyText(); }
     void SetDatabase(const QString &database);
 
     // Copies the five parts.
@@ -76,8 +76,6 @@ public:
     QString QualifiedQuoted(const TSQLScripter &scripter) const;
 
 private:
-    static const QString &emptyText();
-
     TQFOwned<TQFSQLObjectNameRareParts> m_rare;
 };
 

@@ -139,6 +139,13 @@ private:
     std::unique_ptr<Items> m_items;
 };
 
+// The text an accessor returns for a part kept in a block its owner does not have.
+inline const QString &EmptyText()
+{
+    static const QString empty;
+    return empty;
+}
+
 // One owned object that may be absent. Copying copies the object (deep copy).
 template <class T>
 class TQFOwned

@@ -60,12 +60,6 @@ TQFSQLConstraintField *TQFSQLConstraint::AddIncludedColumn(const QString &column
     return m_rare.Ensure().IncludedColumns.Add(std::make_unique<TQFSQLConstraintField>(columnName));
 }
 
-const QString &TQFSQLConstraint::emptyText()
-{
-    static const QString empty;
-    return empty;
-}
-
 const TQFOwnedList<TQFSQLConstraintField> &TQFSQLConstraint::IncludedColumns() const
 {
     static const TQFOwnedList<TQFSQLConstraintField> none;

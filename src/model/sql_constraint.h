@@ -98,17 +98,15 @@ public:
     const TQFSQLObjectName *PrimaryXmlIndex() const { return m_rare ? m_rare->PrimaryXmlIndex.get() : nullptr; }
     void SetPrimaryXmlIndex(std::unique_ptr<TQFSQLObjectName> name);
     // The value of a default constraint.
-    const QString &DefaultText() const { return m_rare ? m_rare->DefaultText : emptyText(); }
+    const QString &DefaultText() const { return m_rare ? m_rare->DefaultText : EmptyText(); }
     void SetDefaultText(const QString &text);
-    const QString &FileStreamFileGroup() const { return m_rare ? m_rare->FileStreamFileGroup : emptyText(); }
+    const QString &FileStreamFileGroup() const { return m_rare ? m_rare->FileStreamFileGroup : EmptyText(); }
     void SetFileStreamFileGroup(const QString &fileGroup);
     // The FOR clause of a secondary XML index: VALUE, PATH or PROPERTY.
-    const QString &XmlIndexFor() const { return m_rare ? m_rare->XmlIndexFor : emptyText(); }
+    const QString &XmlIndexFor() const { return m_rare ? m_rare->XmlIndexFor : EmptyText(); }
     void SetXmlIndexFor(const QString &kind);
 
 private:
-    static const QString &emptyText();
-
     TQFOwned<TQFSQLConstraintRareParts> m_rare;
 };
 

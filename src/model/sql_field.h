@@ -67,8 +67,8 @@ public:
 
     // The seed and increment of IDENTITY(seed, increment) as written; empty when the column
     // gave none (the server then uses 1, 1). Change scripts need them to re-create the column.
-    const QString &IdentitySeed() const { return m_values ? m_values->IdentitySeed.Text() : emptyText(); }
-    const QString &IdentityIncrement() const { return m_values ? m_values->IdentityIncrement.Text() : emptyText(); }
+    const QString &IdentitySeed() const { return m_values ? m_values->IdentitySeed.Text() : EmptyText(); }
+    const QString &IdentityIncrement() const { return m_values ? m_values->IdentityIncrement.Text() : EmptyText(); }
     void SetIdentitySeed(const QString &seed);
     void SetIdentityIncrement(const QString &increment);
     // The value the user entered for a new NOT NULL column while a change script was made;
@@ -82,7 +82,7 @@ public:
     const QVariant &DefaultValue() const;
     void SetDefaultValue(const QVariant &value);
     // The name of the default constraint; empty for an unnamed default.
-    const QString &DefaultName() const { return m_values ? m_values->DefaultName : emptyText(); }
+    const QString &DefaultName() const { return m_values ? m_values->DefaultName : EmptyText(); }
     void SetDefaultName(const QString &name);
 
     bool IsNotNull() const { return Nullability == TNullability::NotNull; }

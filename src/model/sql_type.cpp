@@ -92,12 +92,6 @@ bool HasLengthSize(TSQLFieldType code)
     }
 }
 
-const QString &TQFSQLType::emptyText()
-{
-    static const QString empty;
-    return empty;
-}
-
 void TQFSQLType::SetDeclaredTypeName(const QString &name)
 {
     m_typeRare.SetMember(&TQFSQLTypeRareParts::DeclaredTypeName, name, !name.isEmpty());

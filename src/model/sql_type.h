@@ -87,16 +87,16 @@ public:
 
     // The type name as written for a user-defined type or an alternative spelling of a system
     // type ("DOUBLE PRECISION"); empty otherwise.
-    const QString &DeclaredTypeName() const { return m_typeRare ? m_typeRare->DeclaredTypeName : emptyText(); }
+    const QString &DeclaredTypeName() const { return m_typeRare ? m_typeRare->DeclaredTypeName : EmptyText(); }
     void SetDeclaredTypeName(const QString &name);
 
     // The owner of a user-defined type name; empty when none was written.
-    const QString &TypeOwner() const { return m_typeRare ? m_typeRare->TypeOwner : emptyText(); }
+    const QString &TypeOwner() const { return m_typeRare ? m_typeRare->TypeOwner : EmptyText(); }
     void SetTypeOwner(const QString &owner);
     // The XML schema collection of a typed XML column as written; empty for untyped XML.
     const QString &XmlSchemaCollection() const
     {
-        return m_typeRare ? m_typeRare->XmlSchemaCollection : emptyText();
+        return m_typeRare ? m_typeRare->XmlSchemaCollection : EmptyText();
     }
     void SetXmlSchemaCollection(const QString &collection);
 
@@ -108,9 +108,6 @@ public:
     bool Equals(const TQFSQLType &other) const { return Equals(&other); }
 
     bool IsUserDefined() const { return TypeCode == TSQLFieldType::ftUnknown; }
-
-protected:
-    static const QString &emptyText();
 
 private:
     TQFOwned<TQFSQLTypeRareParts> m_typeRare;
