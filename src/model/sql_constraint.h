@@ -33,8 +33,6 @@ QString KindText(TConstraintKind kind);
 // "None", "Cascade", "Set Null", "Set Default"; "?" for anything else.
 QString ReferentialActionText(TReferentialAction action);
 
-// A primary key, foreign key, unique, check or default constraint, an index or an XML index.
-// Name is the constraint or index name; IsUnnamed marks a name the script did not give.
 // What only some indexes and defaults state: kept apart so that the keys, checks and foreign
 // keys of a large script (tens of thousands of them) do not carry its room.
 struct TQFSQLConstraintRareParts
@@ -50,6 +48,8 @@ struct TQFSQLConstraintRareParts
     QString XmlIndexFor;
 };
 
+// A primary key, foreign key, unique, check or default constraint, an index or an XML index.
+// Name is the constraint or index name; IsUnnamed marks a name the script did not give.
 class TQFSQLConstraint : public TQFSQLSimpleNamedObject
 {
 public:
