@@ -37,10 +37,4 @@ const QString *TInternedText::intern(const QString &text)
     return &*shared.texts.insert(text).first;
 }
 
-const QString &TInternedText::empty()
-{
-    static const QString none;
-    return none;
-}
-
 } // namespace kestrum

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/empty_text.h"
+
 #include <QString>
 
 namespace kestrum {
@@ -19,7 +21,7 @@ public:
         return *this;
     }
 
-    const QString &Text() const { return m_text ? *m_text : empty(); }
+    const QString &Text() const { return m_text ? *m_text : EmptyText(); }
     operator const QString &() const { return Text(); }
     bool isEmpty() const { return m_text == nullptr; }
     void clear() { m_text = nullptr; }
@@ -31,7 +33,6 @@ public:
 private:
     // The kept copy of text; null for an empty text.
     static const QString *intern(const QString &text);
-    static const QString &empty();
 
     const QString *m_text = nullptr;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/empty_text.h"
 #include "foundation/exceptions.h"
 
 #include <QString>
@@ -138,13 +139,6 @@ private:
     // all) that stay empty, and an absent list takes one pointer instead of a whole vector.
     std::unique_ptr<Items> m_items;
 };
-
-// The text an accessor returns for a part kept in a block its owner does not have.
-inline const QString &EmptyText()
-{
-    static const QString empty;
-    return empty;
-}
 
 // One owned object that may be absent. Copying copies the object (deep copy).
 template <class T>
