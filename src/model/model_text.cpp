@@ -15,7 +15,17 @@ QString TrimText(QStringView text)
 
 QString NameKey(QStringView text)
 {
-    return text.toString().toCaseFolded();
+    // Names are nearly always plain ASCII, where folding is lowering A-Z: done here in one
+    // pass instead of through the Unicode tables (lookups fold a name on every call).
+    QString key(text.size(), Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(key.data());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 0x80)
+            return text.toString().toCaseFolded();
+        out[i] = (c >= u'A' && c <= u'Z') ? char16_t(c + (u'a' - u'A')) : c;
+    }
+    return key;
 }
 
 QString Abbreviate(const QString &text, int maxLength)
