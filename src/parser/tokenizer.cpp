@@ -41,7 +41,7 @@ void TQFParser::resetPosition()
     m_level = 0;
     m_quoteRun = 1;
     m_captured.SetEmbeddedLevel(0);
-    m_captureFrom = -1;
+    m_captureFrom = m_captureOn ? 0 : -1;
     m_leadingFrom = -1;
     m_peekValid = false;
     setCurrentRow();
@@ -143,6 +143,43 @@ bool TQFParser::readFileLine(Row &row)
     }
     row.info.lineNumber = 0;
     return true;
+}
+
+// ---- Capture ------------------------------------------------------------------------------
+
+// Everything consumed while capture is on is copied: the span from the anchor up to the
+// position is taken whenever the copy is looked at, a mark is set, or the row changes.
+void TQFParser::syncCapture() const
+{
+    if (m_captureFrom < 0)
+        return;
+    const qsizetype end = std::min(m_column, m_length);
+    if (end > m_captureFrom) {
+        m_captured.AppendVerbatim(QStringView(m_text + m_captureFrom, end - m_captureFrom));
+        m_captureFrom = end;
+    }
+}
+
+void TQFParser::SetCaptureOn(bool on)
+{
+    if (on == m_captureOn)
+        return;
+    syncCapture();
+    m_captureOn = on;
+    m_captureFrom = on ? m_column : -1;
+}
+
+QStringView TQFParser::CapturedView() const
+{
+    syncCapture();
+    return m_captured.View();
+}
+
+void TQFParser::ClearCapturedText()
+{
+    m_captured.Clear();
+    if (m_captureOn)
+        m_captureFrom = m_column;
 }
 
 // Copies the rest of the current row for the spans being collected, before the row changes.
@@ -280,9 +317,14 @@ QString TQFParser::PeekChar()
 
 void TQFParser::NextChar()
 {
+    // A character stepped over here is not part of the captured text.
     qsizetype width = 0;
-    if (peekCode(width) >= 0)
-        m_column += width;
+    if (peekCode(width) < 0)
+        return;
+    syncCapture();
+    m_column += width;
+    if (m_captureFrom >= 0)
+        m_captureFrom = m_column;
 }
 
 bool TQFParser::AtLineBreak()
@@ -297,6 +339,7 @@ bool TQFParser::AtLineBreak()
 void TQFParser::MarkIndex()
 {
     trimBuffer();
+    syncCapture();
     m_marks.push_back({m_row, m_column, m_captured.Length(), m_clauseText.Length()});
 }
 
@@ -314,6 +357,8 @@ void TQFParser::RecallIndex()
     // What was read after the mark will be read again: take back its copies.
     if (m_captured.Length() > mark.capturedLength)
         m_captured.SetLength(mark.capturedLength);
+    if (m_captureFrom >= 0)
+        m_captureFrom = m_column;
     if (m_clauseText.Length() > mark.clauseLength)
         m_clauseText.SetLength(mark.clauseLength);
 }

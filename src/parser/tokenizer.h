@@ -111,13 +111,13 @@ public:
     bool SpaceBeforeToken() const { return m_spaceBeforeToken; }
 
     bool CaptureOn() const { return m_captureOn; }
-    void SetCaptureOn(bool on) { m_captureOn = on; }
+    void SetCaptureOn(bool on);
     // A copy of its own: sharing the builder's storage would make the next clear reallocate it
     // and leave the copy holding the builder's spare capacity.
-    QString CapturedText() const { return m_captured.View().toString(); }
+    QString CapturedText() const { return CapturedView().toString(); }
     // Valid until the next reading call or clear.
-    QStringView CapturedView() const { return m_captured.View(); }
-    void ClearCapturedText() { m_captured.Clear(); }
+    QStringView CapturedView() const;
+    void ClearCapturedText();
 
     // The clause capture: tokens got (not peeked) with the whitespace before them, no comments.
     void StartClauseCapture(bool fresh);
@@ -146,7 +146,11 @@ protected:
     virtual void UnicodeCharFound(const QString &lineSoFar, int line, int column);
 
     TQFTextFile &TextFile() { return *m_file; }
-    TQFTokenTextStringBuilder &CapturedTextBuilder() { return m_captured; }
+    TQFTokenTextStringBuilder &CapturedTextBuilder()
+    {
+        syncCapture();
+        return m_captured;
+    }
     TQFStringBuilder &ClauseTextBuilder() { return m_clauseText; }
 
 private:
@@ -171,8 +175,7 @@ private:
 
     int peekCode(qsizetype &width);
     qsizetype quoteRunAt(qsizetype column) const;
-    void beginCapture();
-    void endCapture();
+    void syncCapture() const;
 
     bool skipWhitespace();
     bool skipComment();
@@ -209,11 +212,13 @@ private:
     qsizetype m_quoteRun = 1; // 2^level, the quotes that make one quote
 
     // Spans being copied: from this column of the current row up to the position (-1: none).
-    qsizetype m_captureFrom = -1;
+    // The capture's span is copied lazily, when the row changes or the copy is asked for, so
+    // that a line costs one copy rather than one per token.
+    mutable qsizetype m_captureFrom = -1;
     qsizetype m_leadingFrom = -1;
 
     bool m_captureOn = false;
-    TQFTokenTextStringBuilder m_captured;
+    mutable TQFTokenTextStringBuilder m_captured;
     std::u16string m_leadingSpace; // a plain buffer: it is refilled for every token
     bool m_spaceBeforeToken = false;
     // Where the last peek left its token: a get from there reuses the peek's leading space.

@@ -48,24 +48,6 @@ void assignView(QString &target, QStringView view)
 
 } // namespace
 
-// ---- Capture spans -------------------------------------------------------------------------
-
-inline void TQFParser::beginCapture()
-{
-    if (m_captureOn)
-        m_captureFrom = m_column;
-}
-
-inline void TQFParser::endCapture()
-{
-    if (m_captureFrom < 0)
-        return;
-    const qsizetype end = std::min(m_column, m_length);
-    if (end > m_captureFrom)
-        m_captured.AppendVerbatim(QStringView(m_text + m_captureFrom, end - m_captureFrom));
-    m_captureFrom = -1;
-}
-
 // ---- Whitespace and comments ---------------------------------------------------------------
 
 bool TQFParser::skipWhitespace()
@@ -266,7 +248,6 @@ inline void TQFParser::notePeek()
 
 QStringView TQFParser::readToken(bool peek)
 {
-    beginCapture();
     qsizetype width = 0;
     QStringView token;
     bool word = false;
@@ -291,14 +272,12 @@ QStringView TQFParser::readToken(bool peek)
         }
     }
     if (peek) {
-        endCapture();
         notePeek();
         m_peekWordWidth = word ? width : 0;
         return token;
     }
     m_peekValid = false;
     m_column += width;
-    endCapture();
     if (m_clauseOn && !m_clausePaused) {
         if (m_clauseSkipFirstSpace)
             m_clauseSkipFirstSpace = false;
@@ -375,7 +354,6 @@ void TQFParser::StartClauseCapture(bool fresh)
 
 void TQFParser::ReadLiteral(bool collapseQuotes, bool raw, QString &text)
 {
-    beginCapture();
     skipWhitespace();
     // Collected in a buffer that keeps its room from literal to literal; the caller's string
     // receives a copy of the literal's own size. A plain character buffer: the strings that
@@ -417,7 +395,6 @@ void TQFParser::ReadLiteral(bool collapseQuotes, bool raw, QString &text)
         if (!inQuotes && !isLiteralCode(c))
             break; // a closing quote, or a delimiter standing alone
     }
-    endCapture();
     QStringView literal(read.data(), qsizetype(read.size()));
     if (!raw) {
         const qsizetype n = literal.size();
