@@ -184,6 +184,21 @@ bool TQFTextFile::fillBuffer()
 }
 
 // One line of a byte-oriented file (ANSI or UTF-8), without its terminator.
+namespace {
+
+// Appends into the room the line buffer keeps from line to line (QByteArray::append goes the
+// general way of an insert for every line).
+void appendBytes(QByteArray &bytes, const char *data, qsizetype length)
+{
+    if (length <= 0)
+        return;
+    const qsizetype old = bytes.size();
+    bytes.resize(old + length);
+    std::memcpy(bytes.data() + old, data, size_t(length));
+}
+
+} // namespace
+
 void TQFTextFile::readBytesLine(QByteArray &bytes)
 {
     // Emptied, not cleared: a caller that reads line after line into one buffer keeps its
@@ -196,7 +211,7 @@ void TQFTextFile::readBytesLine(QByteArray &bytes)
         const void *lf = available > 0 ? std::memchr(start, '\n', size_t(available)) : nullptr;
         if (lf) {
             const qsizetype length = static_cast<const char *>(lf) - start;
-            bytes.append(start, length);
+            appendBytes(bytes, start, length);
             m_bufferPos += length + 1;
             if (bytes.endsWith('\r')) {
                 bytes.chop(1);
@@ -206,7 +221,7 @@ void TQFTextFile::readBytesLine(QByteArray &bytes)
             }
             return;
         }
-        bytes.append(start, available);
+        appendBytes(bytes, start, available);
         m_bufferPos = m_buffer.size();
         if (!fillBuffer()) {
             m_endOfFile = true;

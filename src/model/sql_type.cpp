@@ -8,41 +8,41 @@ namespace {
 
 struct Keyword
 {
-    const char *text;
+    QLatin1StringView text; // its length known at compile time
     TSQLFieldType code;
 };
 
-const Keyword kKeywords[] = {
-    {"VARCHAR", TSQLFieldType::ftVarChar},
-    {"CHAR", TSQLFieldType::ftChar},
-    {"TEXT", TSQLFieldType::ftText},
-    {"NVARCHAR", TSQLFieldType::ftNVarChar},
-    {"NCHAR", TSQLFieldType::ftNChar},
-    {"NTEXT", TSQLFieldType::ftNText},
-    {"SMALLMONEY", TSQLFieldType::ftSmallMoney},
-    {"MONEY", TSQLFieldType::ftMoney},
-    {"REAL", TSQLFieldType::ftReal},
-    {"FLOAT", TSQLFieldType::ftFloat},
-    {"NUMERIC", TSQLFieldType::ftNumeric},
-    {"DECIMAL", TSQLFieldType::ftDecimal},
-    {"BIT", TSQLFieldType::ftBit},
-    {"TINYINT", TSQLFieldType::ftTinyInt},
-    {"SMALLINT", TSQLFieldType::ftSmallInt},
-    {"INTEGER", TSQLFieldType::ftInteger},
-    {"INT", TSQLFieldType::ftInteger},
-    {"BIGINT", TSQLFieldType::ftBigInt},
-    {"DATETIME2", TSQLFieldType::ftDateTime2},
-    {"DATETIME", TSQLFieldType::ftDateTime},
-    {"SMALLDATETIME", TSQLFieldType::ftSmallDateTime},
-    {"BINARY", TSQLFieldType::ftBinary},
-    {"VARBINARY", TSQLFieldType::ftVarBinary},
-    {"IMAGE", TSQLFieldType::ftImage},
-    {"CURSOR VARYING", TSQLFieldType::ftCursorVarying},
-    {"UNIQUEIDENTIFIER", TSQLFieldType::ftUniqueIdentifier},
-    {"TIMESTAMP", TSQLFieldType::ftTimestamp},
-    {"TABLE", TSQLFieldType::ftTable},
-    {"XML", TSQLFieldType::ftXml},
-    {"TIME", TSQLFieldType::ftTime},
+constexpr Keyword kKeywords[] = {
+    {QLatin1StringView("VARCHAR"), TSQLFieldType::ftVarChar},
+    {QLatin1StringView("CHAR"), TSQLFieldType::ftChar},
+    {QLatin1StringView("TEXT"), TSQLFieldType::ftText},
+    {QLatin1StringView("NVARCHAR"), TSQLFieldType::ftNVarChar},
+    {QLatin1StringView("NCHAR"), TSQLFieldType::ftNChar},
+    {QLatin1StringView("NTEXT"), TSQLFieldType::ftNText},
+    {QLatin1StringView("SMALLMONEY"), TSQLFieldType::ftSmallMoney},
+    {QLatin1StringView("MONEY"), TSQLFieldType::ftMoney},
+    {QLatin1StringView("REAL"), TSQLFieldType::ftReal},
+    {QLatin1StringView("FLOAT"), TSQLFieldType::ftFloat},
+    {QLatin1StringView("NUMERIC"), TSQLFieldType::ftNumeric},
+    {QLatin1StringView("DECIMAL"), TSQLFieldType::ftDecimal},
+    {QLatin1StringView("BIT"), TSQLFieldType::ftBit},
+    {QLatin1StringView("TINYINT"), TSQLFieldType::ftTinyInt},
+    {QLatin1StringView("SMALLINT"), TSQLFieldType::ftSmallInt},
+    {QLatin1StringView("INTEGER"), TSQLFieldType::ftInteger},
+    {QLatin1StringView("INT"), TSQLFieldType::ftInteger},
+    {QLatin1StringView("BIGINT"), TSQLFieldType::ftBigInt},
+    {QLatin1StringView("DATETIME2"), TSQLFieldType::ftDateTime2},
+    {QLatin1StringView("DATETIME"), TSQLFieldType::ftDateTime},
+    {QLatin1StringView("SMALLDATETIME"), TSQLFieldType::ftSmallDateTime},
+    {QLatin1StringView("BINARY"), TSQLFieldType::ftBinary},
+    {QLatin1StringView("VARBINARY"), TSQLFieldType::ftVarBinary},
+    {QLatin1StringView("IMAGE"), TSQLFieldType::ftImage},
+    {QLatin1StringView("CURSOR VARYING"), TSQLFieldType::ftCursorVarying},
+    {QLatin1StringView("UNIQUEIDENTIFIER"), TSQLFieldType::ftUniqueIdentifier},
+    {QLatin1StringView("TIMESTAMP"), TSQLFieldType::ftTimestamp},
+    {QLatin1StringView("TABLE"), TSQLFieldType::ftTable},
+    {QLatin1StringView("XML"), TSQLFieldType::ftXml},
+    {QLatin1StringView("TIME"), TSQLFieldType::ftTime},
 };
 
 TSQLFieldType unicodeBase(TSQLFieldType code)
@@ -65,8 +65,7 @@ TSQLFieldType FieldTypeFromKeyword(QStringView keyword)
 {
     // Every column of a script comes here: the length test passes over most entries cheaply.
     for (const auto &entry : kKeywords) {
-        const QLatin1StringView text(entry.text);
-        if (text.size() == keyword.size() && SameText(keyword, text))
+        if (entry.text.size() == keyword.size() && SameText(keyword, entry.text))
             return entry.code;
     }
     return TSQLFieldType::ftUnknown;

@@ -204,15 +204,15 @@ void readColumnAttributes(TDBSQLParser &parser, const TQFSQLObjectName &tableNam
             parser.GetTokenView();
             field.Nullability = TNullability::Null;
         } else if (Is(token, QLatin1StringView("NOT"))) {
-            const QStringView two = PeekTwo(parser);
             parser.GetTokenView();
-            if (Is(two, QLatin1StringView("NOT NULL"))) {
+            const QStringView second = parser.PeekTokenView();
+            if (Is(second, QLatin1StringView("NULL"))) {
                 parser.GetTokenView();
                 field.Nullability = TNullability::NotNull;
-            } else if (Is(two, QLatin1StringView("NOT PERSISTED")) && field.IsComputed) {
+            } else if (Is(second, QLatin1StringView("PERSISTED")) && field.IsComputed) {
                 parser.GetTokenView();
                 field.IsPersisted = 2;
-            } else if (Is(two, QLatin1StringView("NOT FOR"))) {
+            } else if (Is(second, QLatin1StringView("FOR"))) {
                 // NOT FOR REPLICATION after an identity that another attribute separated.
                 parser.GetTokenView();
                 if (Accept(parser, QLatin1StringView("REPLICATION")))
@@ -350,7 +350,7 @@ void TDBSQLParser::ParseDefaultExpression(QString &text)
             break;
         const bool space = SpaceBeforeToken() && !first;
         if (depth == 0) {
-            if (token == u"," || token == u")")
+            if (IsChar(token, u',') || IsChar(token, u')'))
                 break;
             // At the outer level a blank ends the value ("DEFAULT 0 NOT NULL") unless an
             // operator joins the two sides ("DEFAULT 1 + 2").
@@ -364,9 +364,9 @@ void TDBSQLParser::ParseDefaultExpression(QString &text)
             piece = literal;
         } else {
             piece = GetTokenView();
-            if (piece == u"(")
+            if (IsChar(piece, u'('))
                 ++depth;
-            else if (piece == u")")
+            else if (IsChar(piece, u')'))
                 --depth;
         }
         if (space)

@@ -227,7 +227,7 @@ void readDefaultFor(TDBSQLParser &parser, TDBConstraint &constraint)
     }
     parser.GetTokenView();
     constraint.ColumnName = parser.ReadIdentifier();
-    if (Is(PeekTwo(parser), QLatin1StringView("WITH VALUES"))) {
+    if (NextTwoAre(parser, QLatin1StringView("WITH VALUES"))) {
         parser.GetTokenView();
         parser.GetTokenView();
     }
@@ -327,21 +327,21 @@ void TDBSQLParser::ParseIndexWithOptions(TQFSQLWithOptionList &options, bool sev
     if (Is(PeekTokenView(), QLatin1StringView("WITH")))
         GetTokenView();
     const bool parenthesised = Accept(*this, QLatin1StringView("("));
-    static const struct {
-        const char *keyword;
+    static constexpr struct {
+        QLatin1StringView keyword;
         TQFSQLWithOption option;
     } kOptions[] = {
-        {"PAD_INDEX", TQFSQLWithOption::woPadIndex},
-        {"IGNORE_DUP_KEY", TQFSQLWithOption::woIgnoreDupKey},
-        {"DROP_EXISTING", TQFSQLWithOption::woDropExisting},
-        {"STATISTICS_NORECOMPUTE", TQFSQLWithOption::woStatisticsNoRecompute},
-        {"SORT_IN_TEMPDB", TQFSQLWithOption::woSortInTempDB},
-        {"SORT_IN_TEMP_DB", TQFSQLWithOption::woSortInTempDB},
-        {"FILLFACTOR", TQFSQLWithOption::woFillFactor},
-        {"ALLOW_ROW_LOCKS", TQFSQLWithOption::woAllowRowLocks},
-        {"ALLOW_PAGE_LOCKS", TQFSQLWithOption::woAllowPageLocks},
-        {"MAXDOP", TQFSQLWithOption::woMaxDop},
-        {"ONLINE", TQFSQLWithOption::woOnline},
+        {QLatin1StringView("PAD_INDEX"), TQFSQLWithOption::woPadIndex},
+        {QLatin1StringView("IGNORE_DUP_KEY"), TQFSQLWithOption::woIgnoreDupKey},
+        {QLatin1StringView("DROP_EXISTING"), TQFSQLWithOption::woDropExisting},
+        {QLatin1StringView("STATISTICS_NORECOMPUTE"), TQFSQLWithOption::woStatisticsNoRecompute},
+        {QLatin1StringView("SORT_IN_TEMPDB"), TQFSQLWithOption::woSortInTempDB},
+        {QLatin1StringView("SORT_IN_TEMP_DB"), TQFSQLWithOption::woSortInTempDB},
+        {QLatin1StringView("FILLFACTOR"), TQFSQLWithOption::woFillFactor},
+        {QLatin1StringView("ALLOW_ROW_LOCKS"), TQFSQLWithOption::woAllowRowLocks},
+        {QLatin1StringView("ALLOW_PAGE_LOCKS"), TQFSQLWithOption::woAllowPageLocks},
+        {QLatin1StringView("MAXDOP"), TQFSQLWithOption::woMaxDop},
+        {QLatin1StringView("ONLINE"), TQFSQLWithOption::woOnline},
     };
 
     // Scripting tools write five options or so to every index and key.
@@ -352,7 +352,7 @@ void TDBSQLParser::ParseIndexWithOptions(TQFSQLWithOptionList &options, bool sev
             break;
         TQFSQLWithOption option = TQFSQLWithOption::woUnknown;
         for (const auto &entry : kOptions)
-            if (Is(name, QLatin1StringView(entry.keyword)))
+            if (Is(name, entry.keyword))
                 option = entry.option;
         GetTokenView();
 
@@ -363,7 +363,7 @@ void TDBSQLParser::ParseIndexWithOptions(TQFSQLWithOptionList &options, bool sev
             // the details after the value are not kept.
             if (PeekTokenView() == u"(")
                 SkipParenthesisedGroup(*this);
-            if (Is(PeekTwo(*this), QLatin1StringView("ON PARTITIONS"))) {
+            if (NextTwoAre(*this, QLatin1StringView("ON PARTITIONS"))) {
                 GetTokenView();
                 GetTokenView();
                 SkipParenthesisedGroup(*this);

@@ -110,7 +110,7 @@ void TDBSQLParser::ParseTableBody(TQFSQLTable &table)
         const QStringView next = PeekTokenView();
         if (next.isEmpty())
             break;
-        if (next == u")") {
+        if (IsChar(next, u')')) {
             GetTokenView();
             // The server accepts a comma after the last item (scripts kept by hand often have
             // one); an empty list is an error.
@@ -141,7 +141,7 @@ void TDBSQLParser::ParseTableBody(TQFSQLTable &table)
             } catch (const std::exception &) {
                 marks.Restore();
             }
-        } else if (Is(PeekTwo(*this), QLatin1StringView("PERIOD FOR"))) {
+        } else if (NextTwoAre(*this, QLatin1StringView("PERIOD FOR"))) {
             // PERIOD FOR SYSTEM_TIME (start, end) of a temporal table: no schema of its own.
             GetTokenView();
             GetTokenView();
@@ -163,9 +163,9 @@ void TDBSQLParser::ParseTableBody(TQFSQLTable &table)
         }
 
         const QStringView separator = GetTokenView();
-        if (separator == u")")
+        if (IsChar(separator, u')'))
             return;
-        if (separator == u",") {
+        if (IsChar(separator, u',')) {
             afterComma = true;
             continue;
         }

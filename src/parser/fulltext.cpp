@@ -118,7 +118,7 @@ void TDBSQLParser::ParseCreateFullTextIndex()
             QString typeColumn;
             QString language;
             for (;;) {
-                if (Is(PeekTwo(*this), QLatin1StringView("TYPE COLUMN"))) {
+                if (NextTwoAre(*this, QLatin1StringView("TYPE COLUMN"))) {
                     GetTokenView();
                     GetTokenView();
                     typeColumn = ReadIdentifier();

@@ -1,5 +1,7 @@
 #include "parser/identifier_cache.h"
 
+#include <algorithm>
+
 namespace kestrum {
 namespace {
 
@@ -22,8 +24,9 @@ QString TIdentifierCache::Get(QStringView text)
     if (!m_slots)
         m_slots = std::make_unique<QString[]>(kSlots);
     QString &slot = m_slots[slotHash(text) & (kSlots - 1)];
-    // Case matters: [Name] and [NAME] are kept as written.
-    if (QStringView(slot) != text)
+    // Case matters: [Name] and [NAME] are kept as written. Compared here rather than through
+    // the library: the names are short and most lookups find their name.
+    if (slot.size() != text.size() || !std::equal(text.begin(), text.end(), slot.constBegin()))
         slot = text.toString();
     return slot;
 }

@@ -19,4 +19,12 @@ inline bool IsKeyword(QStringView token, QLatin1StringView keyword)
     return SameText(token, keyword);
 }
 
+// The token is exactly the one character c. Comparing views calls into the library whenever
+// the lengths agree, as they do for every one-character token; the readers' hot loops test
+// for brackets, commas and parentheses this way instead.
+inline bool IsChar(QStringView token, char16_t c)
+{
+    return token.size() == 1 && token.front() == c;
+}
+
 } // namespace kestrum

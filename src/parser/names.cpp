@@ -39,7 +39,7 @@ bool keepsOwnStorage(const QString &text)
 // Reads the rest of a delimited identifier whose opening delimiter was consumed: tokens up to
 // the closing one, with the whitespace before each kept, so the text inside is kept exactly
 // (comments inside are lost). A doubled closing delimiter stands for one.
-void readDelimited(TDBSQLParser &parser, QStringView closing, QString &text)
+void readDelimited(TDBSQLParser &parser, char16_t closing, QString &text)
 {
     // A caller that reads name after name into one string of its own keeps its storage. Any
     // other string gets the first word, taken as a view, at its own size: nearly every
@@ -59,11 +59,11 @@ void readDelimited(TDBSQLParser &parser, QStringView closing, QString &text)
             parser.TokenLeadingSpace(leading);
             text += leading;
         }
-        if (token == closing) {
-            if (parser.PeekChar() != closing)
+        if (IsChar(token, closing)) {
+            if (!IsChar(parser.PeekChar(), closing))
                 return;
             parser.GetTokenView(); // the second of the pair
-            text += closing;
+            text += QChar(closing);
             continue;
         }
         if (text.isEmpty() && !reuse)
@@ -111,12 +111,12 @@ QString namePartAt(const QString &text, qsizetype &pos)
 void TDBSQLParser::ReadIdentifier(TQuoteKind &quote, QString &text)
 {
     const QStringView token = GetTokenView();
-    if (token == u"[") {
+    if (IsChar(token, u'[')) {
         quote = TQuoteKind::Brackets;
-        readDelimited(*this, u"]", text);
-    } else if (token == u"\"") {
+        readDelimited(*this, u']', text);
+    } else if (IsChar(token, u'"')) {
         quote = TQuoteKind::DoubleQuotes;
-        readDelimited(*this, u"\"", text);
+        readDelimited(*this, u'"', text);
     } else {
         quote = TQuoteKind::None;
         if (keepsOwnStorage(text)) {
@@ -142,12 +142,12 @@ void TDBSQLParser::ReadObjectName(TQFSQLObjectName &name)
     qsizetype count = 0;
     const auto readPart = [&] {
         // An empty part between two dots, as in «db..name».
-        if (PeekTokenView() != u".")
+        if (!IsChar(PeekTokenView(), u'.'))
             parts[count] = ReadIdentifier();
         ++count;
     };
     readPart();
-    while (count < 4 && PeekTokenView() == u".") {
+    while (count < 4 && IsChar(PeekTokenView(), u'.')) {
         GetTokenView();
         readPart();
     }

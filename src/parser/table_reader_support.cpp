@@ -30,6 +30,14 @@ QStringView PeekTwo(TDBSQLParser &parser)
     return text;
 }
 
+bool NextTwoAre(TDBSQLParser &parser, QLatin1StringView pair)
+{
+    const qsizetype blank = pair.indexOf(u' ');
+    if (!Is(parser.PeekTokenView(), pair.first(blank)))
+        return false;
+    return Is(PeekTwo(parser), pair);
+}
+
 bool Accept(TDBSQLParser &parser, QLatin1StringView keyword)
 {
     if (!Is(parser.PeekTokenView(), keyword))
@@ -53,7 +61,7 @@ bool IsInteger(QStringView text)
 bool AtStringLiteral(TDBSQLParser &parser)
 {
     const QStringView token = parser.PeekTokenView();
-    if (token == u"'")
+    if (IsChar(token, u'\''))
         return true;
     if (token.size() != 1 || (token[0] != u'N' && token[0] != u'n'))
         return false;

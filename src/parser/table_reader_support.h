@@ -34,6 +34,9 @@ QString Get(TDBSQLParser &parser);
 // a buffer of the calling thread, reused by the next call: the two-word tests of every column
 // then allocate nothing.
 QStringView PeekTwo(TDBSQLParser &parser);
+// The next two tokens are the two words of pair ("PERIOD FOR"), case ignored. The second
+// token is looked at only when the first matches: most places ask this of every item.
+bool NextTwoAre(TDBSQLParser &parser, QLatin1StringView pair);
 // Peeks and consumes the token when it is the keyword (case ignored).
 bool Accept(TDBSQLParser &parser, QLatin1StringView keyword);
 

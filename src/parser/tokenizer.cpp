@@ -126,10 +126,20 @@ bool TQFParser::readFileLine(Row &row)
     row.text.resize(n + terminator);
     char16_t *out = reinterpret_cast<char16_t *>(row.text.data());
     if (ansiFile) {
-        const std::array<char16_t, 256> &table = ansiTable();
         const auto *in = reinterpret_cast<const unsigned char *>(m_bytesRead.constData());
+        // Lines are nearly always plain ASCII, which widens as it is (both loops vectorise);
+        // any byte above 0x7F sends the line through the code page's table.
+        unsigned char high = 0;
         for (qsizetype i = 0; i < n; ++i)
-            out[i] = table[in[i]];
+            high |= in[i];
+        if (high < 0x80) {
+            for (qsizetype i = 0; i < n; ++i)
+                out[i] = in[i];
+        } else {
+            const std::array<char16_t, 256> &table = ansiTable();
+            for (qsizetype i = 0; i < n; ++i)
+                out[i] = table[in[i]];
+        }
         row.info.containsUnicode = false;
     } else {
         std::copy_n(reinterpret_cast<const char16_t *>(m_lineRead.constData()), n, out);
