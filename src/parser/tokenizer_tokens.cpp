@@ -6,6 +6,8 @@
 #include "parser/char_classes.h"
 #include "tokenizer.h"
 
+#include <algorithm>
+
 namespace kestrum {
 namespace {
 
@@ -365,6 +367,16 @@ void TQFParser::ReadLiteral(bool collapseQuotes, bool raw, QString &text)
     bool first = true;
     qsizetype width = 0;
     for (;;) {
+        if (inQuotes && m_level == 0 && m_column < m_length) {
+            // Inside a string of the script itself every character up to the next quote is
+            // taken as it stands, line breaks included: copied as one span.
+            const char16_t *from = m_text + m_column;
+            const char16_t *to = std::find(from, m_text + m_length, u'\'');
+            read.append(from, size_t(to - from));
+            m_column += to - from;
+            if (m_column >= m_length)
+                continue; // the string goes on on the next line
+        }
         const int c = peekCode(width);
         if (c < 0)
             break; // end of the script or of the embedded string

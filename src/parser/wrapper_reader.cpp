@@ -49,7 +49,7 @@ bool WrapperReader::atBatchEnd()
 bool WrapperReader::atString()
 {
     const QStringView next = p.PeekTokenView();
-    return next == u"'" || (IsKeyword(next, u"N") && (p.PeekedWordTouches(u'\'') || p.NextTokensAre({u"N", u"'"})));
+    return IsChar(next, u'\'') || (IsKeyword(next, u"N") && (p.PeekedWordTouches(u'\'') || p.NextTokensAre({u"N", u"'"})));
 }
 
 bool WrapperReader::expect(const QString &context, const QStringList &words)
@@ -92,9 +92,9 @@ void WrapperReader::skipGroup(int depth)
             continue;
         }
         const QStringView token = get();
-        if (token == u"(")
+        if (IsChar(token, u'('))
             ++depth;
-        else if (token == u")")
+        else if (IsChar(token, u')'))
             --depth;
     }
 }
@@ -108,18 +108,19 @@ bool WrapperReader::readOperand(QString &column, bool positive)
         return true;
     }
     const QStringView next = peek();
-    if (next == u"(") {
+    if (IsChar(next, u'(')) {
         get();
         skipGroup();
         return true;
     }
-    if (next.isEmpty() || next == u")" || next == u"," || next == u"=" || next == u"." || IsKeyword(next, u"GO") ||
-        next == u"'" || next == u"<" || next == u">")
+    if (next.isEmpty() || IsKeyword(next, u"GO"))
+        return false;
+    if (next.size() == 1 && QStringView(u"),=.'<>").contains(next.front()))
         return false;
     column = p.ReadIdentifier();
     while (accept(u"."))
         column = p.ReadIdentifier();
-    if (peek() != u"(")
+    if (!IsChar(peek(), u'('))
         return true;
     get();
     if (positive && IsKeyword(column, u"OBJECTPROPERTY"))
@@ -233,10 +234,10 @@ bool WrapperReader::readComparison(const QString &column, bool positive)
         if (!readOperand(right, positive))
             return false;
     }
-    const QString op = peek().toString();
-    if (op == u"=" || op == u"<" || op == u">" || op == u"!") {
+    const QStringView op = peek();
+    if (IsChar(op, u'=') || IsChar(op, u'<') || IsChar(op, u'>') || IsChar(op, u'!')) {
         get();
-        if (peek() == u"=" || peek() == u">")
+        if (IsChar(peek(), u'=') || IsChar(peek(), u'>'))
             get();
         objectIdArgument.clear();
         if (!readOperand(right, positive))
@@ -245,7 +246,7 @@ bool WrapperReader::readComparison(const QString &column, bool positive)
             parentObject = objectIdArgument;
         return true;
     }
-    if (IsKeyword(op, u"IS")) {
+    if (IsKeyword(peek(), u"IS")) {
         get();
         accept(u"NOT");
         return accept(u"NULL");

@@ -184,6 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
         LiteralCase{"MinusEndsALaterPart", "a-b", false, false, "a", "-"},
         LiteralCase{"LoneDelimiter", "(1)", false, false, "(", "1"},
         LiteralCase{"MultiLineString", "'one\r\ntwo\nthree' x", false, false, "one\r\ntwo\nthree", "x"},
+        LiteralCase{"LoneCarriageReturnInString", "'a\rb''c\r\n' x", true, false, "a\rb'c\r\n", "x"},
         LiteralCase{"EmptyString", "'' x", true, false, "", "x"},
         LiteralCase{"OnlyDoubledQuotes", "'''' x", true, false, "'", "x"},
         LiteralCase{"BareNBeforeComma", "N , x", false, false, "N", ","},
