@@ -114,6 +114,23 @@ TEST(CapturedText, GoingBackTakesBackWhatWasCapturedAfterTheMark)
     EXPECT_EQ(p.CapturedText(), "(a int)\r\n" ) << "the final peek captures the trailing line break";
 }
 
+TEST(CapturedText, CoversOnlyWhatWasReadWhileOn)
+{
+    OpenedScript s("a b\r\nc d e");
+    TQFParser &p = s.p();
+    p.SetCaptureOn(true);
+    EXPECT_EQ(s.get(), "a");
+    p.NextChar(); // a character stepped over is not part of the copy
+    EXPECT_EQ(s.get(), "b");
+    EXPECT_EQ(s.get(), "c");
+    EXPECT_EQ(p.CapturedText(), "ab\r\nc");
+    p.SetCaptureOn(false);
+    EXPECT_EQ(s.get(), "d");
+    p.SetCaptureOn(true);
+    EXPECT_EQ(s.get(), "e");
+    EXPECT_EQ(p.CapturedText(), "ab\r\nc e");
+}
+
 TEST(CapturedText, OffMeansNothingIsCopied)
 {
     OpenedScript s("a 'b' c");
