@@ -60,7 +60,7 @@ void readDelimited(TDBSQLParser &parser, char16_t closing, QString &text)
             text += leading;
         }
         if (IsChar(token, closing)) {
-            if (!IsChar(parser.PeekChar(), closing))
+            if (!parser.NextCharIs(closing))
                 return;
             parser.GetTokenView(); // the second of the pair
             text += QChar(closing);

@@ -325,6 +325,12 @@ QString TQFParser::PeekChar()
     return QString(QChar(char16_t(c)));
 }
 
+bool TQFParser::NextCharIs(char16_t c)
+{
+    qsizetype width = 0;
+    return peekCode(width) == int(c);
+}
+
 void TQFParser::NextChar()
 {
     // A character stepped over here is not part of the captured text.

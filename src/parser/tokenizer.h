@@ -72,6 +72,8 @@ public:
 
     // Character level.
     QString PeekChar();
+    // The next character is c (false at the end of the script or of an embedded string).
+    bool NextCharIs(char16_t c);
     void NextChar();
     // True at a line terminator (CR LF or a lone LF).
     bool AtLineBreak();

@@ -19,12 +19,15 @@ TEST(EmbeddedStrings, LevelOneFoldsDoubledQuotesAndEndsAtASingleOne)
     EXPECT_EQ(s.allTokens(), QStringList({"CREATE", "VIEW", "v", "AS", "SELECT", "'", "a", "'", "AS", "x"}));
     // The end stays put: every further read comes back empty.
     EXPECT_EQ(p.PeekChar(), "");
+    EXPECT_FALSE(p.NextCharIs(u'\'')) << "the quote that ends the embedded string is not one of its characters";
     EXPECT_EQ(s.get(), "");
     EXPECT_EQ(s.peekTokens(3), "");
     EXPECT_EQ(s.literal(false, true), "");
     p.LeaveEmbeddedString();
     EXPECT_EQ(p.PeekChar(), "'");
+    EXPECT_TRUE(p.NextCharIs(u'\''));
     EXPECT_EQ(s.get(), "'");
+    EXPECT_FALSE(p.NextCharIs(u'\r')) << "a line break is one character of its own";
     EXPECT_EQ(s.get(), "GO");
     EXPECT_EQ(p.CapturedText(), "N'CREATE VIEW v AS SELECT ''a'' AS x'\r\nGO");
 }
