@@ -183,7 +183,6 @@ bool TQFTextFile::fillBuffer()
     return got > 0;
 }
 
-// One line of a byte-oriented file (ANSI or UTF-8), without its terminator.
 namespace {
 
 // Appends into the room the line buffer keeps from line to line (QByteArray::append goes the
@@ -199,6 +198,7 @@ void appendBytes(QByteArray &bytes, const char *data, qsizetype length)
 
 } // namespace
 
+// One line of a byte-oriented file (ANSI or UTF-8), without its terminator.
 void TQFTextFile::readBytesLine(QByteArray &bytes)
 {
     // Emptied, not cleared: a caller that reads line after line into one buffer keeps its

@@ -83,14 +83,14 @@ void TDBSQLParser::ReadBodyText(QString &text)
                 const QStringView part = PeekTokenView();
                 if (part.isEmpty() || CurrentLineNumber() != line)
                     break;
-                const bool closes = part.size() == 1 && part[0] == closing;
+                const bool closes = IsChar(part, closing);
                 if (SpaceBeforeToken())
                     text += QLatin1Char(' ');
                 text += GetTokenView();
                 if (closes) {
                     // A doubled closing delimiter stands for one inside the name.
                     const QStringView next = PeekTokenView();
-                    if (next.size() == 1 && next[0] == closing && !SpaceBeforeToken() && CurrentLineNumber() == line) {
+                    if (IsChar(next, closing) && !SpaceBeforeToken() && CurrentLineNumber() == line) {
                         text += GetTokenView();
                         continue;
                     }

@@ -33,6 +33,7 @@ QStringView PeekTwo(TDBSQLParser &parser)
 bool NextTwoAre(TDBSQLParser &parser, QLatin1StringView pair)
 {
     const qsizetype blank = pair.indexOf(u' ');
+    Q_ASSERT(blank > 0);
     if (!Is(parser.PeekTokenView(), pair.first(blank)))
         return false;
     return Is(PeekTwo(parser), pair);
