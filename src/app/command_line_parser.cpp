@@ -1,6 +1,6 @@
 #include "app/command_line_parser.h"
 
-#include "app/reference_text.h"
+#include "workflow/reference_text.h"
 
 namespace kestrum {
 

@@ -2,22 +2,9 @@
 
 #include "app/command_line_options.h"
 #include "app/command_line_parser.h"
-#include "app/reference_text.h"
-
-#include <QFile>
+#include "workflow/reference_text.h"
 
 namespace kestrum {
-
-void CommandLineSettings::RecordCommandLineScripts(const QString &sourceScript, const QString &targetScript)
-{
-    if (m_scriptsRecorded)
-        return;
-    m_scriptsRecorded = true;
-    for (const QString &file : {sourceScript, targetScript}) {
-        if (!file.isEmpty() && !m_scriptsToDelete.contains(file))
-            m_scriptsToDelete.append(file);
-    }
-}
 
 void CommandLineOutcome::SetError(int code, const QString &text)
 {
@@ -252,14 +239,6 @@ CommandLineOutcome ProcessCommandLine(const TQFCommandLineParser &parser, const 
     else
         processWithoutModeSwitch(parser, outcome);
     return finish();
-}
-
-void DeleteCommandLineScripts(const CommandLineSettings &settings)
-{
-    if (!settings.DeleteScriptsOnExit)
-        return;
-    for (const QString &file : settings.ScriptsToDeleteOnExit())
-        QFile::remove(file);
 }
 
 } // namespace kestrum

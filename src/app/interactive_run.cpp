@@ -1,12 +1,12 @@
 #include "app/interactive_run.h"
 
-#include "app/batch_run.h"
-#include "app/comparison_session.h"
-#include "app/console.h"
-#include "app/exception_guard.h"
-#include "app/main_window.h"
-#include "app/settings_store.h"
-#include "app/user_interaction.h"
+#include "gui/main_window.h"
+#include "workflow/batch_run.h"
+#include "workflow/comparison_session.h"
+#include "workflow/console.h"
+#include "workflow/exception_guard.h"
+#include "workflow/settings_store.h"
+#include "workflow/user_interaction.h"
 
 #include <QFileInfo>
 #include <QTimer>

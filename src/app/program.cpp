@@ -1,17 +1,17 @@
 #include "app/program.h"
 
-#include "app/batch_run.h"
 #include "app/command_line_options.h"
 #include "app/command_line_parser.h"
 #include "app/command_line_settings.h"
-#include "app/console.h"
-#include "app/dialog_interaction.h"
-#include "app/exception_guard.h"
 #include "app/interactive_run.h"
-#include "app/logging_setup.h"
-#include "app/main_window.h"
-#include "app/settings_store.h"
-#include "app/user_interaction.h"
+#include "gui/dialog_interaction.h"
+#include "gui/main_window.h"
+#include "workflow/batch_run.h"
+#include "workflow/console.h"
+#include "workflow/exception_guard.h"
+#include "workflow/logging_setup.h"
+#include "workflow/settings_store.h"
+#include "workflow/user_interaction.h"
 
 #include <QApplication>
 #include <QTimer>

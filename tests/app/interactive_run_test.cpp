@@ -1,9 +1,9 @@
 #include "app/command_line_options.h"
 #include "app/command_line_parser.h"
 #include "app/interactive_run.h"
-#include "app/main_window.h"
-#include "app/settings_store.h"
-#include "app/user_interaction.h"
+#include "gui/main_window.h"
+#include "workflow/settings_store.h"
+#include "workflow/user_interaction.h"
 
 #include <QCoreApplication>
 #include <QFile>

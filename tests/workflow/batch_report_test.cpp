@@ -1,5 +1,5 @@
-#include "app/batch_report.h"
 #include "compare/result_tree.h"
+#include "workflow/batch_report.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

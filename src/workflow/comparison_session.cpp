@@ -1,11 +1,11 @@
-#include "app/comparison_session.h"
+#include "workflow/comparison_session.h"
 
-#include "app/reference_text.h"
-#include "app/shorten_path.h"
-#include "app/user_interaction.h"
 #include "compare/structure_compare.h"
 #include "model/database_structure.h"
 #include "parser/structure_parse.h"
+#include "workflow/reference_text.h"
+#include "workflow/shorten_path.h"
+#include "workflow/user_interaction.h"
 
 #include <QFileInfo>
 #include <exception>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/user_interaction.h"
+#include "workflow/user_interaction.h"
 
 class QWidget;
 

@@ -1,13 +1,13 @@
-#include "app/batch_run.h"
+#include "workflow/batch_run.h"
 
-#include "app/batch_errors_file.h"
-#include "app/batch_report.h"
-#include "app/command_line_settings.h"
-#include "app/comparison_session.h"
-#include "app/console.h"
-#include "app/user_interaction.h"
 #include "compare/result_tree.h"
 #include "foundation/exceptions.h"
+#include "workflow/batch_errors_file.h"
+#include "workflow/batch_report.h"
+#include "workflow/comparison_session.h"
+#include "workflow/console.h"
+#include "workflow/run_settings.h"
+#include "workflow/user_interaction.h"
 
 #include <QFile>
 

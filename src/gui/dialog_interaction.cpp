@@ -1,4 +1,4 @@
-#include "app/dialog_interaction.h"
+#include "gui/dialog_interaction.h"
 
 #include <QMessageBox>
 #include <QWidget>

@@ -1,5 +1,5 @@
-#include "app/logging_setup.h"
-#include "app/settings_store.h"
+#include "workflow/logging_setup.h"
+#include "workflow/settings_store.h"
 
 #include <QDir>
 #include <QFile>

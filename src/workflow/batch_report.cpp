@@ -1,4 +1,4 @@
-#include "app/batch_report.h"
+#include "workflow/batch_report.h"
 
 #include "compare/result_tree.h"
 #include "foundation/exceptions.h"

@@ -1,7 +1,7 @@
-#include "app/exception_guard.h"
+#include "workflow/exception_guard.h"
 
-#include "app/console.h"
 #include "foundation/exceptions.h"
+#include "workflow/console.h"
 
 #include <exception>
 

@@ -1,8 +1,8 @@
-#include "app/user_interaction.h"
+#include "workflow/user_interaction.h"
 
-#include "app/batch_errors_file.h"
-#include "app/console.h"
 #include "foundation/exceptions.h"
+#include "workflow/batch_errors_file.h"
+#include "workflow/console.h"
 
 namespace kestrum {
 

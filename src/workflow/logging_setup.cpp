@@ -1,6 +1,6 @@
-#include "app/logging_setup.h"
+#include "workflow/logging_setup.h"
 
-#include "app/settings_store.h"
+#include "workflow/settings_store.h"
 
 #include <QDir>
 #include <QFile>

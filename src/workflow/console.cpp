@@ -1,4 +1,4 @@
-#include "app/console.h"
+#include "workflow/console.h"
 
 #include <QByteArray>
 #include <QList>

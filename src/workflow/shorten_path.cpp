@@ -1,4 +1,4 @@
-#include "app/shorten_path.h"
+#include "workflow/shorten_path.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
-#include "app/exception_guard.h"
 #include "foundation/exceptions.h"
+#include "workflow/exception_guard.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "app/reference_text.h"
+#include "workflow/reference_text.h"
 
 #include <QDir>
 

@@ -1,4 +1,4 @@
-#include "app/batch_errors_file.h"
+#include "workflow/batch_errors_file.h"
 
 #include "foundation/text_file.h"
 

@@ -1,7 +1,7 @@
-#include "app/batch_report.h"
-#include "app/comparison_session.h"
-#include "app/user_interaction.h"
 #include "compare/result_tree.h"
+#include "workflow/batch_report.h"
+#include "workflow/comparison_session.h"
+#include "workflow/user_interaction.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

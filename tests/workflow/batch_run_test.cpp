@@ -1,7 +1,7 @@
-#include "app/batch_errors_file.h"
-#include "app/batch_run.h"
-#include "app/command_line_settings.h"
-#include "app/user_interaction.h"
+#include "workflow/batch_errors_file.h"
+#include "workflow/batch_run.h"
+#include "workflow/run_settings.h"
+#include "workflow/user_interaction.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
