@@ -1,0 +1,652 @@
+// Moved-block optimisation: the final-rows walk decides what moved by going through the source in
+// order, so a short block that stayed while longer blocks moved around it can come out as the
+// equal one. Each equal block crossed by moved blocks is weighed, and where describing it as the
+// moved one is shorter, that stretch of rows is rebuilt.
+#include "moved_blocks.h"
+
+#include "text_compare.h"
+
+#include <algorithm>
+#include <list>
+#include <queue>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace kestrum {
+
+namespace {
+
+using Row = TQFCompareLineResult;
+using Block = TQFCompareResultBlock;
+using Status = TQFCompareLineStatus;
+
+bool isChangedOrEqual(Status s)
+{
+    return s == Status::clsChanged || s == Status::clsEqual;
+}
+
+// Sizes of the changed and equal blocks before each block position, so that the lines of such
+// blocks inside a span cost one subtraction.
+class BlockSums
+{
+public:
+    explicit BlockSums(const TQFBlockResultList &blocks)
+    {
+        m_prefix.resize(size_t(blocks.Count()) + 1, 0);
+        for (int p = 0; p < blocks.Count(); ++p) {
+            const Block *block = blocks.Get(p);
+            const bool counts = block->BlockType == Status::clsChanged || block->BlockType == Status::clsEqual;
+            m_prefix[size_t(p) + 1] = m_prefix[size_t(p)] + (counts ? block->Size() : 0);
+        }
+    }
+    // Lines of changed and equal blocks at positions first..last (0 for an empty range).
+    long long Between(int first, int last) const
+    {
+        first = std::max(first, 0);
+        last = std::min(last, int(m_prefix.size()) - 2);
+        return last < first ? 0 : m_prefix[size_t(last) + 1] - m_prefix[size_t(first)];
+    }
+
+private:
+    std::vector<long long> m_prefix;
+};
+
+void computeSpans(TQFEqualBlockInfo &info)
+{
+    bool any = false;
+    auto take = [&](const Block *block) {
+        if (!block)
+            return;
+        const int first = block->FirstPosition();
+        const int last = block->LastPosition();
+        const int position = block->Position();
+        if (!any) {
+            info.RowFirst = first;
+            info.RowLast = last;
+            info.BlockFirst = info.BlockLast = position;
+            any = true;
+            return;
+        }
+        info.RowFirst = std::min(info.RowFirst, first);
+        info.RowLast = std::max(info.RowLast, last);
+        info.BlockFirst = std::min(info.BlockFirst, position);
+        info.BlockLast = std::max(info.BlockLast, position);
+    };
+    for (const TQFSurroundingMovedBlock &candidate : info.Candidates) {
+        take(candidate.Block);
+        take(candidate.Block ? candidate.Block->Partner : nullptr);
+    }
+}
+
+void compute(TQFEqualBlockInfo &info, const BlockSums &sums)
+{
+    if (info.Candidates.empty()) {
+        info.KeepCost = info.RearrangeCost = info.Size;
+        info.Before = info.After = info.Total = info.MovedLines = 0;
+        info.Ratio = 1.0;
+        return;
+    }
+    computeSpans(info);
+    long long moved = 0;
+    for (const TQFSurroundingMovedBlock &candidate : info.Candidates)
+        moved += candidate.TargetLast - candidate.TargetFirst + 1;
+    const Block *equal = info.Block;
+    const int position = equal->Position();
+    const long long before = (equal->FirstPosition() - info.RowFirst) - moved;
+    const long long after = (info.RowLast - equal->LastPosition()) - moved;
+    const long long inBefore = sums.Between(info.BlockFirst, position - 1);
+    const long long inAfter = sums.Between(position + 1, info.BlockLast);
+    const long long keep = before + after + info.Size + 2 * moved;
+    const long long rearrange = before + after + 2LL * info.Size + moved + inBefore + inAfter;
+    info.MovedLines = int(moved);
+    info.Before = int(before);
+    info.After = int(after);
+    info.Total = int(before + after + info.Size);
+    info.KeepCost = int(keep);
+    info.RearrangeCost = int(rearrange);
+    info.Ratio = keep != 0 ? double(rearrange) / double(keep) : 1.0;
+}
+
+// Keeps the best orderly chain of candidates (rising in both source and target order), then
+// tries dropping leading candidates while that gains.
+void optimiseCandidates(TQFEqualBlockInfo &info, const BlockSums &sums)
+{
+    auto &candidates = info.Candidates;
+    if (candidates.empty()) {
+        compute(info, sums);
+        return;
+    }
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const auto &a, const auto &b) { return a.SourceFirst < b.SourceFirst; });
+    const size_t n = candidates.size();
+    std::vector<size_t> byTarget(n);
+    for (size_t k = 0; k < n; ++k)
+        byTarget[k] = k;
+    std::stable_sort(byTarget.begin(), byTarget.end(), [&](size_t a, size_t b) {
+        return candidates[a].TargetFirst < candidates[b].TargetFirst;
+    });
+    std::vector<size_t> targetRank(n);
+    for (size_t r = 0; r < n; ++r)
+        targetRank[byTarget[r]] = r;
+    // Weight(X) = own size + the weights of every candidate after X in both orders. It is a sum
+    // over all orderly continuations and grows quickly, hence a double.
+    std::vector<double> weight(n, 0.0);
+    for (size_t x = n; x-- > 0;) {
+        double w = candidates[x].SourceLast - candidates[x].SourceFirst + 1;
+        for (size_t y = x + 1; y < n; ++y)
+            if (targetRank[y] > targetRank[x])
+                w += weight[y];
+        weight[x] = w;
+    }
+    size_t best = 0;
+    for (size_t x = 1; x < n; ++x)
+        if (weight[x] > weight[best])
+            best = x;
+    std::vector<TQFSurroundingMovedBlock> kept;
+    kept.push_back(candidates[best]);
+    for (size_t y = best + 1; y < n; ++y)
+        if (targetRank[y] > targetRank[best])
+            kept.push_back(candidates[y]);
+    candidates = std::move(kept);
+    compute(info, sums);
+
+    TQFEqualBlockInfo working = info;
+    TQFEqualBlockInfo bestCopy = info;
+    bool won = false;
+    const size_t trials = working.Candidates.size();
+    for (size_t t = 0; t < trials; ++t) {
+        working.Candidates.erase(working.Candidates.begin());
+        compute(working, sums);
+        if (working.Benefit() > bestCopy.Benefit()) {
+            bestCopy = working;
+            won = true;
+        }
+    }
+    if (won)
+        info = bestCopy;
+}
+
+void linkPartners(std::vector<Block *> moved)
+{
+    std::stable_sort(moved.begin(), moved.end(), [](const Block *a, const Block *b) {
+        return a->SourceFirst < b->SourceFirst;
+    });
+    for (size_t k = 0; k + 1 < moved.size();) {
+        if (moved[k]->SourceFirst == moved[k + 1]->SourceFirst) {
+            moved[k]->Partner = moved[k + 1];
+            moved[k + 1]->Partner = moved[k];
+            k += 2;
+        } else {
+            ++k;
+        }
+    }
+}
+
+std::vector<TQFEqualBlockInfo> analyse(TQFBlockResultList &blocks)
+{
+    std::vector<TQFEqualBlockInfo> infos;
+    for (int p = 0; p < blocks.Count(); ++p) {
+        Block *block = blocks.Get(p);
+        if (block->BlockType != Status::clsEqual)
+            continue;
+        TQFEqualBlockInfo info;
+        info.Block = block;
+        info.Size = block->SourceLast - block->SourceFirst + 1;
+        infos.push_back(std::move(info));
+    }
+    if (infos.empty())
+        return infos;
+    const BlockSums sums(blocks);
+
+    // The moved blocks seen so far that may still cross a later equal block. A block that does
+    // not cross one equal block crosses none after it, so it leaves for good; the heaps find
+    // those blocks without visiting the ones that stay.
+    struct Seen
+    {
+        Block *block;
+        bool alive;
+    };
+    std::list<Seen> seen;
+    using SeenIt = std::list<Seen>::iterator;
+    auto bySourceFirst = [](SeenIt a, SeenIt b) { return a->block->SourceFirst > b->block->SourceFirst; };
+    auto byTargetLast = [](SeenIt a, SeenIt b) { return a->block->TargetLast < b->block->TargetLast; };
+    std::priority_queue<SeenIt, std::vector<SeenIt>, decltype(bySourceFirst)> lowestSource(bySourceFirst);
+    std::priority_queue<SeenIt, std::vector<SeenIt>, decltype(byTargetLast)> highestTarget(byTargetLast);
+    size_t aliveCount = 0;
+
+    size_t current = 0;
+    infos[0].State = TQFEqualBlockState::Examined;
+    for (int p = 0; p < blocks.Count() && current < infos.size(); ++p) {
+        Block *block = blocks.Get(p);
+        if (block->BlockType == Status::clsMovedUpTarget) {
+            seen.push_back(Seen{block, true});
+            lowestSource.push(std::prev(seen.end()));
+            highestTarget.push(std::prev(seen.end()));
+            ++aliveCount;
+        }
+        TQFEqualBlockInfo &info = infos[current];
+        if (block != info.Block)
+            continue;
+        const Block *equal = info.Block;
+        bool removed = false;
+        auto drop = [&](SeenIt it) {
+            if (!it->alive)
+                return;
+            it->alive = false;
+            --aliveCount;
+            removed = true;
+        };
+        while (!lowestSource.empty()
+               && (!lowestSource.top()->alive || lowestSource.top()->block->SourceFirst <= equal->SourceLast)) {
+            drop(lowestSource.top());
+            lowestSource.pop();
+        }
+        while (!highestTarget.empty()
+               && (!highestTarget.top()->alive || highestTarget.top()->block->TargetLast >= equal->TargetFirst)) {
+            drop(highestTarget.top());
+            highestTarget.pop();
+        }
+        // Entries already dropped are taken off the list as they are met.
+        if (aliveCount <= size_t(kMaxMovedCandidates)) {
+            for (auto it = seen.end(); it != seen.begin();) {
+                --it;
+                if (!it->alive)
+                    continue;
+                TQFSurroundingMovedBlock candidate;
+                candidate.Block = it->block;
+                candidate.SourceFirst = it->block->SourceFirst;
+                candidate.SourceLast = it->block->SourceLast;
+                candidate.TargetFirst = it->block->TargetFirst;
+                candidate.TargetLast = it->block->TargetLast;
+                info.Candidates.push_back(candidate);
+            }
+        } else {
+            info.TooManyCandidates = true;
+        }
+        if (!removed && current > 0)
+            infos[current - 1].State = TQFEqualBlockState::Superseded;
+        optimiseCandidates(info, sums);
+        if (info.Ratio < 1.0)
+            info.State = TQFEqualBlockState::Rearrange;
+        ++current;
+        if (current < infos.size())
+            infos[current].State = TQFEqualBlockState::Examined;
+        // Keep the list short: the heads that left are erased.
+        while (!seen.empty() && !seen.front().alive && lowestSource.empty() && highestTarget.empty())
+            seen.pop_front();
+    }
+    return infos;
+}
+
+void resolveConflicts(std::vector<TQFEqualBlockInfo> &infos)
+{
+    std::vector<TQFEqualBlockInfo *> chosen;
+    for (TQFEqualBlockInfo &info : infos)
+        if (info.State == TQFEqualBlockState::Rearrange && info.Benefit() > 0)
+            chosen.push_back(&info);
+    std::stable_sort(chosen.begin(), chosen.end(),
+                     [](const auto *a, const auto *b) { return a->Benefit() < b->Benefit(); });
+    const int count = int(chosen.size());
+    for (int i = 0; i < count; ++i)
+        chosen[size_t(i)]->Rank = count - i;
+    std::stable_sort(chosen.begin(), chosen.end(),
+                     [](const auto *a, const auto *b) { return a->BlockFirst < b->BlockFirst; });
+    std::list<TQFEqualBlockInfo *> order(chosen.begin(), chosen.end());
+    auto it = order.begin();
+    while (it != order.end() && std::next(it) != order.end()) {
+        auto next = std::next(it);
+        int first = 0;
+        int last = 0;
+        if (!RangesOverlap((*it)->BlockFirst, (*it)->BlockLast, (*next)->BlockFirst, (*next)->BlockLast, first,
+                           last)) {
+            ++it;
+            continue;
+        }
+        if ((*it)->Rank > (*next)->Rank) {
+            (*it)->State = TQFEqualBlockState::Rejected;
+            it = order.erase(it);
+        } else {
+            (*next)->State = TQFEqualBlockState::Rejected;
+            order.erase(next);
+        }
+    }
+}
+
+// Rebuilds the stretch of rows around one equal block.
+class Rearranger
+{
+public:
+    Rearranger(TQFLineResultList &rows, TQFBlockResultList &blocks) : m_rows(rows), m_blocks(blocks)
+    {
+        for (int p = 0; p < blocks.Count(); ++p)
+            if (blocks.Get(p)->IsMoved() && !blocks.Get(p)->Partner)
+                m_unpartnered.insert(blocks.Get(p));
+    }
+
+    // False when the blocks it needs are gone (an earlier rebuild took them).
+    bool Rearrange(TQFEqualBlockInfo &info);
+    long long Work() const { return m_work; }
+
+private:
+    struct Output
+    {
+        Block *block = nullptr;
+        int origin = -2;
+    };
+
+    bool alive(const Block *block) const { return block && block->Owner() == &m_blocks; }
+    void emit(Status status, const TQFCompareLineResultCopy &from, const TQFCompareLineResultCopy *targetFrom);
+    void partner(Block *block, int sourceLine, int targetLine);
+    void relink();
+
+    TQFLineResultList &m_rows;
+    TQFBlockResultList &m_blocks;
+    std::vector<std::unique_ptr<TQFPositionAwareItem>> m_graveyard; // freed with the call
+    std::vector<Block *> m_pending;
+    std::unordered_set<Block *> m_unpartnered;
+    long long m_work = 0;
+
+    // State of one rebuild.
+    std::vector<std::unique_ptr<TQFPositionAwareItem>> m_newRows;
+    std::vector<std::unique_ptr<TQFPositionAwareItem>> m_newBlocks;
+    Block *m_currentBlock = nullptr;
+    int m_currentOrigin = -2;
+};
+
+void Rearranger::partner(Block *block, int sourceLine, int targetLine)
+{
+    for (auto it = m_pending.begin(); it != m_pending.end(); ++it) {
+        Block *other = *it;
+        if (other != block && other->SourceFirst == sourceLine && other->TargetFirst == targetLine) {
+            block->Partner = other;
+            other->Partner = block;
+            m_unpartnered.erase(other);
+            m_pending.erase(it);
+            return;
+        }
+    }
+    m_pending.push_back(block);
+}
+
+void Rearranger::emit(Status status, const TQFCompareLineResultCopy &from, const TQFCompareLineResultCopy *targetFrom)
+{
+    auto row = std::make_unique<Row>();
+    row->Status = status;
+    row->SourceLine = from.SourceLine;
+    row->TargetLine = from.TargetLine;
+    switch (status) {
+    case Status::clsMovedDownSource:
+    case Status::clsDeleted:
+        row->SourceText = from.SourceText;
+        break;
+    case Status::clsMovedDownTarget:
+    case Status::clsInserted:
+        row->TargetText = from.TargetText;
+        break;
+    default:
+        row->SourceText = from.SourceText;
+        row->TargetText = targetFrom ? targetFrom->TargetText : from.TargetText;
+        break;
+    }
+    if (status == Status::clsDeleted)
+        row->TargetLine = -1;
+    if (status == Status::clsInserted)
+        row->SourceLine = -1;
+    Row *raw = row.get();
+    m_newRows.push_back(std::move(row));
+
+    const bool continues = m_currentBlock && m_currentBlock->BlockType == status && m_currentOrigin == from.OwnerBlock;
+    if (!continues) {
+        auto block = std::make_unique<TQFCompareResultBlockCopy>();
+        block->BlockType = status;
+        block->OriginBlock = from.OwnerBlock;
+        m_currentBlock = block.get();
+        m_currentOrigin = from.OwnerBlock;
+        m_newBlocks.push_back(std::move(block));
+    }
+    Block &block = *m_currentBlock;
+    const bool sourceRows = status == Status::clsChanged || status == Status::clsEqual
+        || status == Status::clsDeleted || status == Status::clsMovedUpSource
+        || status == Status::clsMovedDownSource;
+    const bool targetRows = status == Status::clsChanged || status == Status::clsEqual
+        || status == Status::clsInserted || status == Status::clsMovedUpTarget
+        || status == Status::clsMovedDownTarget;
+    if (raw->SourceLine >= 0) {
+        if (block.SourceFirst < 0)
+            block.SourceFirst = raw->SourceLine;
+        block.SourceLast = raw->SourceLine;
+    }
+    if (raw->TargetLine >= 0) {
+        if (block.TargetFirst < 0)
+            block.TargetFirst = raw->TargetLine;
+        block.TargetLast = raw->TargetLine;
+    }
+    if (sourceRows) {
+        if (!block.FirstSourceRow)
+            block.FirstSourceRow = raw;
+        block.LastSourceRow = raw;
+    }
+    if (targetRows) {
+        if (!block.FirstTargetRow)
+            block.FirstTargetRow = raw;
+        block.LastTargetRow = raw;
+    }
+    if (!continues && block.IsMoved()) {
+        m_unpartnered.insert(&block);
+        if (status == Status::clsMovedDownTarget || status == Status::clsMovedDownSource)
+            partner(&block, raw->SourceLine, raw->TargetLine);
+        if (block.Partner)
+            m_unpartnered.erase(&block);
+    }
+}
+
+void Rearranger::relink()
+{
+    std::vector<Block *> loose;
+    for (Block *block : m_unpartnered)
+        if (alive(block) && !block->Partner)
+            loose.push_back(block);
+    // The set's order is no order: the blocks are put in list order first.
+    std::sort(loose.begin(), loose.end(), [](const Block *a, const Block *b) { return a->Position() < b->Position(); });
+    linkPartners(loose);
+    for (Block *block : loose) {
+        if (block->Partner) {
+            m_unpartnered.erase(block);
+            m_pending.erase(std::remove(m_pending.begin(), m_pending.end(), block), m_pending.end());
+        }
+    }
+}
+
+bool Rearranger::Rearrange(TQFEqualBlockInfo &info)
+{
+    if (!alive(info.Block))
+        return false;
+    for (const TQFSurroundingMovedBlock &candidate : info.Candidates)
+        if (!alive(candidate.Block) || (candidate.Block->Partner && !alive(candidate.Block->Partner)))
+            return false;
+    std::vector<TQFSurroundingMovedBlock> bySource = info.Candidates;
+    std::stable_sort(bySource.begin(), bySource.end(),
+                     [](const auto &a, const auto &b) { return a.SourceFirst < b.SourceFirst; });
+    std::vector<TQFSurroundingMovedBlock> byTarget = info.Candidates;
+    std::stable_sort(byTarget.begin(), byTarget.end(),
+                     [](const auto &a, const auto &b) { return a.TargetFirst < b.TargetFirst; });
+    size_t nextBySource = 0;
+    size_t nextByTarget = 0;
+    auto sourceStart = [&]() { return nextBySource < bySource.size() ? bySource[nextBySource].SourceFirst : -2; };
+    auto targetStart = [&]() { return nextByTarget < byTarget.size() ? byTarget[nextByTarget].TargetFirst : -2; };
+
+    computeSpans(info);
+    const int rowFirst = info.RowFirst;
+    const int rowLast = info.RowLast;
+    const int blockFirst = info.BlockFirst;
+    const int blockLast = info.BlockLast;
+    if (rowFirst < 0 || rowLast < rowFirst || blockFirst < 0 || blockLast < blockFirst)
+        return false;
+    m_work += m_rows.Count() - rowFirst + m_blocks.Count() - blockFirst;
+
+    // Copies of the span's rows, each with the block it belongs to.
+    std::vector<TQFCompareLineResultCopy> copies(size_t(rowLast - rowFirst + 1));
+    for (int p = rowFirst; p <= rowLast; ++p)
+        copies[size_t(p - rowFirst)].Assign(*m_rows.Get(p));
+    for (int b = blockFirst; b <= blockLast; ++b) {
+        const Block *block = m_blocks.Get(b);
+        const int first = block->FirstPosition();
+        const int last = block->LastPosition();
+        if (first < 0 || last < first)
+            continue;
+        for (int p = std::max(first, rowFirst); p <= std::min(last, rowLast); ++p)
+            copies[size_t(p - rowFirst)].OwnerBlock = b;
+    }
+
+    // Blocks inside the span let go of partners outside it; the partners wait on the pending list.
+    for (int b = blockFirst; b <= blockLast; ++b) {
+        Block *block = m_blocks.Get(b);
+        Block *other = block->Partner;
+        if (!other)
+            continue;
+        const int otherPosition = alive(other) ? other->Position() : -1;
+        if (otherPosition >= blockFirst && otherPosition <= blockLast)
+            continue;
+        other->Partner = nullptr;
+        block->Partner = nullptr;
+        if (alive(other)) {
+            m_pending.push_back(other);
+            m_unpartnered.insert(other);
+        }
+    }
+    for (auto &old : m_blocks.ExtractRange(blockFirst, blockLast - blockFirst + 1)) {
+        Block *dead = static_cast<Block *>(old.get());
+        m_pending.erase(std::remove(m_pending.begin(), m_pending.end(), dead), m_pending.end());
+        m_unpartnered.erase(dead);
+        m_graveyard.push_back(std::move(old));
+    }
+
+    m_newRows.clear();
+    m_newBlocks.clear();
+    m_currentBlock = nullptr;
+    m_currentOrigin = -2;
+    const size_t n = copies.size();
+    size_t i = 0;
+    size_t j = 0;
+    auto statusAt = [&](size_t k) { return k < n ? copies[k].Status : Status::clsUnknown; };
+    while (i < n || j < n) {
+        const Status d = statusAt(i);
+        const Status e = statusAt(j);
+        const bool dIn = i < n;
+        const bool eIn = j < n;
+        if (dIn && isChangedOrEqual(d)) {
+            emit(Status::clsMovedDownSource, copies[i], nullptr);
+            ++i;
+        } else if (eIn && isChangedOrEqual(e) && j < i) {
+            emit(Status::clsMovedDownTarget, copies[j], nullptr);
+            ++j;
+        } else if (dIn
+                   && (d == Status::clsInserted || d == Status::clsMovedUpTarget || d == Status::clsMovedDownTarget)) {
+            while (i < n && copies[i].Status == d)
+                ++i;
+        } else if (eIn
+                   && (e == Status::clsDeleted || e == Status::clsMovedUpSource
+                       || e == Status::clsMovedDownSource)) {
+            ++j;
+        } else if (dIn && d == Status::clsDeleted) {
+            do {
+                emit(Status::clsDeleted, copies[i], nullptr);
+                ++i;
+            } while (i < n && copies[i].Status == Status::clsDeleted && copies[i].SourceLine != sourceStart());
+        } else if (eIn && e == Status::clsInserted) {
+            while (j < n && copies[j].Status == Status::clsInserted) {
+                emit(Status::clsInserted, copies[j], nullptr);
+                ++j;
+            }
+        } else if (dIn && d == Status::clsMovedUpSource && eIn && e == Status::clsMovedUpTarget
+                   && copies[j].SourceLine == copies[i].SourceLine && nextBySource < bySource.size()) {
+            // A kept candidate: its two sides become one run of equal rows.
+            const int size = bySource[nextBySource].TargetLast - bySource[nextBySource].TargetFirst + 1;
+            m_currentBlock = nullptr;
+            for (int k = 0; k < size && i < n && j < n && copies[i].Status == Status::clsMovedUpSource
+                 && copies[j].Status == Status::clsMovedUpTarget && copies[j].SourceLine == copies[i].SourceLine;
+                 ++k) {
+                emit(Status::clsEqual, copies[i], &copies[j]);
+                ++i;
+                ++j;
+            }
+            ++nextBySource;
+            ++nextByTarget;
+        } else if (dIn && d == Status::clsMovedUpSource
+                   && !(copies[i].SourceLine == sourceStart() && eIn && e == Status::clsMovedUpTarget)) {
+            do {
+                emit(Status::clsMovedDownSource, copies[i], nullptr);
+                ++i;
+            } while (i < n && copies[i].Status == Status::clsMovedUpSource && copies[i].SourceLine != sourceStart());
+        } else if (eIn && e == Status::clsMovedUpTarget) {
+            do {
+                emit(Status::clsMovedDownTarget, copies[j], nullptr);
+                ++j;
+            } while (j < n && copies[j].Status == Status::clsMovedUpTarget && copies[j].TargetLine != targetStart());
+        } else if (dIn && d == Status::clsMovedDownSource) {
+            // Left by an earlier rebuild: carried over as it stands.
+            emit(Status::clsMovedDownSource, copies[i], nullptr);
+            ++i;
+        } else if (eIn && e == Status::clsMovedDownTarget) {
+            emit(Status::clsMovedDownTarget, copies[j], nullptr);
+            ++j;
+        } else if (dIn && d == Status::clsMovedUpSource) {
+            emit(Status::clsMovedDownSource, copies[i], nullptr);
+            ++i;
+        } else {
+            // Rows of no known status, or a target row met before its source row was placed:
+            // neither cursor can go on.
+            throw EQFNotImplemented(QStringLiteral("RearrangeBlocksAroundEquBlock - unimplemented condition."));
+        }
+    }
+
+    // The span's old rows make way for the rebuilt ones.
+    for (auto &old : m_rows.ExtractRange(rowFirst, rowLast - rowFirst + 1))
+        m_graveyard.push_back(std::move(old));
+    const int newRowCount = int(m_newRows.size());
+    m_rows.InsertRange(rowFirst, std::move(m_newRows));
+    m_newRows.clear();
+    (void)newRowCount;
+    m_blocks.InsertRange(blockFirst, std::move(m_newBlocks));
+    m_newBlocks.clear();
+    relink();
+    return true;
+}
+
+} // namespace
+
+std::vector<TQFEqualBlockInfo> AnalyseMovedBlocks(TQFLineResultList &rows, TQFBlockResultList &blocks)
+{
+    (void)rows;
+    std::vector<Block *> moved;
+    for (int p = 0; p < blocks.Count(); ++p)
+        if (blocks.Get(p)->IsMoved())
+            moved.push_back(blocks.Get(p));
+    std::vector<TQFEqualBlockInfo> infos = analyse(blocks);
+    linkPartners(moved);
+    resolveConflicts(infos);
+    return infos;
+}
+
+namespace textcompare_stages {
+
+void OptimizeMovedBlocks(TQFLineResultList &rows, TQFBlockResultList &blocks)
+{
+    std::vector<TQFEqualBlockInfo> infos = AnalyseMovedBlocks(rows, blocks);
+    Rearranger rearranger(rows, blocks);
+    // Each rebuild shifts the rows and blocks after its span; past this much work the remaining
+    // rebuilds are left out, so that a comparison with very many crossing moves stays close to
+    // linear. The rows are then as the final-rows walk described them.
+    const long long budget = 256LL * (rows.Count() + blocks.Count()) + 1'000'000;
+    for (TQFEqualBlockInfo &info : infos) {
+        if (info.State != TQFEqualBlockState::Rearrange)
+            continue;
+        if (rearranger.Work() > budget)
+            break;
+        rearranger.Rearrange(info);
+    }
+}
+
+} // namespace textcompare_stages
+
+} // namespace kestrum
