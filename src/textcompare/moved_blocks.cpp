@@ -7,6 +7,7 @@
 #include "text_compare.h"
 
 #include <algorithm>
+#include <climits>
 #include <list>
 #include <queue>
 #include <unordered_map>
@@ -128,42 +129,91 @@ void optimiseCandidates(TQFEqualBlockInfo &info, const BlockSums &sums)
     std::vector<size_t> targetRank(n);
     for (size_t r = 0; r < n; ++r)
         targetRank[byTarget[r]] = r;
-    // Weight(X) = own size + the weights of every candidate after X in both orders. It is a sum
-    // over all orderly continuations and grows quickly, hence a double.
-    std::vector<double> weight(n, 0.0);
-    for (size_t x = n; x-- > 0;) {
-        double w = candidates[x].SourceLast - candidates[x].SourceFirst + 1;
-        for (size_t y = x + 1; y < n; ++y)
-            if (targetRank[y] > targetRank[x])
-                w += weight[y];
-        weight[x] = w;
+    // The kept candidates must rise in both orders, because the rebuild walks them in source
+    // order and in target order in step. Of all such chains the one holding the most moved
+    // lines is kept: a weighted longest rising sequence, with a Fenwick tree of the best chain
+    // ending below each target rank.
+    struct Best
+    {
+        long long lines = 0;
+        long long index = -1;
+    };
+    std::vector<Best> tree(n + 1);
+    auto better = [](const Best &a, const Best &b) {
+        return a.lines > b.lines || (a.lines == b.lines && a.index >= 0 && (b.index < 0 || a.index < b.index));
+    };
+    std::vector<long long> chain(n, 0);
+    std::vector<long long> previous(n, -1);
+    size_t last = 0;
+    for (size_t x = 0; x < n; ++x) {
+        Best below;
+        for (size_t k = targetRank[x]; k > 0; k -= k & (~k + 1))
+            if (better(tree[k], below))
+                below = tree[k];
+        chain[x] = (candidates[x].SourceLast - candidates[x].SourceFirst + 1) + below.lines;
+        previous[x] = below.index;
+        const Best here{chain[x], (long long)x};
+        for (size_t k = targetRank[x] + 1; k <= n; k += k & (~k + 1))
+            if (better(here, tree[k]))
+                tree[k] = here;
+        if (chain[x] > chain[last])
+            last = x;
     }
-    size_t best = 0;
-    for (size_t x = 1; x < n; ++x)
-        if (weight[x] > weight[best])
-            best = x;
     std::vector<TQFSurroundingMovedBlock> kept;
-    kept.push_back(candidates[best]);
-    for (size_t y = best + 1; y < n; ++y)
-        if (targetRank[y] > targetRank[best])
-            kept.push_back(candidates[y]);
+    for (long long x = (long long)last; x >= 0; x = previous[size_t(x)])
+        kept.push_back(candidates[size_t(x)]);
+    std::reverse(kept.begin(), kept.end());
     candidates = std::move(kept);
     compute(info, sums);
 
-    TQFEqualBlockInfo working = info;
-    TQFEqualBlockInfo bestCopy = info;
-    bool won = false;
-    const size_t trials = working.Candidates.size();
-    for (size_t t = 0; t < trials; ++t) {
-        working.Candidates.erase(working.Candidates.begin());
-        compute(working, sums);
-        if (working.Benefit() > bestCopy.Benefit()) {
-            bestCopy = working;
-            won = true;
+    // Trimming: dropping the first k candidates, for every k, costs one step each with the
+    // spans and moved lines of the remaining candidates taken from the back.
+    const size_t m = candidates.size();
+    struct Tail
+    {
+        int rowFirst, rowLast, blockFirst, blockLast;
+        long long moved;
+    };
+    std::vector<Tail> tails(m + 1, Tail{INT_MAX, INT_MIN, INT_MAX, INT_MIN, 0});
+    for (size_t k = m; k-- > 0;) {
+        Tail tail = tails[k + 1];
+        for (const Block *block : {candidates[k].Block, candidates[k].Block ? candidates[k].Block->Partner : nullptr}) {
+            if (!block)
+                continue;
+            tail.rowFirst = std::min(tail.rowFirst, block->FirstPosition());
+            tail.rowLast = std::max(tail.rowLast, block->LastPosition());
+            tail.blockFirst = std::min(tail.blockFirst, block->Position());
+            tail.blockLast = std::max(tail.blockLast, block->Position());
+        }
+        tail.moved += candidates[k].TargetLast - candidates[k].TargetFirst + 1;
+        tails[k] = tail;
+    }
+    const Block *equal = info.Block;
+    const int position = equal->Position();
+    const int equalFirst = equal->FirstPosition();
+    const int equalLast = equal->LastPosition();
+    long long bestBenefit = info.Benefit();
+    size_t bestDrop = 0;
+    for (size_t drop = 1; drop <= m; ++drop) {
+        long long benefit = 0; // no candidates: keep and rearrange cost the same
+        if (drop < m) {
+            const Tail &tail = tails[drop];
+            const long long before = (equalFirst - tail.rowFirst) - tail.moved;
+            const long long after = (tail.rowLast - equalLast) - tail.moved;
+            const long long keep = before + after + info.Size + 2 * tail.moved;
+            const long long rearrange = before + after + 2LL * info.Size + tail.moved
+                + sums.Between(tail.blockFirst, position - 1) + sums.Between(position + 1, tail.blockLast);
+            benefit = keep - rearrange;
+        }
+        if (benefit > bestBenefit) {
+            bestBenefit = benefit;
+            bestDrop = drop;
         }
     }
-    if (won)
-        info = bestCopy;
+    if (bestDrop > 0) {
+        candidates.erase(candidates.begin(), candidates.begin() + std::ptrdiff_t(bestDrop));
+        compute(info, sums);
+    }
 }
 
 void linkPartners(std::vector<Block *> moved)
@@ -205,23 +255,28 @@ std::vector<TQFEqualBlockInfo> analyse(TQFBlockResultList &blocks)
     {
         Block *block;
         bool alive;
+        std::list<size_t>::iterator place;
     };
-    std::list<Seen> seen;
-    using SeenIt = std::list<Seen>::iterator;
-    auto bySourceFirst = [](SeenIt a, SeenIt b) { return a->block->SourceFirst > b->block->SourceFirst; };
-    auto byTargetLast = [](SeenIt a, SeenIt b) { return a->block->TargetLast < b->block->TargetLast; };
-    std::priority_queue<SeenIt, std::vector<SeenIt>, decltype(bySourceFirst)> lowestSource(bySourceFirst);
-    std::priority_queue<SeenIt, std::vector<SeenIt>, decltype(byTargetLast)> highestTarget(byTargetLast);
+    std::vector<Seen> seen;
+    std::list<size_t> order; // the living entries, in the order seen
+    auto bySourceFirst = [&](size_t a, size_t b) { return seen[a].block->SourceFirst > seen[b].block->SourceFirst; };
+    auto byTargetLast = [&](size_t a, size_t b) { return seen[a].block->TargetLast < seen[b].block->TargetLast; };
+    std::priority_queue<size_t, std::vector<size_t>, decltype(bySourceFirst)> lowestSource(bySourceFirst);
+    std::priority_queue<size_t, std::vector<size_t>, decltype(byTargetLast)> highestTarget(byTargetLast);
     size_t aliveCount = 0;
 
+    const size_t budget = 64 * size_t(blocks.Count()) + 100'000;
+    size_t copied = 0;
     size_t current = 0;
     infos[0].State = TQFEqualBlockState::Examined;
     for (int p = 0; p < blocks.Count() && current < infos.size(); ++p) {
         Block *block = blocks.Get(p);
         if (block->BlockType == Status::clsMovedUpTarget) {
-            seen.push_back(Seen{block, true});
-            lowestSource.push(std::prev(seen.end()));
-            highestTarget.push(std::prev(seen.end()));
+            seen.push_back(Seen{block, true, {}});
+            order.push_back(seen.size() - 1);
+            seen.back().place = std::prev(order.end());
+            lowestSource.push(seen.size() - 1);
+            highestTarget.push(seen.size() - 1);
             ++aliveCount;
         }
         TQFEqualBlockInfo &info = infos[current];
@@ -229,35 +284,38 @@ std::vector<TQFEqualBlockInfo> analyse(TQFBlockResultList &blocks)
             continue;
         const Block *equal = info.Block;
         bool removed = false;
-        auto drop = [&](SeenIt it) {
-            if (!it->alive)
+        auto drop = [&](size_t entry) {
+            if (!seen[entry].alive)
                 return;
-            it->alive = false;
+            seen[entry].alive = false;
+            order.erase(seen[entry].place);
             --aliveCount;
             removed = true;
         };
         while (!lowestSource.empty()
-               && (!lowestSource.top()->alive || lowestSource.top()->block->SourceFirst <= equal->SourceLast)) {
+               && (!seen[lowestSource.top()].alive
+                   || seen[lowestSource.top()].block->SourceFirst <= equal->SourceLast)) {
             drop(lowestSource.top());
             lowestSource.pop();
         }
         while (!highestTarget.empty()
-               && (!highestTarget.top()->alive || highestTarget.top()->block->TargetLast >= equal->TargetFirst)) {
+               && (!seen[highestTarget.top()].alive
+                   || seen[highestTarget.top()].block->TargetLast >= equal->TargetFirst)) {
             drop(highestTarget.top());
             highestTarget.pop();
         }
-        // Entries already dropped are taken off the list as they are met.
-        if (aliveCount <= size_t(kMaxMovedCandidates)) {
-            for (auto it = seen.end(); it != seen.begin();) {
-                --it;
-                if (!it->alive)
-                    continue;
+        // Copying the candidates is the one step that can grow with (equal blocks) x (moved
+        // blocks); past the budget the remaining equal blocks keep their description.
+        if (copied + aliveCount <= budget) {
+            copied += aliveCount;
+            for (auto it = order.rbegin(); it != order.rend(); ++it) {
+                const Block *moved = seen[*it].block;
                 TQFSurroundingMovedBlock candidate;
-                candidate.Block = it->block;
-                candidate.SourceFirst = it->block->SourceFirst;
-                candidate.SourceLast = it->block->SourceLast;
-                candidate.TargetFirst = it->block->TargetFirst;
-                candidate.TargetLast = it->block->TargetLast;
+                candidate.Block = seen[*it].block;
+                candidate.SourceFirst = moved->SourceFirst;
+                candidate.SourceLast = moved->SourceLast;
+                candidate.TargetFirst = moved->TargetFirst;
+                candidate.TargetLast = moved->TargetLast;
                 info.Candidates.push_back(candidate);
             }
         } else {
@@ -271,9 +329,6 @@ std::vector<TQFEqualBlockInfo> analyse(TQFBlockResultList &blocks)
         ++current;
         if (current < infos.size())
             infos[current].State = TQFEqualBlockState::Examined;
-        // Keep the list short: the heads that left are erased.
-        while (!seen.empty() && !seen.front().alive && lowestSource.empty() && highestTarget.empty())
-            seen.pop_front();
     }
     return infos;
 }

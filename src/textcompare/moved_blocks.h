@@ -47,15 +47,11 @@ struct TQFEqualBlockInfo
     int RowLast = -1;
     int BlockFirst = 0;
     int BlockLast = -1;
-    // Set when more moved blocks cross the block than the optimiser weighs.
+    // Set when the optimiser's budget was spent before this block (it keeps its description).
     bool TooManyCandidates = false;
 
     int Benefit() const { return KeepCost - RearrangeCost; }
 };
-
-// At most this many moved blocks crossing one equal block are weighed; an equal block crossed by
-// more keeps its description.
-constexpr int kMaxMovedCandidates = 64;
 
 // The analysis alone (costs and states per equal block), for inspection.
 std::vector<TQFEqualBlockInfo> AnalyseMovedBlocks(TQFLineResultList &rows, TQFBlockResultList &blocks);

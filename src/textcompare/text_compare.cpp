@@ -2,8 +2,9 @@
 
 #include "foundation/text_file.h"
 
+#include <QHash>
+
 #include <algorithm>
-#include <numeric>
 
 namespace kestrum {
 
@@ -81,51 +82,35 @@ namespace textcompare_stages {
 
 void FindAnchors(TQFWorkingLines &source, TQFWorkingLines &target)
 {
-    // Both sides sorted by their wide text (UTF-16 code unit order); equal texts keep their
-    // line order, so the walk below is deterministic.
-    auto sortedIndexes = [](const TQFWorkingLines &lines) {
-        std::vector<int> order(lines.size());
-        std::iota(order.begin(), order.end(), 0);
-        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-            return QStringView(lines[size_t(a)].Text).compare(QStringView(lines[size_t(b)].Text), Qt::CaseSensitive)
-                < 0;
-        });
-        return order;
+    // Lines that occur exactly once in each text, found by hashing the wide (UTF-16) texts.
+    // The candidates are processed in source order, which is deterministic.
+    struct Occurrences
+    {
+        int sourceCount = 0;
+        int targetCount = 0;
+        int targetIndex = -1;
     };
-    const std::vector<int> sortedSource = sortedIndexes(source);
-    const std::vector<int> sortedTarget = sortedIndexes(target);
-
+    QHash<QStringView, Occurrences> occurrences;
+    occurrences.reserve(qsizetype(source.size() + target.size()));
+    for (const TQFWorkingLine &line : source)
+        ++occurrences[QStringView(line.Text)].sourceCount;
+    for (size_t t = 0; t < target.size(); ++t) {
+        auto found = occurrences.find(QStringView(target[t].Text));
+        if (found == occurrences.end())
+            continue;
+        if (found->targetCount++ == 0)
+            found->targetIndex = int(t);
+    }
     struct Pair
     {
         int source;
         int target;
     };
     std::vector<Pair> candidates;
-    size_t i = 0;
-    size_t j = 0;
-    while (i < sortedSource.size() && j < sortedTarget.size()) {
-        const QString &sourceText = source[size_t(sortedSource[i])].Text;
-        const QString &targetText = target[size_t(sortedTarget[j])].Text;
-        const int order = QStringView(sourceText).compare(QStringView(targetText), Qt::CaseSensitive);
-        if (order < 0) {
-            ++i;
-            continue;
-        }
-        if (order > 0) {
-            ++j;
-            continue;
-        }
-        // The run of this text on each side; a text is unique when each side holds it once.
-        size_t i2 = i;
-        while (i2 + 1 < sortedSource.size() && source[size_t(sortedSource[i2 + 1])].Text == sourceText)
-            ++i2;
-        size_t j2 = j;
-        while (j2 + 1 < sortedTarget.size() && target[size_t(sortedTarget[j2 + 1])].Text == targetText)
-            ++j2;
-        if (i2 == i && j2 == j)
-            candidates.push_back(Pair{sortedSource[i], sortedTarget[j]});
-        i = i2 + 1;
-        j = j2 + 1;
+    for (size_t s = 0; s < source.size(); ++s) {
+        const Occurrences found = occurrences.value(QStringView(source[s].Text));
+        if (found.sourceCount == 1 && found.targetCount == 1)
+            candidates.push_back(Pair{int(s), found.targetIndex});
     }
 
     const int sourceCount = int(source.size());
