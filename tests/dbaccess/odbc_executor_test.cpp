@@ -1,5 +1,6 @@
 #include "dbaccess/odbc_connection_string.h"
 #include "dbaccess/odbc_executor.h"
+#include "sqlite_odbc_setup.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,35 +13,16 @@
 
 using namespace kestrum;
 
-// Runs scripts for real through unixODBC and the SQLite ODBC driver. The driver is registered
-// in an odbcinst.ini of the test's own (ODBCSYSINI), so nothing of the machine's ODBC set-up is
-// read or changed.
+// Runs scripts for real through unixODBC and the SQLite ODBC driver.
 class OdbcExecutorTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_config = std::make_unique<QTemporaryDir>();
-        s_driverLibrary = findSQLiteDriver();
-        if (s_driverLibrary.isEmpty())
-            return;
-        writeFile(s_config->filePath(QStringLiteral("odbcinst.ini")),
-                  "[Kestrum SQLite]\nDescription=SQLite 3 for the tests\nDriver=" + s_driverLibrary.toLocal8Bit() + "\n");
-        writeFile(s_config->filePath(QStringLiteral("odbc.ini")), "");
-        qputenv("ODBCSYSINI", QFile::encodeName(s_config->path()));
-        qputenv("ODBCINI", QFile::encodeName(s_config->filePath(QStringLiteral("odbc.ini"))));
-    }
-
-    static void TearDownTestSuite()
-    {
-        qunsetenv("ODBCSYSINI");
-        qunsetenv("ODBCINI");
-        s_config.reset();
-    }
+    static void SetUpTestSuite() { s_odbc = std::make_unique<test::SQLiteOdbcSetup>(); }
+    static void TearDownTestSuite() { s_odbc.reset(); }
 
     void SetUp() override
     {
-        ASSERT_FALSE(s_driverLibrary.isEmpty()) << "the SQLite ODBC driver (Debian: libsqliteodbc) is not installed";
+        ASSERT_TRUE(s_odbc->Ready()) << "the SQLite ODBC driver (Debian: libsqliteodbc) is not installed";
         ASSERT_TRUE(TQFODBCExecutor::DriverAvailable()) << "Qt's ODBC driver (Debian: libqt6sql6-odbc) is not installed";
         ASSERT_TRUE(m_dir.isValid());
     }
@@ -50,7 +32,7 @@ protected:
     QString connectionString(const QString &database = {}) const
     {
         TODBCConnectionSettings settings;
-        settings.Driver = QStringLiteral("Kestrum SQLite");
+        settings.Driver = test::SQLiteOdbcSetup::DriverName();
         settings.Database = database.isEmpty() ? m_dir.filePath(QStringLiteral("target.db")) : database;
         settings.Attributes.append({QStringLiteral("StepAPI"), QStringLiteral("1")});
         return BuildODBCConnectionString(settings);
@@ -84,25 +66,7 @@ protected:
     QTemporaryDir m_dir;
 
 private:
-    static QString findSQLiteDriver()
-    {
-        for (const char *folder : {"/usr/lib/x86_64-linux-gnu/odbc", "/usr/lib/aarch64-linux-gnu/odbc", "/usr/lib/odbc",
-                                   "/usr/lib64", "/usr/local/lib"}) {
-            const QString library = QDir(QString::fromLatin1(folder)).filePath(QStringLiteral("libsqlite3odbc.so"));
-            if (QFileInfo::exists(library))
-                return library;
-        }
-        return {};
-    }
-
-    static void writeFile(const QString &path, const QByteArray &bytes)
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()) << path.toStdString();
-    }
-
-    static inline std::unique_ptr<QTemporaryDir> s_config;
-    static inline QString s_driverLibrary;
+    static inline std::unique_ptr<test::SQLiteOdbcSetup> s_odbc;
 };
 
 TEST_F(OdbcExecutorTest, RunsEveryBatchInOrderAndRepeatsCountedOnes)
@@ -180,7 +144,7 @@ TEST_F(OdbcExecutorTest, ExecuteBatchRaisesTheServerText)
 TEST_F(OdbcExecutorTest, AFailedConnectionNamesNoPassword)
 {
     TODBCConnectionSettings settings;
-    settings.Driver = QStringLiteral("Kestrum SQLite");
+    settings.Driver = test::SQLiteOdbcSetup::DriverName();
     settings.Database = m_dir.filePath(QStringLiteral("missing/folder/x.db"));
     settings.Login = QStringLiteral("app");
     settings.Password = QStringLiteral("Secret;Pw}1");
