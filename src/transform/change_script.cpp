@@ -1,0 +1,864 @@
+#include "transform/change_script.h"
+
+#include "compare/database_level_compare.h"
+#include "compare/result_tree.h"
+#include "model/database_structure.h"
+#include "model/routines.h"
+#include "model/sql_quoting.h"
+#include "model/sql_scripter.h"
+#include "model/sql_table.h"
+#include "model/triggers.h"
+#include "model/views.h"
+#include "transform/object_references.h"
+#include "transform/object_transforms.h"
+#include "transform/table_transform.h"
+
+#include "foundation/dependency_graph.h"
+
+#include <QHash>
+#include <QSet>
+#include <map>
+
+namespace kestrum {
+
+namespace {
+
+constexpr auto skDropSub = TSQLStatementKind::skDropSubObject;
+constexpr auto skCreateSub = TSQLStatementKind::skCreateSubObject;
+constexpr auto skDrop = TSQLStatementKind::skDropObject;
+
+bool takesPart(const TCompareTreeNode *node)
+{
+    return node && node->Data && node->Data->Status != TItemEqualStatus::Equal &&
+           node->Data->Status != TItemEqualStatus::Applied;
+}
+
+const TQFSQLBaseObject *sourceObject(const TCompareTreeNode *node)
+{
+    return node && node->Data && node->Data->SourceOperation ? node->Data->SourceOperation->Object : nullptr;
+}
+
+const TQFSQLBaseObject *targetObject(const TCompareTreeNode *node)
+{
+    return node && node->Data && node->Data->TargetOperation ? node->Data->TargetOperation->Object : nullptr;
+}
+
+QString keyOf(const TQFSQLBaseObject *object)
+{
+    if (!object || !object->ObjectName)
+        return QString();
+    return ObjectKey(object->ObjectName->Owner, object->ObjectName->Name);
+}
+
+QString displayName(const TQFSQLBaseObject *object)
+{
+    return object && object->ObjectName ? object->ObjectName->DisplayText() : QString();
+}
+
+const TCompareTreeNode *rootOf(const TCompareTreeNode *node)
+{
+    while (node && node->Parent())
+        node = node->Parent();
+    return node;
+}
+
+const TCompareTreeNode *groupOf(const TCompareTreeNode *root, TCompareNodeType type)
+{
+    if (!root)
+        return nullptr;
+    for (int i = 0; i < root->ChildCount(); ++i) {
+        const TCompareTreeNode *child = root->Child(i);
+        if (child->Data && child->Data->NodeType == type)
+            return child;
+    }
+    return nullptr;
+}
+
+// The children of a category that take part, in tree order.
+std::vector<const TCompareTreeNode *> changedChildren(const TCompareTreeNode *category)
+{
+    std::vector<const TCompareTreeNode *> nodes;
+    if (!category)
+        return nodes;
+    for (int i = 0; i < category->ChildCount(); ++i)
+        if (takesPart(category->Child(i)))
+            nodes.push_back(category->Child(i));
+    return nodes;
+}
+
+bool anyChanged(const TCompareTreeNode *category)
+{
+    if (!category)
+        return false;
+    for (int i = 0; i < category->ChildCount(); ++i) {
+        const TCompareTreeNode *child = category->Child(i);
+        if (takesPart(child))
+            return true;
+        for (int j = 0; j < child->ChildCount(); ++j)
+            if (takesPart(child->Child(j)))
+                return true;
+    }
+    return false;
+}
+
+QString foreignKeyKey(const TQFSQLTable &table, const TDBConstraint &constraint)
+{
+    return keyOf(&table) + QLatin1Char('|') + constraint.Name.toCaseFolded();
+}
+
+// The statements of the full-text index of a table (drop and creation), for the catalog that
+// holds it.
+QString fullTextIndexCreateSQL(const TQFSQLFullTextIndex &index, const TQFSQLTable &table, const TSQLScripter &scripter)
+{
+    QString columns;
+    if (index.Columns.Count() > 0) {
+        QStringList parts;
+        for (const auto &column : index.Columns) {
+            QString part = QuotedObjectName(scripter, column->ColumnName);
+            if (const auto *ft = dynamic_cast<const TQFSQLFullTextIndexColumn *>(column.get())) {
+                if (!ft->TypeColumn.isEmpty())
+                    part += QStringLiteral(" TYPE COLUMN ") + QuotedObjectName(scripter, ft->TypeColumn);
+                if (!ft->Language.isEmpty())
+                    part += QStringLiteral(" LANGUAGE ") + ft->Language;
+            }
+            parts.append(part);
+        }
+        columns = QStringLiteral(" (") + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
+    }
+    QString location;
+    const QString catalog = index.Catalog.isEmpty() ? QString() : QuotedObjectName(scripter, index.Catalog);
+    const QString fileGroup = index.FileGroup.isEmpty() ? QString() : QuotedObjectName(scripter, index.FileGroup);
+    if (!catalog.isEmpty() && !fileGroup.isEmpty())
+        location = QStringLiteral(" ON (%1, FILEGROUP %2)").arg(catalog, fileGroup);
+    else if (!catalog.isEmpty())
+        location = QStringLiteral(" ON ") + catalog;
+    else if (!fileGroup.isEmpty())
+        location = QStringLiteral(" ON (FILEGROUP %1)").arg(fileGroup);
+    QString options;
+    if (!index.ChangeTracking.isEmpty())
+        options = QStringLiteral(" WITH (CHANGE_TRACKING = ") + index.ChangeTracking +
+                  (index.NoPopulation ? QStringLiteral(", NO POPULATION") : QString()) + QLatin1Char(')');
+    else if (!index.StopList.isEmpty())
+        options = QStringLiteral(" WITH (STOPLIST = ") + index.StopList + QLatin1Char(')');
+    const QString keyIndex = index.KeyIndex ? QuotedObjectName(scripter, index.KeyIndex->Name) : QString();
+    return QStringLiteral("CREATE FULLTEXT INDEX ON %1%2 KEY INDEX %3%4%5")
+        .arg(table.ObjectName->QualifiedQuoted(scripter), columns, keyIndex, location, options);
+}
+
+const TQFSQLFullTextIndex *fullTextIndexOf(const TQFSQLTable &table)
+{
+    for (const auto &index : table.Indexes())
+        if (const auto *ft = dynamic_cast<const TQFSQLFullTextIndex *>(index.get()))
+            return ft;
+    return nullptr;
+}
+
+// One generation run.
+class TGeneration
+{
+public:
+    TGeneration(const TTransformContext &context, const TCompareTreeNode *node)
+        : m_context(context), m_scripter(*context.Scripter)
+    {
+        m_root = context.WorkingRoot ? context.WorkingRoot : rootOf(node);
+    }
+
+    bool Warning = false;
+
+    void Node(const TCompareTreeNode *node, TQFSQLStatements &out);
+
+private:
+    struct CodeParts
+    {
+        TQFSQLStatements Drops;
+        TQFSQLStatements Creates;
+        TQFSQLStatements Properties;
+    };
+    struct TableParts
+    {
+        QStringList FunctionNames;
+        std::vector<const TQFSQLTable *> RebuiltSource;
+        std::vector<const TQFSQLTable *> RebuiltTarget;
+    };
+
+    void single(const TCompareTreeNode *node, TQFSQLStatements &out);
+    void singleTable(const TQFSQLTable *source, const TQFSQLTable *target, TQFSQLStatements &out);
+    void eachChild(const TCompareTreeNode *category, TQFSQLStatements &out);
+    void tables(const TCompareTreeNode *category, bool triggerHandling, TQFSQLStatements &out, TableParts *parts);
+    void codeObjects(const std::vector<const TCompareTreeNode *> &nodes, CodeParts &parts);
+    void fullScript(TQFSQLStatements &out);
+    void objectParts(const TCompareTreeNode *node, TObjectScript &script)
+    {
+        GetObjectTransformSQL(sourceObject(node), targetObject(node), node->Data->Status, m_context, script);
+    }
+    void triggersOfRebuiltTables(const std::vector<const TQFSQLTable *> &rebuiltSource, bool onlyEqual,
+                                 TQFSQLStatements &drops, TQFSQLStatements &creates);
+    void fullText(TQFSQLStatements &top, TQFSQLStatements &bottom);
+
+    const TTransformContext &m_context;
+    const TSQLScripter &m_scripter;
+    const TCompareTreeNode *m_root = nullptr;
+};
+
+void TGeneration::Node(const TCompareTreeNode *node, TQFSQLStatements &out)
+{
+    if (!node || !node->Data)
+        return;
+    const TTreeViewCompareResultData &data = *node->Data;
+    if (data.NodeKind == TCompareNodeKind::Object) {
+        if (takesPart(node))
+            single(node, out);
+        return;
+    }
+    if (data.NodeKind != TCompareNodeKind::Root && data.NodeKind != TCompareNodeKind::Group)
+        throw EQFInternalError(QStringLiteral("GetChangeScriptForNode expects a node type of nlObject, the ordinate "
+                                              "value of node type is %1")
+                                   .arg(int(data.NodeKind)));
+    switch (data.NodeType) {
+    case TCompareNodeType::FullScript:
+        fullScript(out);
+        break;
+    case TCompareNodeType::Tables:
+        tables(node, true, out, nullptr);
+        break;
+    case TCompareNodeType::StoredProcedures:
+    case TCompareNodeType::Views:
+    case TCompareNodeType::Functions: {
+        CodeParts parts;
+        codeObjects(changedChildren(node), parts);
+        out.AddStatements(parts.Drops);
+        out.AddStatements(parts.Creates);
+        out.AddStatements(parts.Properties);
+        break;
+    }
+    case TCompareNodeType::Triggers:
+    case TCompareNodeType::Defaults:
+    case TCompareNodeType::Rules:
+    case TCompareNodeType::UDTs:
+    case TCompareNodeType::Schemas:
+    case TCompareNodeType::XmlSchemaCollections:
+    case TCompareNodeType::Roles:
+        eachChild(node, out);
+        break;
+    default:
+        // The groups of statements that were not compared produce nothing.
+        break;
+    }
+}
+
+void TGeneration::eachChild(const TCompareTreeNode *category, TQFSQLStatements &out)
+{
+    for (const TCompareTreeNode *child : changedChildren(category)) {
+        TQFSQLStatements one;
+        single(child, one);
+        out.AddStatements(one);
+    }
+}
+
+void TGeneration::single(const TCompareTreeNode *node, TQFSQLStatements &out)
+{
+    const TQFSQLBaseObject *source = sourceObject(node);
+    const TQFSQLBaseObject *target = targetObject(node);
+    if (!source && !target) {
+        m_context.log(QStringLiteral("no objects behind node: ") + node->Text);
+        return;
+    }
+    const auto *sourceTable = dynamic_cast<const TQFSQLTable *>(source);
+    const auto *targetTable = dynamic_cast<const TQFSQLTable *>(target);
+    if (sourceTable || targetTable) {
+        singleTable(sourceTable, targetTable, out);
+        return;
+    }
+    TObjectScript script;
+    GetObjectTransformSQL(source, target, node->Data->Status, m_context, script);
+    script.AppendTo(out);
+}
+
+void TGeneration::singleTable(const TQFSQLTable *source, const TQFSQLTable *target, TQFSQLStatements &out)
+{
+    TTableTransformRequest request;
+    request.Source = source;
+    request.Target = target;
+    TQFSQLStatements own;
+    TTableTransformResult result;
+    GetTableTransformSQL(request, m_context, own, result);
+    Warning = Warning || result.ConversionWarning;
+    if (target && m_context.Target && (result.Rebuild || !result.DroppedKeys.empty())) {
+        TQFSQLStatements drops, creates;
+        for (const auto &[table, constraint] : m_context.Target->ForeignKeysTo(*target)) {
+            if (table == target)
+                continue;
+            TQFSQLStatements drop;
+            constraint->DropSQL(*table, m_scripter, drop);
+            drops.AddStatements(drop);
+            // A table that is dropped leaves nothing to point at.
+            if (source) {
+                TQFSQLStatements create;
+                constraint->CreateSQL(*table, m_scripter, create);
+                creates.AddStatements(create);
+            }
+        }
+        own.InsertStatements(drops);
+        own.AddStatements(creates);
+    }
+    out.AddStatements(own);
+}
+
+// --- Tables ---------------------------------------------------------------------------------------
+
+void TGeneration::tables(const TCompareTreeNode *category, bool triggerHandling, TQFSQLStatements &out,
+                         TableParts *parts)
+{
+    const TDBStructure *sourceStructure = m_context.Source;
+    const TDBStructure *targetStructure = m_context.Target;
+    if (!category || !sourceStructure || !targetStructure)
+        return;
+
+    struct Item
+    {
+        const TCompareTreeNode *Node = nullptr;
+        const TQFSQLTable *Source = nullptr;
+        const TQFSQLTable *Target = nullptr;
+        bool Rebuild = false;
+        bool DropsKeys = false;
+    };
+    QHash<QString, const TCompareTreeNode *> sourceNodes, targetOnlyNodes;
+    TDependencyGraph sourceGraph, targetGraph;
+    for (const TCompareTreeNode *child : changedChildren(category)) {
+        const auto *source = dynamic_cast<const TQFSQLTable *>(sourceObject(child));
+        const auto *target = dynamic_cast<const TQFSQLTable *>(targetObject(child));
+        const TQFSQLTable *table = source ? source : target;
+        const TDBStructure *structure = source ? sourceStructure : targetStructure;
+        if (!table || !table->ObjectName)
+            continue;
+        const QString key = keyOf(table);
+        (source ? sourceNodes : targetOnlyNodes).insert(key, child);
+        TDependencyGraph &graph = source ? sourceGraph : targetGraph;
+        graph.AddDependency(key);
+        for (const auto &[referencing, constraint] : structure->ForeignKeysTo(*table))
+            graph.AddDependency(key, keyOf(referencing));
+    }
+    const TDependencyOrder sourceOrder = sourceGraph.Order();
+    const TDependencyOrder targetOrder = targetGraph.Order();
+
+    auto itemsOf = [&](const TDependencyOrder &order, const QHash<QString, const TCompareTreeNode *> &nodes) {
+        std::vector<Item> items;
+        for (const QString &name : order.Names) {
+            m_context.log(QStringLiteral("populating from table name list: ") + name);
+            const TCompareTreeNode *node = nodes.value(name, nullptr);
+            if (!node) {
+                m_context.log(QStringLiteral("node not found in list!!!: ") + name);
+                continue;
+            }
+            Item item;
+            item.Node = node;
+            item.Source = dynamic_cast<const TQFSQLTable *>(sourceObject(node));
+            item.Target = dynamic_cast<const TQFSQLTable *>(targetObject(node));
+            items.push_back(item);
+        }
+        return items;
+    };
+
+    // Pass 1: tables of the source.
+    std::vector<Item> items = itemsOf(sourceOrder, sourceNodes);
+    for (Item &item : items) {
+        if (item.Source && parts) {
+            QStringList functions;
+            item.Source->ComputedColumnReferences(functions);
+            for (const QString &function : functions)
+                if (function.compare(QLatin1String("isnull"), Qt::CaseInsensitive) != 0)
+                    parts->FunctionNames.append(function);
+        }
+        if (item.Target) {
+            m_context.log(QStringLiteral("tested for object drop: ") + displayName(item.Target));
+            TQFSQLStatements trial;
+            TTableTransformResult result;
+            TTableTransformRequest request;
+            request.Source = item.Source;
+            request.Target = item.Target;
+            request.ResultOnly = true;
+            GetTableTransformSQL(request, m_context, trial, result);
+            item.Rebuild = result.Rebuild;
+            item.DropsKeys = !result.DroppedKeys.empty();
+            Warning = Warning || result.ConversionWarning;
+        } else {
+            m_context.log(QStringLiteral("not tested for object drop (source): ") + displayName(item.Source));
+        }
+    }
+
+    TQFSQLStatements listA, listB, listC, listClosing, listD, listS, listT1, listT2;
+    TForeignKeyList sourceKeys, targetKeys;
+    QSet<QString> targetKeySeen, sourceKeySeen;
+
+    // Foreign keys of other tables that point at a rebuilt table: dropped before, re-created after.
+    for (const Item &item : items) {
+        if (!item.Target) {
+            m_context.log(QStringLiteral("no associated target object: ") + displayName(item.Source));
+            continue;
+        }
+        if (!item.Rebuild && !item.DropsKeys) {
+            m_context.log(QStringLiteral("not identified as dropped: ") + displayName(item.Target));
+            continue;
+        }
+        m_context.log(QStringLiteral("identified as dropped: ") + displayName(item.Target));
+        for (const auto &[table, constraint] : targetStructure->ForeignKeysTo(*item.Target)) {
+            const QString k = foreignKeyKey(*table, *constraint);
+            if (targetKeySeen.contains(k))
+                continue;
+            targetKeySeen.insert(k);
+            targetKeys.push_back({table, constraint});
+            TQFSQLStatements drop;
+            constraint->DropSQL(*table, m_scripter, drop);
+            listA.AddStatements(drop);
+        }
+    }
+    for (const Item &item : items) {
+        if (!item.Source || !item.Target || (!item.Rebuild && !item.DropsKeys))
+            continue;
+        for (const auto &[table, constraint] : sourceStructure->ForeignKeysTo(*item.Source)) {
+            const QString k = foreignKeyKey(*table, *constraint);
+            if (sourceKeySeen.contains(k))
+                continue;
+            sourceKeySeen.insert(k);
+            sourceKeys.push_back({table, constraint});
+            TQFSQLStatements create;
+            constraint->CreateSQL(*table, m_scripter, create);
+            listC.AddStatements(create);
+        }
+    }
+    // Foreign keys that close a cycle of tables: a new or rebuilt table is created without
+    // them, and they are added once every table of the cycle exists.
+    QHash<QString, const Item *> itemByKey;
+    for (const Item &item : items)
+        if (item.Source)
+            itemByKey.insert(keyOf(item.Source), &item);
+    for (const TDependencyEdge &edge : sourceOrder.ClosingEdges) {
+        const Item *referencing = itemByKey.value(edge.Successor.toCaseFolded(), nullptr);
+        const TQFSQLTable *referencingTable =
+            referencing ? referencing->Source : nullptr;
+        if (!referencingTable || (referencing->Target && !referencing->Rebuild))
+            continue;
+        for (const auto &constraint : referencingTable->Constraints()) {
+            if (constraint->Kind != TConstraintKind::ckForeignKey || !constraint->ReferencedTable)
+                continue;
+            if (ObjectKey(constraint->ReferencedTable->Owner, constraint->ReferencedTable->Name) !=
+                edge.Name.toCaseFolded())
+                continue;
+            const QString k = foreignKeyKey(*referencingTable, *constraint);
+            if (sourceKeySeen.contains(k))
+                continue;
+            sourceKeySeen.insert(k);
+            sourceKeys.push_back({referencingTable, constraint.get()});
+            TQFSQLStatements create;
+            constraint->CreateSQL(*referencingTable, m_scripter, create);
+            listClosing.AddStatements(create);
+        }
+    }
+
+    std::vector<const TQFSQLTable *> rebuiltSource;
+    for (const Item &item : items)
+        if (item.Source && item.Target && item.Rebuild)
+            rebuiltSource.push_back(item.Source);
+    if (parts)
+        parts->RebuiltSource = rebuiltSource;
+    if (triggerHandling)
+        triggersOfRebuiltTables(rebuiltSource, false, listT1, listT2);
+
+    for (const Item &item : items) {
+        TTableTransformRequest request;
+        request.Source = item.Source;
+        request.Target = item.Target;
+        request.SourceForeignKeys = &sourceKeys;
+        request.TargetForeignKeys = &targetKeys;
+        TQFSQLStatements own;
+        TTableTransformResult result;
+        GetTableTransformSQL(request, m_context, own, result);
+        Warning = Warning || result.ConversionWarning;
+        listS.AddStatements(own);
+    }
+
+    // Pass 2: tables only in the target, dropped, referencing tables first.
+    std::vector<Item> dropped = itemsOf(targetOrder, targetOnlyNodes);
+    for (const Item &item : dropped) {
+        if (!item.Target)
+            continue;
+        // What points at a dropped table from a table that stays must go first.
+        for (const auto &[table, constraint] : targetStructure->ForeignKeysTo(*item.Target)) {
+            if (table == item.Target)
+                continue;
+            const QString k = foreignKeyKey(*table, *constraint);
+            if (targetKeySeen.contains(k))
+                continue;
+            const bool tableDropped = targetOnlyNodes.contains(keyOf(table));
+            const bool closing = [&] {
+                for (const TDependencyEdge &edge : targetOrder.ClosingEdges)
+                    if (edge.Name.toCaseFolded() == keyOf(item.Target) && edge.Successor.toCaseFolded() == keyOf(table))
+                        return true;
+                return false;
+            }();
+            if (tableDropped && !closing)
+                continue;
+            targetKeySeen.insert(k);
+            targetKeys.push_back({table, constraint});
+            TQFSQLStatements drop;
+            constraint->DropSQL(*table, m_scripter, drop);
+            listB.AddStatements(drop);
+        }
+    }
+    TQFSQLStatements reversed;
+    for (auto it = dropped.rbegin(); it != dropped.rend(); ++it) {
+        TTableTransformRequest request;
+        request.Target = it->Target;
+        request.SourceForeignKeys = &sourceKeys;
+        request.TargetForeignKeys = &targetKeys;
+        TQFSQLStatements own;
+        TTableTransformResult result;
+        GetTableTransformSQL(request, m_context, own, result);
+        reversed.AddStatements(own);
+    }
+    listD.CopyDropStatements(reversed);
+
+    for (const TQFSQLStatements *list : {&listT1, &listA, &listB, &listD, &listS, &listC, &listClosing, &listT2})
+        if (list->Count() > 0)
+            out.AddStatements(*list);
+}
+
+void TGeneration::triggersOfRebuiltTables(const std::vector<const TQFSQLTable *> &rebuiltSource, bool onlyEqual,
+                                          TQFSQLStatements &drops, TQFSQLStatements &creates)
+{
+    if (!m_context.Source || !m_context.Target)
+        return;
+    const TCompareTreeNode *triggerGroup = groupOf(m_root, TCompareNodeType::Triggers);
+    QHash<QString, const TCompareTreeNode *> triggerNodes;
+    if (triggerGroup)
+        for (int i = 0; i < triggerGroup->ChildCount(); ++i) {
+            const TCompareTreeNode *child = triggerGroup->Child(i);
+            const TQFSQLBaseObject *object = sourceObject(child) ? sourceObject(child) : targetObject(child);
+            if (object)
+                triggerNodes.insert(keyOf(object), child);
+        }
+    for (const TQFSQLTable *table : rebuiltSource) {
+        const TQFSQLTable *target = m_context.Target->TableByName(*table->ObjectName);
+        if (!target)
+            continue;
+        const std::vector<TQFSQLTrigger *> targetTriggers = m_context.Target->TriggersOn(*target);
+        for (const TQFSQLTrigger *sourceTrigger : m_context.Source->TriggersOn(*table)) {
+            const TQFSQLTrigger *targetTrigger = nullptr;
+            for (const TQFSQLTrigger *candidate : targetTriggers)
+                if (QString::compare(candidate->BareName(), sourceTrigger->BareName(), Qt::CaseInsensitive) == 0)
+                    targetTrigger = candidate;
+            if (!targetTrigger)
+                continue;
+            const TCompareTreeNode *node = triggerNodes.value(keyOf(sourceTrigger), nullptr);
+            const bool equal = !node || !node->Data || node->Data->Status == TItemEqualStatus::Equal;
+            if (onlyEqual && !equal)
+                continue;
+            TObjectScript dropPart, createPart;
+            GetObjectTransformSQL(nullptr, targetTrigger, TItemEqualStatus::MissingFromSource, m_context, dropPart);
+            GetObjectTransformSQL(sourceTrigger, nullptr, TItemEqualStatus::MissingFromTarget, m_context, createPart);
+            drops.InsertStatements(dropPart.Drop);
+            creates.AddStatements(createPart.Create);
+        }
+    }
+}
+
+// --- Procedures, functions and views ---------------------------------------------------------------------
+
+QString codeText(const TQFSQLBaseObject *object)
+{
+    if (const auto *routine = dynamic_cast<const TQFSQLProcBase *>(object))
+        return routine->StatementText.Get();
+    if (const auto *view = dynamic_cast<const TQFSQLView *>(object))
+        return view->StatementText.Get();
+    return QString();
+}
+
+void TGeneration::codeObjects(const std::vector<const TCompareTreeNode *> &nodes, CodeParts &parts)
+{
+    struct Entry
+    {
+        const TCompareTreeNode *Node;
+        TObjectScript Script;
+    };
+    std::vector<std::unique_ptr<Entry>> entries;
+    for (const TCompareTreeNode *node : nodes) {
+        auto entry = std::make_unique<Entry>();
+        entry->Node = node;
+        objectParts(node, entry->Script);
+        entries.push_back(std::move(entry));
+    }
+
+    // Orders one side: each object after the objects of the same run it mentions.
+    auto order = [&](bool sourceSide) {
+        QHash<QString, Entry *> byKey;
+        QHash<QString, QStringList> keysByBareName;
+        for (const auto &entry : entries) {
+            const TQFSQLBaseObject *object = sourceSide ? sourceObject(entry->Node) : targetObject(entry->Node);
+            const TQFSQLStatements &part = sourceSide ? entry->Script.Create : entry->Script.Drop;
+            if (!object || part.Count() == 0)
+                continue;
+            const QString key = keyOf(object);
+            byKey.insert(key, entry.get());
+            keysByBareName[object->BareName().toCaseFolded()].append(key);
+        }
+        TDependencyGraph graph;
+        for (const auto &entry : entries) {
+            const TQFSQLBaseObject *object = sourceSide ? sourceObject(entry->Node) : targetObject(entry->Node);
+            const QString key = keyOf(object);
+            if (!object || !byKey.contains(key))
+                continue;
+            graph.AddDependency(key);
+            auto depend = [&](const QString &owner, const QString &name) {
+                if (!owner.isEmpty()) {
+                    const QString used = ObjectKey(owner, name);
+                    if (byKey.contains(used))
+                        graph.AddDependency(used, key);
+                    return;
+                }
+                for (const QString &used : keysByBareName.value(name.toCaseFolded()))
+                    graph.AddDependency(used, key);
+            };
+            if (const auto *view = dynamic_cast<const TQFSQLView *>(object))
+                for (const auto &ref : view->TableRefs)
+                    depend(ref->TableName.Owner, ref->TableName.Name);
+            for (const TMentionedName &mention : MentionedNames(codeText(object)))
+                depend(mention.Owner, mention.Name);
+        }
+        std::vector<Entry *> ordered;
+        for (const QString &name : graph.Order().Names)
+            if (Entry *entry = byKey.value(name, nullptr))
+                ordered.push_back(entry);
+        return ordered;
+    };
+
+    const std::vector<Entry *> dropOrder = order(false);
+    for (auto it = dropOrder.rbegin(); it != dropOrder.rend(); ++it)
+        parts.Drops.AddStatements((*it)->Script.Drop);
+    for (Entry *entry : order(true))
+        parts.Creates.AddStatements(entry->Script.Create);
+    for (const auto &entry : entries)
+        if (entry->Script.Properties.Count() > 0)
+            parts.Properties.AddStatements(entry->Script.Properties);
+
+    // A view that reads something the source script does not define cannot be created.
+    if (m_context.Source)
+        for (const auto &entry : entries) {
+            const auto *view = dynamic_cast<const TQFSQLView *>(sourceObject(entry->Node));
+            if (!view)
+                continue;
+            for (const auto &ref : view->TableRefs) {
+                const TQFSQLObjectName &name = ref->TableName;
+                if (!name.Server().isEmpty() || !name.Database().isEmpty() || !name.VariableName().isEmpty())
+                    continue;
+                if (name.Owner.compare(QLatin1String("sys"), Qt::CaseInsensitive) == 0 ||
+                    name.Owner.compare(QLatin1String("INFORMATION_SCHEMA"), Qt::CaseInsensitive) == 0 ||
+                    name.Name.startsWith(QLatin1String("sys"), Qt::CaseInsensitive) || name.Name.startsWith(QLatin1Char('#')))
+                    continue;
+                if (m_context.Source->TableOrView(name) || m_context.Source->FunctionByName(name))
+                    continue;
+                m_context.warn(QStringLiteral("View %1 refers to %2, which the source script does not define")
+                                   .arg(displayName(view), name.DisplayText()));
+            }
+        }
+}
+
+// --- Full script ---------------------------------------------------------------------------------
+
+void TGeneration::fullText(TQFSQLStatements &top, TQFSQLStatements &bottom)
+{
+    if (!m_context.Source || !m_context.Target)
+        return;
+    TDBStructureCompare local;
+    const TDBStructureCompare *level = m_context.DatabaseLevel;
+    if (!level) {
+        local.Compare(*m_context.Source, *m_context.Target);
+        level = &local;
+    }
+    for (const TQFSQLFullTextCatalog *catalog : level->SourceOnly)
+        top.AddAsBatch(GetCreateCatalogSQL(*catalog, m_scripter), TSQLStatementKind::skCreateObject);
+    for (size_t i = 0; i < level->ChangedSource.size() && i < level->ChangedTarget.size(); ++i) {
+        const TQFSQLFullTextCatalog &source = *level->ChangedSource[i];
+        const TQFSQLFullTextCatalog &target = *level->ChangedTarget[i];
+        const QString change = GetChangeCatalogSQL(source, target, m_scripter);
+        if (change.isEmpty())
+            continue;
+        if (!CatalogNeedsRecreate(source, target)) {
+            top.AddAsBatch(change, skDrop);
+            continue;
+        }
+        // A catalog that holds full-text indexes cannot be dropped: take them off first and
+        // put back those the table changes leave alone.
+        for (const auto &table : m_context.Target->Tables) {
+            const TQFSQLFullTextIndex *index = fullTextIndexOf(*table);
+            if (index && index->Catalog.compare(target.BareName(), Qt::CaseInsensitive) == 0)
+                top.AddAsBatch(QStringLiteral("DROP FULLTEXT INDEX ON ") + table->ObjectName->QualifiedQuoted(m_scripter),
+                               skDropSub);
+        }
+        top.AddAsBatch(change, skDrop);
+        for (const auto &table : m_context.Target->Tables) {
+            const TQFSQLFullTextIndex *index = fullTextIndexOf(*table);
+            if (!index || index->Catalog.compare(target.BareName(), Qt::CaseInsensitive) != 0)
+                continue;
+            const TQFSQLTable *sourceTable = m_context.Source->TableByName(*table->ObjectName);
+            const TQFSQLFullTextIndex *sourceIndex = sourceTable ? fullTextIndexOf(*sourceTable) : nullptr;
+            if (sourceIndex && sourceIndex->Equals(index))
+                top.AddAsBatch(fullTextIndexCreateSQL(*sourceIndex, *sourceTable, m_scripter), skCreateSub);
+        }
+    }
+    const QString switchSQL = FullTextDatabaseSQL(*m_context.Source, *m_context.Target);
+    if (!switchSQL.isEmpty())
+        top.AddAsBatch(switchSQL, TSQLStatementKind::skExtendedProperty);
+    if (!level->TargetOnly.empty()) {
+        QStringList drops;
+        for (const TQFSQLFullTextCatalog *catalog : level->TargetOnly)
+            drops.append(GetDropCatalogSQL(*catalog, m_scripter));
+        bottom.AddAsBatch(drops.join(QStringLiteral("\r\n")), skDrop);
+    }
+}
+
+void TGeneration::fullScript(TQFSQLStatements &out)
+{
+    TQFSQLStatements catalogsTop, catalogsBottom;
+    fullText(catalogsTop, catalogsBottom);
+
+    // Objects that others are built on: a changed one is dropped right before it is created
+    // again; a new one is created at the top, one the source lacks dropped at the bottom.
+    auto foundation = [&](TCompareNodeType type, TQFSQLStatements &top, TQFSQLStatements &bottom,
+                          TQFSQLStatements *propertiesAtBottom) {
+        for (const TCompareTreeNode *node : changedChildren(groupOf(m_root, type))) {
+            TObjectScript script;
+            objectParts(node, script);
+            if (sourceObject(node)) {
+                top.AddStatements(script.Drop);
+                top.AddStatements(script.Create);
+            } else {
+                bottom.AddStatements(script.Drop);
+            }
+            if (script.Properties.Count() > 0)
+                (propertiesAtBottom ? *propertiesAtBottom : top).AddStatements(script.Properties);
+        }
+    };
+    TQFSQLStatements rolesTop, rolesBottom, schemasTop, schemasBottom, xmlTop, xmlBottom, udtTop, udtBottom;
+    // Roles first: a schema may be owned by a role.
+    foundation(TCompareNodeType::Roles, rolesTop, rolesBottom, nullptr);
+    foundation(TCompareNodeType::Schemas, schemasTop, schemasBottom, nullptr);
+    foundation(TCompareNodeType::XmlSchemaCollections, xmlTop, xmlBottom, nullptr);
+    foundation(TCompareNodeType::UDTs, udtTop, udtBottom, &udtBottom);
+
+    // Defaults and rules: unbinds and drops at the top, binds at the bottom.
+    TQFSQLStatements defaultsTop, rulesTop, rulesBottom, binds;
+    {
+        TQFSQLStatements unbinds, drops, creates, properties, defaultBinds;
+        for (const TCompareTreeNode *node : changedChildren(groupOf(m_root, TCompareNodeType::Defaults))) {
+            TObjectScript script;
+            objectParts(node, script);
+            unbinds.AddStatements(script.Unbinds);
+            drops.AddStatements(script.Drop);
+            creates.AddStatements(script.Create);
+            properties.AddStatements(script.Properties);
+            defaultBinds.AddStatements(script.Binds);
+        }
+        for (const TQFSQLStatements *list : {&unbinds, &drops, &creates, &properties})
+            if (list->Count() > 0)
+                defaultsTop.AddStatements(*list);
+        TQFSQLStatements ruleUnbinds, ruleDrops, ruleCreates, ruleProperties, ruleBinds;
+        for (const TCompareTreeNode *node : changedChildren(groupOf(m_root, TCompareNodeType::Rules))) {
+            TObjectScript script;
+            objectParts(node, script);
+            ruleUnbinds.AddStatements(script.Unbinds);
+            ruleDrops.AddStatements(script.Drop);
+            ruleCreates.AddStatements(script.Create);
+            ruleProperties.AddStatements(script.Properties);
+            ruleBinds.AddStatements(script.Binds);
+        }
+        for (const TQFSQLStatements *list : {&ruleUnbinds, &ruleDrops, &ruleProperties})
+            if (list->Count() > 0)
+                rulesTop.AddStatements(*list);
+        if (ruleCreates.Count() > 0)
+            rulesBottom.AddStatements(ruleCreates);
+        if (ruleBinds.Count() > 0)
+            binds.AddStatements(ruleBinds);
+        if (defaultBinds.Count() > 0)
+            binds.AddStatements(defaultBinds);
+    }
+
+    // Tables, with the names of the functions their computed columns call.
+    TQFSQLStatements tablesScript;
+    TableParts tableParts;
+    const TCompareTreeNode *tableGroup = groupOf(m_root, TCompareNodeType::Tables);
+    if (anyChanged(tableGroup))
+        tables(tableGroup, false, tablesScript, &tableParts);
+
+    // Functions the tables need, and every other procedure, function and view.
+    QSet<QString> tableFunctions;
+    for (const QString &name : tableParts.FunctionNames)
+        tableFunctions.insert(name.section(QLatin1Char('.'), -1).remove(QLatin1Char('[')).remove(QLatin1Char(']')).toCaseFolded());
+    std::vector<const TCompareTreeNode *> early, code;
+    for (TCompareNodeType type :
+         {TCompareNodeType::Functions, TCompareNodeType::Views, TCompareNodeType::StoredProcedures})
+        for (const TCompareTreeNode *node : changedChildren(groupOf(m_root, type))) {
+            const TQFSQLBaseObject *object = sourceObject(node) ? sourceObject(node) : targetObject(node);
+            const bool forTables = type == TCompareNodeType::Functions && object &&
+                                   tableFunctions.contains(object->BareName().toCaseFolded());
+            (forTables ? early : code).push_back(node);
+        }
+    CodeParts earlyParts, codeParts;
+    codeObjects(early, earlyParts);
+    codeObjects(code, codeParts);
+
+    // Triggers: changed ones dropped before the code and the tables, created after them;
+    // the unchanged triggers of rebuilt tables re-created.
+    TQFSQLStatements triggerDrops, triggerCreates, triggerProperties;
+    for (const TCompareTreeNode *node : changedChildren(groupOf(m_root, TCompareNodeType::Triggers))) {
+        TObjectScript script;
+        objectParts(node, script);
+        triggerDrops.AddStatements(script.Drop);
+        triggerCreates.AddStatements(script.Create);
+        triggerProperties.AddStatements(script.Properties);
+    }
+    TQFSQLStatements rebuiltTriggerDrops, rebuiltTriggerCreates;
+    triggersOfRebuiltTables(tableParts.RebuiltSource, true, rebuiltTriggerDrops, rebuiltTriggerCreates);
+
+    for (const TQFSQLStatements *list :
+         {&catalogsTop, &rolesTop, &schemasTop, &xmlTop, &defaultsTop, &rulesTop, &udtTop, &rebuiltTriggerDrops, &triggerDrops,
+          &codeParts.Drops, &earlyParts.Drops, &earlyParts.Creates, &earlyParts.Properties, &tablesScript,
+          &codeParts.Creates, &codeParts.Properties, &triggerCreates, &triggerProperties, &rebuiltTriggerCreates,
+          &udtBottom, &rulesBottom, &binds, &xmlBottom, &schemasBottom, &rolesBottom, &catalogsBottom})
+        if (list->Count() > 0)
+            out.AddStatements(*list);
+}
+
+} // namespace
+
+void CollectChangedObjectNodes(const TCompareTreeNode *node, std::vector<const TCompareTreeNode *> &nodes)
+{
+    if (!node || !node->Data)
+        return;
+    if (node->Data->NodeKind == TCompareNodeKind::Object) {
+        if (takesPart(node))
+            nodes.push_back(node);
+        return;
+    }
+    if (node->Data->NodeKind == TCompareNodeKind::SubNode)
+        return;
+    for (int i = 0; i < node->ChildCount(); ++i)
+        CollectChangedObjectNodes(node->Child(i), nodes);
+}
+
+void GetChangeScriptForNode(const TCompareTreeNode *node, const TTransformContext &context,
+                            TQFSQLStatements &statements, bool &conversionWarning)
+{
+    statements.Clear();
+    conversionWarning = false;
+    if (!node || !node->Data)
+        return;
+    if (!context.Scripter)
+        throw EQFInternalError(QStringLiteral("GetChangeScriptForNode needs the target's scripter"));
+    TGeneration generation(context, node);
+    TQFSQLStatements result;
+    generation.Node(node, result);
+    statements.Assign(result);
+    conversionWarning = generation.Warning;
+}
+
+} // namespace kestrum

@@ -1,0 +1,631 @@
+#include "transform/object_transforms.h"
+
+#include "foundation/ansi_codepage.h"
+#include "model/database_structure.h"
+#include "model/defaults.h"
+#include "model/fulltext_catalog.h"
+#include "model/other_objects.h"
+#include "model/routines.h"
+#include "model/rules.h"
+#include "model/sql_quoting.h"
+#include "model/sql_scripter.h"
+#include "model/triggers.h"
+#include "model/user_types.h"
+#include "model/views.h"
+
+#include <QHash>
+#include <QSet>
+#include <typeinfo>
+
+namespace kestrum {
+
+namespace {
+
+constexpr auto skCreate = TSQLStatementKind::skCreateObject;
+constexpr auto skCreateSub = TSQLStatementKind::skCreateSubObject;
+constexpr auto skDrop = TSQLStatementKind::skDropObject;
+constexpr auto skDropSub = TSQLStatementKind::skDropSubObject;
+constexpr auto skProperty = TSQLStatementKind::skExtendedProperty;
+constexpr auto skSet = TSQLStatementKind::skSetOption;
+
+// Statement texts keep CR LF line ends whatever the script they came from used.
+QString withCrLf(const QString &text)
+{
+    QString result;
+    result.reserve(text.size() + text.size() / 40);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\r')) {
+            result += QStringLiteral("\r\n");
+            if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+        } else if (c == QLatin1Char('\n')) {
+            result += QStringLiteral("\r\n");
+        } else {
+            result += c;
+        }
+    }
+    return result;
+}
+
+QString statementText(const TSQLText &text)
+{
+    return withCrLf(text.Get().trimmed());
+}
+
+QString className(const TQFSQLBaseObject *object)
+{
+    if (!object)
+        return QStringLiteral("nil");
+    if (dynamic_cast<const TQFSQLStoredProc *>(object))
+        return QStringLiteral("TQFSQLStoredProc");
+    if (dynamic_cast<const TQFSQLFunction *>(object))
+        return QStringLiteral("TQFSQLFunction");
+    if (dynamic_cast<const TQFSQLView *>(object))
+        return QStringLiteral("TQFSQLView");
+    if (dynamic_cast<const TQFSQLTrigger *>(object))
+        return QStringLiteral("TQFSQLTrigger");
+    if (dynamic_cast<const TQFSQLTable *>(object))
+        return QStringLiteral("TQFSQLTable");
+    return QString::fromLatin1(typeid(*object).name());
+}
+
+QString quotedName(const TQFSQLBaseObject &object, const TSQLScripter &scripter)
+{
+    if (!object.ObjectName)
+        return QString();
+    return object.ObjectName->QualifiedQuoted(scripter);
+}
+
+// The kind's objects, checked: a source or target of another class ends the generation.
+template <class T>
+void castPair(const TQFSQLBaseObject *source, const TQFSQLBaseObject *target, const QString &kindWord,
+              const T *&typedSource, const T *&typedTarget)
+{
+    if (!source && !target)
+        throw EQFInternalError(QStringLiteral("Unexpected condition: %1.GetTransformSQL called with SOURCE=NIL and "
+                                              "TARGET=NIL - not possible!")
+                                   .arg(kindWord));
+    typedSource = dynamic_cast<const T *>(source);
+    typedTarget = dynamic_cast<const T *>(target);
+    if (source && !typedSource)
+        throw EQFCopyOperation(QStringLiteral("GetTransformSQL expected %1 parameter, but encountered %2 instead.")
+                                   .arg(kindWord, className(source)));
+    if (target && !typedTarget)
+        throw EQFCopyOperation(QStringLiteral("GetTransformSQL expected %1 parameter, but encountered %2 instead.")
+                                   .arg(kindWord, className(target)));
+}
+
+void propertyOnly(const TQFSQLBaseObject &source, const TQFSQLBaseObject &target, TObjectScript &script)
+{
+    ExtendedPropertyDifference(source, target, script.Drop, script.Properties, script.Create);
+}
+
+void dropWith(const TQFSQLBaseObject &target, const QString &statement, TSQLStatementKind kind, TQFSQLStatements &out)
+{
+    DropExtendedProperties(target, out);
+    out.AddAsBatch(statement, kind);
+}
+
+// --- Routines, views, triggers -------------------------------------------------------------------
+
+template <class T>
+void routineLike(const T *source, const T *target, TItemEqualStatus status, const QString &dropWord,
+                 const TSQLScripter &scripter, TObjectScript &script)
+{
+    if (source && target && status == TItemEqualStatus::ExtPropsDiffer) {
+        propertyOnly(*source, *target, script);
+        return;
+    }
+    if (target)
+        dropWith(*target, QStringLiteral("DROP %1 %2").arg(dropWord, quotedName(*target, scripter)), skDrop, script.Drop);
+    if (source) {
+        script.Create.AddAsBatch(statementText(source->StatementText), skCreate);
+        AddExtendedProperties(*source, script.Create);
+    }
+}
+
+void viewScript(const TQFSQLView *source, const TQFSQLView *target, TItemEqualStatus status,
+                const TSQLScripter &scripter, TObjectScript &script)
+{
+    if (source && target && status == TItemEqualStatus::ExtPropsDiffer) {
+        propertyOnly(*source, *target, script);
+        return;
+    }
+    if (target)
+        dropWith(*target, QStringLiteral("DROP VIEW %1").arg(quotedName(*target, scripter)), skDrop, script.Drop);
+    if (!source)
+        return;
+    TQFSQLStatements &out = script.Create;
+    out.AddAsBatch(statementText(source->StatementText), skCreate);
+    bool hasIndexes = false;
+    for (const auto &constraint : source->Constraints())
+        if (!(constraint->Kind == TConstraintKind::ckCheck && constraint->IsUnnamed))
+            hasIndexes = true;
+    if (hasIndexes) {
+        out.AddAsBatch(QStringLiteral("SET ARITHABORT ON"), skSet);
+        out.AddAsBatch(QStringLiteral("SET NUMERIC_ROUNDABORT OFF"), skSet);
+        out.NewBatch();
+        for (const auto &constraint : source->Constraints()) {
+            if (constraint->Kind == TConstraintKind::ckCheck && constraint->IsUnnamed)
+                continue;
+            constraint->CreateSQL(*source, scripter, out);
+        }
+        out.AddAsBatch(QStringLiteral("SET ARITHABORT OFF"), skSet);
+    }
+    out.NewBatch();
+    AddExtendedProperties(*source, out);
+}
+
+// ON DATABASE or ON ALL SERVER, for a trigger that fires on DDL events; empty for a trigger on
+// a table or view.
+QString ddlScope(const TQFSQLTrigger &trigger)
+{
+    if (!trigger.TableName || !trigger.TableName->Owner.isEmpty())
+        return QString();
+    if (trigger.TableName->Name.compare(QLatin1String("DATABASE"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral(" ON DATABASE");
+    if (trigger.TableName->Name.compare(QLatin1String("ALL"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral(" ON ALL SERVER");
+    return QString();
+}
+
+void triggerScript(const TQFSQLTrigger *source, const TQFSQLTrigger *target, TItemEqualStatus status,
+                   const TSQLScripter &scripter, TObjectScript &script)
+{
+    if (source && target && status == TItemEqualStatus::ExtPropsDiffer) {
+        propertyOnly(*source, *target, script);
+        return;
+    }
+    if (target) {
+        const QString scope = ddlScope(*target);
+        // A DDL trigger belongs to no schema: its name stands alone.
+        const QString name = scope.isEmpty() || !target->ObjectName
+                                 ? quotedName(*target, scripter)
+                                 : QuotedObjectName(scripter, target->ObjectName->Name);
+        dropWith(*target, QStringLiteral("DROP TRIGGER ") + name + scope, skDrop, script.Drop);
+    }
+    if (source) {
+        script.Create.NewBatch();
+        script.Create.AddAsBatch(statementText(source->StatementText), skCreate);
+        AddExtendedProperties(*source, script.Create);
+    }
+}
+
+// --- Defaults and rules ---------------------------------------------------------------------------
+
+QString columnBindingText(const TQFSQLTableColumnRef &ref, const TSQLScripter &scripter)
+{
+    return ScriptLiteral(ref.QuotedText(scripter));
+}
+
+void defaultScript(const TQFSQLDefault *source, const TQFSQLDefault *target, TItemEqualStatus status,
+                   const TSQLScripter &scripter, TObjectScript &script)
+{
+    if (source && target && status == TItemEqualStatus::ExtPropsDiffer) {
+        propertyOnly(*source, *target, script);
+        return;
+    }
+    if (target) {
+        for (const auto &binding : target->ColumnBindings)
+            script.Unbinds.AddAsBatch(
+                QStringLiteral("EXEC SP_UNBINDEFAULT %1").arg(columnBindingText(*binding, scripter)), skDropSub);
+        for (const auto &binding : target->TypeBindings)
+            script.Unbinds.AddAsBatch(
+                QStringLiteral("EXEC SP_UNBINDEFAULT %1").arg(ScriptLiteral(QuotedObjectName(scripter, binding->TypeName))),
+                skDropSub);
+        dropWith(*target, QStringLiteral("DROP DEFAULT %1").arg(quotedName(*target, scripter)), skDropSub, script.Drop);
+    }
+    if (source) {
+        const QString value = source->IsString ? ScriptLiteral(source->ValueText) : source->ValueText;
+        script.Create.AddAsBatch(QStringLiteral("CREATE DEFAULT %1 AS %2").arg(quotedName(*source, scripter), value),
+                                 skCreateSub);
+        AddExtendedProperties(*source, script.Create);
+        const QString name = ScriptLiteral(quotedName(*source, scripter));
+        for (const auto &binding : source->ColumnBindings)
+            script.Binds.AddAsBatch(
+                QStringLiteral("EXEC SP_BINDEFAULT %1, %2").arg(name, columnBindingText(*binding, scripter)), skCreateSub);
+        for (const auto &binding : source->TypeBindings) {
+            QString statement = QStringLiteral("EXEC SP_BINDEFAULT %1, %2")
+                                    .arg(name, ScriptLiteral(QuotedObjectName(scripter, binding->TypeName)));
+            if (binding->FutureOnly)
+                statement += QStringLiteral(", 'futureonly'");
+            script.Binds.AddAsBatch(statement, skCreateSub);
+        }
+    }
+}
+
+QString ruleBindingText(const TQFSQLRuleBinding &binding, const TSQLScripter &scripter)
+{
+    switch (binding.Kind()) {
+    case TRuleBindingKind::UserType:
+        return ScriptLiteral(QuotedObjectName(scripter, binding.TypeName().Name));
+    case TRuleBindingKind::Column:
+        return ScriptLiteral(binding.TableName().QualifiedQuoted(scripter) + QLatin1Char('.') +
+                             QuotedObjectName(scripter, binding.ColumnName()));
+    default:
+        throw EQFInternalError(QStringLiteral("Unexpected rule binding type, ord %1").arg(int(binding.Kind())));
+    }
+}
+
+void ruleScript(const TQFSQLRule *source, const TQFSQLRule *target, TItemEqualStatus status,
+                const TSQLScripter &scripter, TObjectScript &script)
+{
+    if (source && target && status == TItemEqualStatus::ExtPropsDiffer) {
+        propertyOnly(*source, *target, script);
+        return;
+    }
+    if (target)
+        for (const auto &binding : target->Bindings)
+            script.Unbinds.AddAsBatch(QStringLiteral("EXEC SP_UNBINDRULE %1").arg(ruleBindingText(*binding, scripter)),
+                                      skDrop);
+    const bool expressionChanged = !source || !target ||
+                                   QString::compare(source->RuleText.trimmed(), target->RuleText.trimmed(),
+                                                    Qt::CaseInsensitive) != 0;
+    if (target && expressionChanged)
+        dropWith(*target, QStringLiteral("DROP RULE %1").arg(quotedName(*target, scripter)), skDrop, script.Drop);
+    if (source) {
+        if (expressionChanged) {
+            script.Create.AddAsBatch(QStringLiteral("CREATE RULE %1 AS %2")
+                                         .arg(quotedName(*source, scripter), withCrLf(source->RuleText.trimmed())),
+                                     skCreate);
+            AddExtendedProperties(*source, script.Create);
+        } else if (target) {
+            ExtendedPropertyDifference(*source, *target, script.Drop, script.Properties, script.Create);
+        }
+        const QString name = ScriptLiteral(quotedName(*source, scripter));
+        for (const auto &binding : source->Bindings)
+            script.Binds.AddAsBatch(
+                QStringLiteral("EXEC SP_BINDRULE %1, %2").arg(name, ruleBindingText(*binding, scripter)), skCreate);
+    }
+}
+
+// --- User-defined types, schemas, XML schema collections, roles ------------------------------------------
+
+bool createTypeSyntax(const TSQLScripter &scripter)
+{
+    return scripter.Version().Is(TMSSQLVersionCode::sv2005);
+}
+
+QString addTypeName(const TQFSQLUDDT &type)
+{
+    if (!type.ObjectName)
+        return QString();
+    const QString &owner = type.ObjectName->Owner;
+    if (owner.isEmpty() || owner.compare(QLatin1String("dbo"), Qt::CaseInsensitive) == 0)
+        return type.ObjectName->Name;
+    return owner + QLatin1Char('.') + type.ObjectName->Name;
+}
+
+void udtScript(const TQFSQLUDDT *source, const TQFSQLUDDT *target, TItemEqualStatus status,
+               const TTransformContext &context, TObjectScript &script)
+{
+    const TSQLScripter &scripter = *context.Scripter;
+    if (source && target && status == TItemEqualStatus::ExtPropsDiffer) {
+        propertyOnly(*source, *target, script);
+        return;
+    }
+    if (target) {
+        const QString statement = target->Kind == TUDDTKind::ukAddType || !createTypeSyntax(scripter)
+                                      ? QStringLiteral("EXEC SP_DROPTYPE %1").arg(ScriptLiteral(addTypeName(*target)))
+                                      : QStringLiteral("DROP TYPE %1").arg(quotedName(*target, scripter));
+        dropWith(*target, statement, skDrop, script.Drop);
+    }
+    if (!source)
+        return;
+    QString statement;
+    switch (source->Kind) {
+    case TUDDTKind::ukAddType:
+    case TUDDTKind::ukFrom:
+        if (source->Kind == TUDDTKind::ukFrom && createTypeSyntax(scripter)) {
+            statement = QStringLiteral("CREATE TYPE %1 FROM %2").arg(quotedName(*source, scripter), source->BaseTypeText);
+            if (!source->NullText.trimmed().isEmpty())
+                statement += QLatin1Char(' ') + source->NullText.trimmed();
+        } else {
+            statement = QStringLiteral("EXEC SP_ADDTYPE %1, '%2'").arg(ScriptLiteral(addTypeName(*source)), source->BaseTypeText);
+            if (!source->NullText.trimmed().isEmpty())
+                statement += QStringLiteral(", '%1'").arg(source->NullText.trimmed());
+        }
+        break;
+    case TUDDTKind::ukTable:
+    case TUDDTKind::ukExternalName: {
+        // Table types and CLR types are written as the source script wrote them.
+        const TScriptOperation *operation =
+            context.Source ? context.Source->FindOperation(*source, TScriptOperationKind::Create, true) : nullptr;
+        if (operation && !operation->SQLText.IsEmpty()) {
+            statement = statementText(operation->SQLText);
+        } else if (source->Kind == TUDDTKind::ukExternalName) {
+            statement = QStringLiteral("CREATE TYPE %1 EXTERNAL NAME %2")
+                            .arg(quotedName(*source, scripter),
+                                 QuotedObjectName(scripter, source->AssemblyName) +
+                                     (source->ClassName.isEmpty() ? QString()
+                                                                  : QLatin1Char('.') + QuotedObjectName(scripter, source->ClassName)));
+        } else {
+            throw EQFKestrumGeneral(QStringLiteral("The definition of table type %1 is not known")
+                                        .arg(source->ObjectName ? source->ObjectName->DisplayText() : QString()));
+        }
+        if (!createTypeSyntax(scripter))
+            context.warn(QStringLiteral("Type %1 needs SQL Server 2005 or later")
+                             .arg(source->ObjectName ? source->ObjectName->DisplayText() : QString()));
+        break;
+    }
+    }
+    script.Create.AddAsBatch(statement, skCreate);
+    AddExtendedProperties(*source, script.Create);
+}
+
+void schemaScript(const TQFSQLSchema *source, const TQFSQLSchema *target, TItemEqualStatus status,
+                  const TSQLScripter &scripter, TObjectScript &script)
+{
+    if (source && target && status == TItemEqualStatus::ExtPropsDiffer) {
+        propertyOnly(*source, *target, script);
+        return;
+    }
+    if (target)
+        dropWith(*target, QStringLiteral("DROP SCHEMA %1").arg(QuotedObjectName(scripter, target->BareName())), skDrop,
+                 script.Drop);
+    if (source) {
+        QString create = QStringLiteral("CREATE SCHEMA ") + QuotedObjectName(scripter, source->BareName());
+        if (!source->Authorization.trimmed().isEmpty())
+            create += QStringLiteral(" AUTHORIZATION ") + QuotedObjectName(scripter, source->Authorization.trimmed());
+        script.Create.NewBatch();
+        script.Create.AddAsBatch(QStringLiteral("EXEC sys.sp_executesql ") + UnicodeLiteral(create), skCreate);
+        AddExtendedProperties(*source, script.Create);
+    }
+}
+
+void xmlCollectionScript(const TQFSQLXmlSchemaCollection *source, const TQFSQLXmlSchemaCollection *target,
+                         TItemEqualStatus status, const TSQLScripter &scripter, TObjectScript &script)
+{
+    if (source && target && status == TItemEqualStatus::ExtPropsDiffer) {
+        propertyOnly(*source, *target, script);
+        return;
+    }
+    if (target)
+        dropWith(*target, QStringLiteral("DROP XML SCHEMA COLLECTION %1").arg(quotedName(*target, scripter)), skDrop,
+                 script.Drop);
+    if (source) {
+        script.Create.NewBatch();
+        script.Create.AddAsBatch(QStringLiteral("CREATE XML SCHEMA COLLECTION %1 AS %2")
+                                     .arg(quotedName(*source, scripter), UnicodeLiteral(source->SchemaText)),
+                                 skCreate);
+        AddExtendedProperties(*source, script.Create);
+    }
+}
+
+void roleScript(const TQFSQLRole *source, const TQFSQLRole *target, TItemEqualStatus status,
+                const TSQLScripter &scripter, TObjectScript &script)
+{
+    if (source && target && status == TItemEqualStatus::ExtPropsDiffer) {
+        propertyOnly(*source, *target, script);
+        return;
+    }
+    if (source && target &&
+        QString::compare(source->Authorization.trimmed(), target->Authorization.trimmed(), Qt::CaseInsensitive) == 0) {
+        // Role members are not changed; with the same owner the role stays.
+        ExtendedPropertyDifference(*source, *target, script.Drop, script.Properties, script.Create);
+        return;
+    }
+    if (target && !target->IsFixedRole)
+        dropWith(*target, QStringLiteral("DROP ROLE %1").arg(QuotedObjectName(scripter, target->BareName())), skDrop,
+                 script.Drop);
+    if (source && !source->IsFixedRole) {
+        QString create = QStringLiteral("CREATE ROLE %1").arg(QuotedObjectName(scripter, source->BareName()));
+        if (!source->Authorization.trimmed().isEmpty())
+            create += QStringLiteral(" AUTHORIZATION %1").arg(QuotedObjectName(scripter, source->Authorization.trimmed()));
+        script.Create.AddAsBatch(create, skCreate);
+        AddExtendedProperties(*source, script.Create);
+    }
+}
+
+} // namespace
+
+// --- Public ---------------------------------------------------------------------------------------
+
+QString ScriptLiteral(const QString &text)
+{
+    QString doubled = text;
+    doubled.replace(QLatin1Char('\''), QStringLiteral("''"));
+    for (QChar c : text)
+        if (c.unicode() > 127 && !ansi::isRepresentable(c.unicode()))
+            return QStringLiteral("N'") + doubled + QLatin1Char('\'');
+    return QLatin1Char('\'') + doubled + QLatin1Char('\'');
+}
+
+QString UnicodeLiteral(const QString &text)
+{
+    QString doubled = text;
+    doubled.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QStringLiteral("N'") + doubled + QLatin1Char('\'');
+}
+
+bool TObjectScript::IsEmpty() const
+{
+    return Unbinds.Count() == 0 && Drop.Count() == 0 && Create.Count() == 0 && Properties.Count() == 0 &&
+           Binds.Count() == 0;
+}
+
+void TObjectScript::AppendTo(TQFSQLStatements &statements) const
+{
+    for (const TQFSQLStatements *part : {&Unbinds, &Drop, &Create, &Properties, &Binds})
+        if (part->Count() > 0)
+            statements.AddStatements(*part);
+}
+
+void AddPropertyStatements(TQFSQLStatements &statements, const QStringList &texts)
+{
+    for (const QString &text : texts)
+        statements.AddAsBatch(text, skProperty);
+}
+
+namespace {
+void collectProperties(const TQFSQLObjectWithProperties &object, std::vector<const TQFSQLExtendedPropertyBase *> &list)
+{
+    for (const auto &property : object.Properties)
+        list.push_back(property.get());
+    if (const auto *routine = dynamic_cast<const TQFSQLProcBase *>(&object))
+        for (const auto &param : routine->Params)
+            for (const auto &property : param->Properties)
+                list.push_back(property.get());
+}
+} // namespace
+
+void AddExtendedProperties(const TQFSQLObjectWithProperties &object, TQFSQLStatements &statements)
+{
+    std::vector<const TQFSQLExtendedPropertyBase *> list;
+    collectProperties(object, list);
+    for (const TQFSQLExtendedPropertyBase *property : list)
+        statements.AddAsBatch(property->AddSQL(), skProperty);
+}
+
+void DropExtendedProperties(const TQFSQLObjectWithProperties &object, TQFSQLStatements &statements)
+{
+    std::vector<const TQFSQLExtendedPropertyBase *> list;
+    collectProperties(object, list);
+    for (const TQFSQLExtendedPropertyBase *property : list)
+        statements.AddAsBatch(property->DropSQL(), skProperty);
+}
+
+void ExtendedPropertyDifference(const TQFSQLObjectWithProperties &source, const TQFSQLObjectWithProperties &target,
+                                TQFSQLStatements &drops, TQFSQLStatements &updates, TQFSQLStatements &additions)
+{
+    std::vector<const TQFSQLExtendedPropertyBase *> sourceList, targetList;
+    collectProperties(source, sourceList);
+    collectProperties(target, targetList);
+    auto key = [](const TQFSQLExtendedPropertyBase *p) { return p->LookupKey().toCaseFolded(); };
+    QHash<QString, const TQFSQLExtendedPropertyBase *> sourceByKey, targetByKey;
+    for (const auto *p : sourceList)
+        sourceByKey.insert(key(p), p);
+    for (const auto *p : targetList)
+        targetByKey.insert(key(p), p);
+    for (const auto *p : targetList)
+        if (!sourceByKey.contains(key(p)))
+            drops.AddAsBatch(p->DropSQL(), skProperty);
+    for (const auto *p : sourceList) {
+        const TQFSQLExtendedPropertyBase *other = targetByKey.value(key(p), nullptr);
+        if (!other)
+            additions.AddAsBatch(p->AddSQL(), skProperty);
+        else if (!p->IsIdenticalTo(*other))
+            updates.AddAsBatch(p->UpdateSQL(), skProperty);
+    }
+}
+
+void GetObjectTransformSQL(const TQFSQLBaseObject *source, const TQFSQLBaseObject *target, TItemEqualStatus status,
+                           const TTransformContext &context, TObjectScript &script)
+{
+    const TSQLScripter &scripter = *context.Scripter;
+    const TQFSQLBaseObject *any = source ? source : target;
+    if (!any)
+        throw EQFInternalError(QStringLiteral("Unexpected condition: GetTransformSQL called with SOURCE=NIL and TARGET=NIL - not possible!"));
+    if (dynamic_cast<const TQFSQLStoredProc *>(any)) {
+        const TQFSQLStoredProc *s, *t;
+        castPair(source, target, QStringLiteral("TStoredProc"), s, t);
+        routineLike(s, t, status, QStringLiteral("PROCEDURE"), scripter, script);
+    } else if (dynamic_cast<const TQFSQLFunction *>(any)) {
+        const TQFSQLFunction *s, *t;
+        castPair(source, target, QStringLiteral("TQFSQLFunction"), s, t);
+        routineLike(s, t, status, QStringLiteral("FUNCTION"), scripter, script);
+    } else if (dynamic_cast<const TQFSQLView *>(any)) {
+        const TQFSQLView *s, *t;
+        castPair(source, target, QStringLiteral("TDBView"), s, t);
+        viewScript(s, t, status, scripter, script);
+    } else if (dynamic_cast<const TQFSQLTrigger *>(any)) {
+        const TQFSQLTrigger *s, *t;
+        castPair(source, target, QStringLiteral("TDBTrigger"), s, t);
+        triggerScript(s, t, status, scripter, script);
+    } else if (dynamic_cast<const TQFSQLDefault *>(any)) {
+        const TQFSQLDefault *s, *t;
+        castPair(source, target, QStringLiteral("TDBDefault"), s, t);
+        defaultScript(s, t, status, scripter, script);
+    } else if (dynamic_cast<const TQFSQLRule *>(any)) {
+        const TQFSQLRule *s, *t;
+        castPair(source, target, QStringLiteral("TDBRule"), s, t);
+        ruleScript(s, t, status, scripter, script);
+    } else if (dynamic_cast<const TQFSQLUDDT *>(any)) {
+        const TQFSQLUDDT *s, *t;
+        castPair(source, target, QStringLiteral("TDBUDDT"), s, t);
+        udtScript(s, t, status, context, script);
+    } else if (dynamic_cast<const TQFSQLSchema *>(any)) {
+        const TQFSQLSchema *s, *t;
+        castPair(source, target, QStringLiteral("TDBSchema"), s, t);
+        schemaScript(s, t, status, scripter, script);
+    } else if (dynamic_cast<const TQFSQLXmlSchemaCollection *>(any)) {
+        const TQFSQLXmlSchemaCollection *s, *t;
+        castPair(source, target, QStringLiteral("TDBXmlSchemaCollection"), s, t);
+        xmlCollectionScript(s, t, status, scripter, script);
+    } else if (dynamic_cast<const TQFSQLRole *>(any)) {
+        const TQFSQLRole *s, *t;
+        try {
+            castPair(source, target, QStringLiteral("TDBRole"), s, t);
+        } catch (const EQFCopyOperation &) {
+            throw TSQLScripterException(QStringLiteral("Unsupported object type: ") + className(source ? source : target));
+        }
+        roleScript(s, t, status, scripter, script);
+    } else {
+        throw EQFInternalError(QStringLiteral("No change script for objects of class %1").arg(className(any)));
+    }
+}
+
+// --- Full-text catalogs ---------------------------------------------------------------------------
+
+QString GetCreateCatalogSQL(const TQFSQLFullTextCatalog &catalog, const TSQLScripter &scripter)
+{
+    QString sql = QStringLiteral("CREATE FULLTEXT CATALOG %1").arg(QuotedObjectName(scripter, catalog.BareName()));
+    if (!catalog.FileGroup.isEmpty())
+        sql += QStringLiteral(" ON FILEGROUP %1").arg(QuotedObjectName(scripter, catalog.FileGroup));
+    if (!catalog.Path.isEmpty())
+        sql += QStringLiteral(" IN PATH %1").arg(ScriptLiteral(catalog.Path));
+    sql += catalog.AccentSensitive ? QStringLiteral(" WITH ACCENT_SENSITIVITY = ON")
+                                   : QStringLiteral(" WITH ACCENT_SENSITIVITY = OFF");
+    if (catalog.IsDefault)
+        sql += QStringLiteral(" AS DEFAULT");
+    if (!catalog.Owner.isEmpty())
+        sql += QStringLiteral(" AUTHORIZATION %1").arg(QuotedObjectName(scripter, catalog.Owner));
+    return sql;
+}
+
+QString GetDropCatalogSQL(const TQFSQLFullTextCatalog &catalog, const TSQLScripter &scripter)
+{
+    return QStringLiteral("DROP FULLTEXT CATALOG %1").arg(QuotedObjectName(scripter, catalog.BareName()));
+}
+
+bool CatalogNeedsRecreate(const TQFSQLFullTextCatalog &source, const TQFSQLFullTextCatalog &target)
+{
+    auto differ = [](const QString &a, const QString &b) { return QString::compare(a, b, Qt::CaseInsensitive) != 0; };
+    return differ(source.FileGroup, target.FileGroup) || differ(source.Path, target.Path) ||
+           differ(source.Owner, target.Owner);
+}
+
+QString GetChangeCatalogSQL(const TQFSQLFullTextCatalog &source, const TQFSQLFullTextCatalog &target,
+                            const TSQLScripter &scripter)
+{
+    if (CatalogNeedsRecreate(source, target))
+        return GetDropCatalogSQL(target, scripter) + QStringLiteral("\r\n") + GetCreateCatalogSQL(source, scripter);
+    QString clauses;
+    if (source.AccentSensitive != target.AccentSensitive)
+        clauses += source.AccentSensitive ? QStringLiteral(" REBUILD WITH ACCENT_SENSITIVITY = ON")
+                                          : QStringLiteral(" REBUILD WITH ACCENT_SENSITIVITY = OFF");
+    if (source.IsDefault && !target.IsDefault)
+        clauses += QStringLiteral(" AS DEFAULT");
+    if (clauses.isEmpty())
+        return QString();
+    return QStringLiteral("ALTER FULLTEXT CATALOG %1").arg(QuotedObjectName(scripter, source.BareName())) + clauses;
+}
+
+QString FullTextDatabaseSQL(const TDBStructure &source, const TDBStructure &target)
+{
+    if (source.FullTextState == target.FullTextState)
+        return QString();
+    QString word;
+    if (source.FullTextState == TFullTextState::Enabled)
+        word = QStringLiteral("enable");
+    else if (source.FullTextState == TFullTextState::Disabled)
+        word = QStringLiteral("disable");
+    else
+        return QString();
+    return QStringLiteral("IF FullTextServiceProperty(N'IsFulltextInstalled') = 1\r\nBEGIN\r\n    EXECUTE "
+                          "sp_fulltext_database '") +
+           word + QStringLiteral("'\r\nEND");
+}
+
+} // namespace kestrum

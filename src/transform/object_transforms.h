@@ -1,0 +1,81 @@
+#pragma once
+
+#include "compare/item_equal_status.h"
+#include "transform/sql_statements.h"
+#include "transform/transform_context.h"
+
+#include <QString>
+
+namespace kestrum {
+
+class TQFSQLBaseObject;
+class TQFSQLFullTextCatalog;
+class TQFSQLTableViewBase;
+class TQFSQLObjectWithProperties;
+class TSQLScripter;
+class TDBStructure;
+class TDBStructureCompare;
+
+// Raised when a generator is handed an object of another class than its kind.
+KESTRUM_DECLARE_EXCEPTION(EQFCopyOperation, EQFException)
+// Raised by the role statements for an object that is not a role.
+KESTRUM_DECLARE_EXCEPTION(TSQLScripterException, EQFException)
+
+// The change of one object other than a table, in the parts the full script places apart.
+// A single object or a category node takes them in the order Unbinds, Drop, Create,
+// Properties, Binds.
+struct TObjectScript
+{
+    // Default and rule unbinds (of the target's bindings).
+    TQFSQLStatements Unbinds;
+    // The target's extended properties dropped, then the target object dropped.
+    TQFSQLStatements Drop;
+    // The source object created, with its extended properties.
+    TQFSQLStatements Create;
+    // Extended properties changed in place (an object that differs only in them).
+    TQFSQLStatements Properties;
+    // Default and rule binds (of the source's bindings).
+    TQFSQLStatements Binds;
+
+    bool IsEmpty() const;
+    void AppendTo(TQFSQLStatements &statements) const;
+};
+
+// The change of a procedure, function, view, trigger, default, rule, user-defined type,
+// schema, XML schema collection or role: source or target may be absent, not both. status is
+// the node's status; ExtPropsDiffer yields extended-property statements only.
+void GetObjectTransformSQL(const TQFSQLBaseObject *source, const TQFSQLBaseObject *target, TItemEqualStatus status,
+                           const TTransformContext &context, TObjectScript &script);
+
+// --- Pieces shared with the table generator -------------------------------------------------------
+
+// A string literal that survives any code page: N'...' when the text holds a character
+// Windows-1252 cannot hold, '...' otherwise; single quotes doubled.
+QString ScriptLiteral(const QString &text);
+// Always N'...', single quotes doubled.
+QString UnicodeLiteral(const QString &text);
+// Each entry of the list as its own batch.
+void AddPropertyStatements(TQFSQLStatements &statements, const QStringList &texts);
+// sp_addextendedproperty / sp_dropextendedproperty of every property of the object (and of
+// the parameters of a routine), each as its own batch.
+void AddExtendedProperties(const TQFSQLObjectWithProperties &object, TQFSQLStatements &statements);
+void DropExtendedProperties(const TQFSQLObjectWithProperties &object, TQFSQLStatements &statements);
+// The difference of two objects' extended properties: drops of what only the target has,
+// updates of what both have with other values, additions of what only the source has.
+void ExtendedPropertyDifference(const TQFSQLObjectWithProperties &source, const TQFSQLObjectWithProperties &target,
+                                TQFSQLStatements &drops, TQFSQLStatements &updates, TQFSQLStatements &additions);
+
+// --- Full-text catalogs -------------------------------------------------------------------------
+
+QString GetCreateCatalogSQL(const TQFSQLFullTextCatalog &catalog, const TSQLScripter &scripter);
+QString GetDropCatalogSQL(const TQFSQLFullTextCatalog &catalog, const TSQLScripter &scripter);
+// Empty when nothing differs that a statement can change.
+QString GetChangeCatalogSQL(const TQFSQLFullTextCatalog &source, const TQFSQLFullTextCatalog &target,
+                            const TSQLScripter &scripter);
+// The catalog must be dropped and created again (filegroup, path or owner changed).
+bool CatalogNeedsRecreate(const TQFSQLFullTextCatalog &source, const TQFSQLFullTextCatalog &target);
+
+// The database's full-text switch, when the two sides' settings differ; empty otherwise.
+QString FullTextDatabaseSQL(const TDBStructure &source, const TDBStructure &target);
+
+} // namespace kestrum

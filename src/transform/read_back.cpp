@@ -1,0 +1,166 @@
+#include "transform/read_back.h"
+
+#include "compare/result_tree.h"
+#include "compare/structure_compare.h"
+#include "foundation/app_options.h"
+#include "foundation/text_file.h"
+#include "model/database_structure.h"
+#include "parser/structure_parse.h"
+#include "transform/change_script.h"
+
+#include <QFile>
+#include <QHash>
+#include <QTemporaryDir>
+
+namespace kestrum {
+
+namespace {
+
+QString nodeKey(const TCompareTreeNode *node)
+{
+    const TCompareTreeNode *group = node->Parent();
+    const int type = group && group->Data ? int(group->Data->NodeType) : 0;
+    return QString::number(type) + QLatin1Char('|') + node->Text.toCaseFolded();
+}
+
+QString describe(const TCompareTreeNode *node)
+{
+    const QString type = node->Data ? NodeTypeText(node->Data->NodeType) : QString();
+    return type.isEmpty() ? node->Text : type + QLatin1Char(' ') + node->Text;
+}
+
+bool isStatementGroup(const TCompareTreeNode *node)
+{
+    return node && node->Data &&
+           (node->Data->NodeType == TCompareNodeType::UnsupportedGroup ||
+            node->Data->NodeType == TCompareNodeType::UnknownGroup);
+}
+
+// The whole target script as one text; the reader takes ANSI, UTF-8 and UTF-16 files.
+QString readScript(const QString &fileName)
+{
+    TQFTextFile file(fileName);
+    file.OpenRead();
+    QString text;
+    QString line;
+    while (!file.EndOfFile()) {
+        file.ReadLine(line);
+        text += line;
+        text += QStringLiteral("\r\n");
+    }
+    file.Close();
+    return text;
+}
+
+} // namespace
+
+QString ReadBackHeading()
+{
+    return QStringLiteral("Objects still differing after the change script was read back with the target script:");
+}
+
+QStringList TReadBackCheck::ReportLines() const
+{
+    QStringList lines;
+    if (!Failure.isEmpty())
+        lines << QStringLiteral("The change script could not be read back: ") + Failure;
+    if (!StillDiffering.isEmpty()) {
+        lines << ReadBackHeading();
+        for (const QString &line : StillDiffering)
+            lines << QStringLiteral("  ") + line;
+    }
+    if (!NotChecked.isEmpty() && !lines.isEmpty())
+        lines << QStringLiteral("Not checked (unsupported or unknown statements): ") +
+                     NotChecked.join(QStringLiteral("; "));
+    return lines;
+}
+
+void CollectReadBackNodes(const TCompareTreeNode *node, TReadBackRequest &request)
+{
+    if (!node)
+        return;
+    CollectChangedObjectNodes(node, request.ChangedNodes);
+    auto addStatements = [&](const TCompareTreeNode *group) {
+        for (int i = 0; i < group->ChildCount(); ++i)
+            request.NotChecked << group->Child(i)->Text;
+    };
+    if (isStatementGroup(node)) {
+        addStatements(node);
+        return;
+    }
+    if (node->Data && node->Data->NodeKind == TCompareNodeKind::Root)
+        for (int i = 0; i < node->ChildCount(); ++i)
+            if (isStatementGroup(node->Child(i)))
+                addStatements(node->Child(i));
+}
+
+TReadBackCheck CheckChangeScript(const TReadBackRequest &request, const TAppOptions &options)
+{
+    TReadBackCheck check;
+    check.NotChecked = request.NotChecked;
+    if (!request.Source) {
+        check.Failure = QStringLiteral("no source structure");
+        return check;
+    }
+    QString combined;
+    try {
+        combined = readScript(request.TargetScriptFile);
+    } catch (const EQFException &error) {
+        check.Failure = error.message();
+        return check;
+    }
+    combined += QStringLiteral("GO\r\n");
+    combined += request.ChangeScript;
+
+    QTemporaryDir dir;
+    if (!dir.isValid()) {
+        check.Failure = QStringLiteral("no temporary folder: ") + dir.errorString();
+        return check;
+    }
+    const QString fileName = dir.filePath(QStringLiteral("readback.sql"));
+    {
+        QFile file(fileName);
+        QByteArray bytes("\xFF\xFE", 2);
+        bytes.append(reinterpret_cast<const char *>(combined.utf16()), combined.size() * 2);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush()) {
+            check.Failure = QStringLiteral("Unable to write \"%1\": %2").arg(fileName, file.errorString());
+            return check;
+        }
+    }
+
+    TDBStructure readBack;
+    readBack.Scripter = request.Source->Scripter;
+    TDBStructure source(*request.Source);
+    try {
+        ParseStructureFile(readBack, fileName, TDBSQLParserOptions{}, false);
+    } catch (const EQFException &error) {
+        check.Failure = error.message();
+        return check;
+    }
+    TCompareRequest compareRequest;
+    compareRequest.Selection = request.Selection;
+    compareRequest.IsBatch = true;
+    TStructureComparison comparison;
+    try {
+        comparison = CompareStructures(source, readBack, options, compareRequest);
+    } catch (const EQFException &error) {
+        check.Failure = error.message();
+        return check;
+    }
+
+    QHash<QString, const TCompareTreeNode *> after;
+    comparison.Tree->Walk([&](const TCompareTreeNode &node, int level) {
+        if (level == 2 && node.Data && node.Data->NodeKind == TCompareNodeKind::Object)
+            after.insert(nodeKey(&node), &node);
+        return level < 2;
+    });
+    for (const TCompareTreeNode *node : request.ChangedNodes) {
+        const TCompareTreeNode *now = after.value(nodeKey(node), nullptr);
+        if (!now || !now->Data || now->Data->Status == TItemEqualStatus::Equal)
+            continue;
+        check.StillDiffering << describe(node) + QStringLiteral(": ") + StatusText(now->Data->Status);
+    }
+    return check;
+}
+
+} // namespace kestrum

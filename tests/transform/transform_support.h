@@ -1,0 +1,89 @@
+#pragma once
+
+#include "compare/result_tree.h"
+#include "compare/structure_compare.h"
+#include "foundation/app_options.h"
+#include "model/database_structure.h"
+#include "model/sql_scripter.h"
+#include "parser/structure_parse.h"
+#include "test_support.h"
+#include "transform/change_script.h"
+#include "transform/read_back.h"
+
+#include <QFile>
+#include <QStringList>
+#include <memory>
+
+namespace kestrum::test {
+
+inline QString readFileText(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(file.readAll());
+}
+
+// A source and a target script read and compared, ready for change scripts.
+class TransformFixture
+{
+public:
+    TransformFixture(const QString &sourceFile, const QString &targetFile, const TSQLScripter &scripter)
+        : m_scripter(scripter), m_targetFile(targetFile)
+    {
+        source.Scripter = &m_scripter;
+        target.Scripter = &m_scripter;
+        auto collect = [this](const std::vector<TQFParseMessage> &list, const QString &) {
+            for (const auto &message : list)
+                messages << message.Text;
+        };
+        ParseStructureFile(source, sourceFile, TDBSQLParserOptions{}, false, collect);
+        ParseStructureFile(target, targetFile, TDBSQLParserOptions{}, false, collect);
+        comparison = CompareStructures(source, target, TAppOptions{}, TCompareRequest{});
+    }
+
+    TTransformContext context() const
+    {
+        TTransformContext c;
+        c.Source = &source;
+        c.Target = &target;
+        c.Scripter = &m_scripter;
+        c.DatabaseLevel = &comparison.DatabaseLevel;
+        c.Warning = [this](const QString &text) { const_cast<QStringList &>(warnings) << text; };
+        return c;
+    }
+
+    // The change script of the node at path ("" for the root).
+    QString script(const TCompareTreeNode *node) const
+    {
+        TQFSQLStatements statements;
+        bool warning = false;
+        GetChangeScriptForNode(node, context(), statements, warning);
+        return statements.ScriptText();
+    }
+    QString fullScript() const { return script(&comparison.Tree->Root()); }
+
+    TReadBackCheck readBack(const TCompareTreeNode *node, const QString &changeScript) const
+    {
+        TReadBackRequest request;
+        request.Source = &source;
+        request.TargetScriptFile = m_targetFile;
+        request.ChangeScript = changeScript;
+        CollectReadBackNodes(node, request);
+        return CheckChangeScript(request, TAppOptions{});
+    }
+
+    const TCompareTreeNode *node(const QString &path) const { return comparison.Tree->NodeByPath(path); }
+
+    TDBStructure source;
+    TDBStructure target;
+    TStructureComparison comparison;
+    QStringList messages;
+    QStringList warnings;
+
+private:
+    TSQLScripter m_scripter;
+    QString m_targetFile;
+};
+
+} // namespace kestrum::test
