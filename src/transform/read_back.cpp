@@ -7,9 +7,11 @@
 #include "model/database_structure.h"
 #include "parser/structure_parse.h"
 #include "transform/change_script.h"
+#include "transform/object_references.h"
 
 #include <QFile>
 #include <QHash>
+#include <QSet>
 #include <QTemporaryDir>
 
 namespace kestrum {
@@ -27,6 +29,15 @@ QString describe(const TCompareTreeNode *node)
 {
     const QString type = node->Data ? NodeTypeText(node->Data->NodeType) : QString();
     return type.isEmpty() ? node->Text : type + QLatin1Char(' ') + node->Text;
+}
+
+// What identifies an object across its CREATE and DROP statements.
+QString operationKey(const TScriptOperation &operation)
+{
+    if (!operation.ObjectName)
+        return QString();
+    return QString::number(int(operation.ObjectType)) + QLatin1Char('|') +
+           ObjectKey(operation.ObjectName->Owner, operation.ObjectName->Name);
 }
 
 bool isStatementGroup(const TCompareTreeNode *node)
@@ -137,6 +148,18 @@ TReadBackCheck CheckChangeScript(const TReadBackRequest &request, const TAppOpti
         check.Failure = error.message();
         return check;
     }
+    // The reader keeps an object created earlier in the script even when a later statement
+    // drops it; an object whose last statement is a DROP is gone.
+    QSet<QString> dropped;
+    {
+        QHash<QString, bool> lastIsDrop;
+        for (const auto &operation : readBack.Operations())
+            if (operation->IsDrop() || operation->IsCreate())
+                lastIsDrop.insert(operationKey(*operation), operation->IsDrop());
+        for (auto it = lastIsDrop.cbegin(); it != lastIsDrop.cend(); ++it)
+            if (it.value())
+                dropped.insert(it.key());
+    }
     TCompareRequest compareRequest;
     compareRequest.Selection = request.Selection;
     compareRequest.IsBatch = true;
@@ -157,6 +180,9 @@ TReadBackCheck CheckChangeScript(const TReadBackRequest &request, const TAppOpti
     for (const TCompareTreeNode *node : request.ChangedNodes) {
         const TCompareTreeNode *now = after.value(nodeKey(node), nullptr);
         if (!now || !now->Data || now->Data->Status == TItemEqualStatus::Equal)
+            continue;
+        if (now->Data->Status == TItemEqualStatus::MissingFromSource && now->Data->TargetOperation &&
+            dropped.contains(operationKey(*now->Data->TargetOperation)))
             continue;
         check.StillDiffering << describe(node) + QStringLiteral(": ") + StatusText(now->Data->Status);
     }

@@ -129,6 +129,10 @@ void TQFSQLStatements::extendCurrent()
         m_batches.push_back({last, last - 1});
     if (m_groups.empty())
         m_groups.push_back({{m_batches.back().First, last - 1}});
+    if (m_batches.back().First < 0)
+        m_batches.back().First = 0;
+    if (m_groups.back().First < 0)
+        m_groups.back().First = 0;
     m_batches.back().Last = last;
     m_groups.back().Last = last;
 }
@@ -274,8 +278,8 @@ void TQFSQLStatements::Clear()
     TQFSQLSimpleStatements::Clear();
     m_batches.clear();
     m_groups.clear();
-    m_batches.push_back({-1, -1});
-    m_groups.push_back({{-1, -1}});
+    m_batches.push_back({0, -1});
+    m_groups.push_back({{0, -1}});
 }
 
 void TQFSQLStatements::CopyStatementsOfKinds(const TQFSQLStatements &source,

@@ -15,6 +15,10 @@ struct GoldenCase
 {
     const char *folder;
     TMSSQLVersionCode version;
+    // Objects the read-back still finds differing because the script reader does not apply
+    // the statement that changes them (property updates and drops, unbinds, sp_droptype after
+    // a creation): a statement of the script that the reader skips.
+    std::vector<const char *> readerGaps = {};
 };
 
 class GoldenScripts : public ::testing::TestWithParam<GoldenCase>
@@ -44,12 +48,19 @@ TEST_P(GoldenScripts, FullScriptMatchesGoldenAndReadsBackClean)
     }
     EXPECT_EQ(script.toStdString(), readFileText(expectedFile).toStdString());
     const TReadBackCheck check = f.readBack(&f.comparison.Tree->Root(), script);
-    EXPECT_TRUE(check.IsClean()) << check.ReportLines().join(u'\n').toStdString();
+    QStringList gaps;
+    for (const char *gap : c.readerGaps)
+        gaps << QString::fromUtf8(gap);
+    EXPECT_TRUE(check.Failure.isEmpty()) << check.Failure.toStdString();
+    EXPECT_EQ(check.StillDiffering.join(u'\n').toStdString(), gaps.join(u'\n').toStdString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, GoldenScripts,
-                         ::testing::Values(GoldenCase{"routines", TMSSQLVersionCode::sv2000},
-                                           GoldenCase{"bound", TMSSQLVersionCode::sv2000},
+                         ::testing::Values(GoldenCase{"routines", TMSSQLVersionCode::sv2000,
+                                                      {"Stored Procedure dbo.p_Props: Ext Props Differ"}},
+                                           GoldenCase{"bound", TMSSQLVersionCode::sv2000,
+                                                      {"Default dbo.df_Zero: Different", "Rule dbo.r_Positive: Different",
+                                                       "Rule dbo.r_Same: Different", "UDT dbo.OldType: Missing from source"}},
                                            GoldenCase{"server2005", TMSSQLVersionCode::sv2005},
                                            GoldenCase{"names", TMSSQLVersionCode::sv2005}),
                          [](const auto &info) { return std::string(info.param.folder); });

@@ -111,3 +111,16 @@ TEST(SQLStatements, SplitAddFormatFromAndJoin)
     EXPECT_EQ(named.JoinText(",", false), "CREATE TABLE [dbo].[T],  (a int),");
     EXPECT_EQ(named.JoinText(",", true), "CREATE TABLE [dbo].[T],  (a int),,");
 }
+
+TEST(SQLStatements, ClearedListStartsAFreshBatch)
+{
+    TQFSQLStatements s;
+    s.AddAsBatch("old", kCreate);
+    s.Clear();
+    s.Add("a", kCreate);
+    s.Add("b", kCreate);
+    EXPECT_EQ(script(s), "a;b|GO|");
+    TQFSQLStatements copy;
+    copy.Assign(s);
+    EXPECT_EQ(script(copy), "a;b|GO|");
+}
