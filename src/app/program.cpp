@@ -4,6 +4,7 @@
 #include "app/command_line_parser.h"
 #include "app/command_line_settings.h"
 #include "app/interactive_run.h"
+#include "app/text_compare_command.h"
 #include "gui/dialog_interaction.h"
 #include "gui/main_window.h"
 #include "workflow/batch_run.h"
@@ -120,6 +121,10 @@ int RunKestrum(int argc, char **argv)
     arguments.reserve(argc);
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
+
+    // The side-by-side comparison of two text files has a command line of its own.
+    if (IsTextCompareCommand(arguments))
+        return RunTextCompareCommand(argv, arguments);
 
     TQFCommandLineParser parser(arguments);
     DeclareProgramOptions(parser);
