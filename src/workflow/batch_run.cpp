@@ -4,6 +4,7 @@
 #include "foundation/exceptions.h"
 #include "workflow/batch_errors_file.h"
 #include "workflow/batch_report.h"
+#include "workflow/batch_transform.h"
 #include "workflow/comparison_session.h"
 #include "workflow/console.h"
 #include "workflow/run_settings.h"
@@ -69,15 +70,6 @@ QString messageOf(const std::exception &e)
     return QString::fromLocal8Bit(e.what());
 }
 
-// The change script of -transform needs the change-script generator; until it is part of the
-// program the node is looked up (so a wrong path is reported as such) and the request refused.
-void transformNode(ComparisonSession &session, const QString &path)
-{
-    if (!session.ResultTree()->NodeByPath(path))
-        throw EQFItemMissing(QStringLiteral("Unable to find node from path %1").arg(path));
-    throw EQFNotImplemented(QStringLiteral("Change scripts are not available in this version of Kestrum."));
-}
-
 } // namespace
 
 int RunBatch(CommandLineSettings &settings, ConsoleInteraction &interaction)
@@ -122,6 +114,16 @@ int RunBatch(CommandLineSettings &settings, ConsoleInteraction &interaction)
     settings.TargetScriptFile = session.TargetScriptFile();
     settings.RecordCommandLineScripts(settings.SourceScriptFile, settings.TargetScriptFile);
 
+    // A path that names no node ends the run before anything is written: no report, no script.
+    if (!failed && !settings.TransformPath.isEmpty() && !session.ResultTree()->NodeByPath(settings.TransformPath)) {
+        reportFailure(errors, QStringLiteral("Error During Transform: "), UnknownNodePathMessage(settings.TransformPath));
+        QFile::remove(settings.ReportFile);
+        if (!settings.GenerateSqlFile.isEmpty())
+            QFile::remove(settings.GenerateSqlFile);
+        interaction.AttachErrorsFile(nullptr);
+        return kExitFailure;
+    }
+
     if (!failed) {
         try {
             WriteBatchReport(settings.ReportFile, *session.ResultTree(), settings.ReportFormat);
@@ -136,12 +138,8 @@ int RunBatch(CommandLineSettings &settings, ConsoleInteraction &interaction)
     }
 
     if (!failed && !settings.TransformPath.isEmpty()) {
-        try {
-            transformNode(session, settings.TransformPath);
-        } catch (const std::exception &e) {
-            reportFailure(errors, QStringLiteral("Error During Transform: "), messageOf(e));
+        if (!RunBatchTransform(session, settings, errors))
             failed = true;
-        }
     }
     interaction.AttachErrorsFile(nullptr);
     return failed ? kExitFailure : kExitSuccess;

@@ -100,14 +100,75 @@ TEST(BatchRun, FailureLeavesNoReportThatLooksComplete)
     }
 }
 
-TEST(BatchRun, UnknownTransformPathFailsAfterTheReport)
+TEST(BatchRun, UnknownTransformPathLeavesNoReportAndNoScript)
 {
-    BatchFixture f;
-    f.settings.TransformPath = QStringLiteral("\\FULL SCRIPT\\TABLES\\dbo.nothing");
-    EXPECT_EQ(RunBatch(f.settings, f.console), kExitFailure);
+    for (const char *path : {"\\FULL SCRIPT\\TABLES\\dbo.nothing", "\\FULL SCRIPT\\*?<>|\"\\\\"}) {
+        SCOPED_TRACE(path);
+        BatchFixture f;
+        f.dir.write(QStringLiteral("report.txt"), "report of an earlier run\r\n");
+        f.dir.write(QStringLiteral("out.sql"), "script of an earlier run\r\n");
+        f.settings.TransformPath = QString::fromUtf8(path);
+        f.settings.GenerateSqlFile = f.dir.path("out.sql");
+        EXPECT_EQ(RunBatch(f.settings, f.console), kExitFailure);
+        EXPECT_FALSE(QFile::exists(f.settings.ReportFile));
+        EXPECT_FALSE(QFile::exists(f.settings.GenerateSqlFile));
+        EXPECT_TRUE(f.errors().contains(QStringLiteral("Error During Transform: Unable to find node from path ") +
+                                        QString::fromUtf8(path) + QStringLiteral("\r\n\r\n")))
+            << f.errors().toStdString();
+    }
+}
+
+// Procedures and views only, so that every statement the script needs is generated.
+struct RoutineBatchFixture
+{
+    test::ScratchDir dir;
+    CommandLineSettings settings;
+    ConsoleInteraction console;
+
+    explicit RoutineBatchFixture(const char *extraSource = "")
+    {
+        settings.BatchMode = true;
+        settings.SourceReference = dir.write(QStringLiteral("a.sql"),
+                                             QByteArray("CREATE PROCEDURE p1 AS SELECT 2\r\nGO\r\n"
+                                                        "CREATE VIEW v AS SELECT 1 AS x\r\nGO\r\n") + extraSource);
+        settings.TargetReference = dir.write(QStringLiteral("b.sql"),
+                                             "CREATE PROCEDURE p1 AS SELECT 1\r\nGO\r\n"
+                                             "CREATE PROCEDURE p2 AS SELECT 3\r\nGO\r\n"
+                                             "CREATE PROCEDURE p3 AS SELECT 4\r\nGO\r\n"
+                                             "EXEC sp_addextendedproperty N'MS_Description', N'old', N'user', N'dbo', "
+                                             "N'procedure', N'p3'\r\nGO\r\n");
+        settings.ErrorsFile = dir.path("errors.txt");
+        settings.ReportFile = dir.path("report.txt");
+        settings.GenerateSqlFile = dir.path("out.sql");
+        settings.TransformPath = QStringLiteral("\\FULL SCRIPT");
+    }
+    QString errors() const { return QString::fromLatin1(test::readAll(settings.ErrorsFile)); }
+    QString script() const { return QString::fromLatin1(test::readAll(settings.GenerateSqlFile)); }
+};
+
+TEST(BatchRun, TransformWritesTheChangeScriptThatReadsBackClean)
+{
+    RoutineBatchFixture f("CREATE PROCEDURE p3 AS SELECT 4\r\nGO\r\n"
+                          "EXEC sp_addextendedproperty N'MS_Description', N'old', N'user', N'dbo', N'procedure', "
+                          "N'p3'\r\nGO\r\n");
+    ASSERT_EQ(RunBatch(f.settings, f.console), kExitSuccess) << f.errors().toStdString();
     EXPECT_TRUE(QFile::exists(f.settings.ReportFile));
-    EXPECT_TRUE(f.errors().contains(
-        QStringLiteral("Error During Transform: Unable to find node from path \\FULL SCRIPT\\TABLES\\dbo.nothing\r\n\r\n")));
+    EXPECT_EQ(f.script().toStdString(),
+              "DROP PROCEDURE [p2]\r\nGO\r\nDROP PROCEDURE [p1]\r\nGO\r\n"
+              "CREATE VIEW v AS SELECT 1 AS x\r\nGO\r\n"
+              "CREATE PROCEDURE p1 AS SELECT 2\r\nGO\r\n");
+}
+
+TEST(BatchRun, ScriptThatReadsBackIncompleteFailsAndSaysSo)
+{
+    // The property of p3 changes value only: the reader does not apply the update statement.
+    RoutineBatchFixture f("CREATE PROCEDURE p3 AS SELECT 4\r\nGO\r\n"
+                          "EXEC sp_addextendedproperty N'MS_Description', N'new', N'user', N'dbo', N'procedure', "
+                          "N'p3'\r\nGO\r\n");
+    f.settings.TransformPath = QStringLiteral("\\FULL SCRIPT\\STORED PROCS");
+    EXPECT_EQ(RunBatch(f.settings, f.console), kExitFailure);
+    EXPECT_TRUE(f.errors().contains(QStringLiteral("Objects still differing after the change script was read back"))) << f.errors().toStdString();
+    EXPECT_TRUE(f.script().startsWith(QStringLiteral("-- INCOMPLETE CHANGE SCRIPT\r\n"))) << f.script().toStdString();
 }
 
 TEST(BatchRun, UnwritableErrorsFileFailsWithoutThrowing)
