@@ -390,6 +390,17 @@ private:
     };
 
     bool alive(const Block *block) const { return block && block->Owner() == &m_blocks; }
+    // A block still in the list whose rows are all still in the row list (an earlier rebuild
+    // may have replaced rows that a block outside its span pointed at).
+    bool intact(const Block *block) const
+    {
+        if (!alive(block))
+            return false;
+        for (const Row *row : {block->FirstSourceRow, block->LastSourceRow, block->FirstTargetRow, block->LastTargetRow})
+            if (row && row->Owner() != &m_rows)
+                return false;
+        return true;
+    }
     void emit(Status status, const TQFCompareLineResultCopy &from, const TQFCompareLineResultCopy *targetFrom);
     void partner(Block *block, int sourceLine, int targetLine);
     void relink();
@@ -514,10 +525,10 @@ void Rearranger::relink()
 
 bool Rearranger::Rearrange(TQFEqualBlockInfo &info)
 {
-    if (!alive(info.Block))
+    if (!intact(info.Block))
         return false;
     for (const TQFSurroundingMovedBlock &candidate : info.Candidates)
-        if (!alive(candidate.Block) || (candidate.Block->Partner && !alive(candidate.Block->Partner)))
+        if (!intact(candidate.Block) || (candidate.Block->Partner && !intact(candidate.Block->Partner)))
             return false;
     std::vector<TQFSurroundingMovedBlock> bySource = info.Candidates;
     std::stable_sort(bySource.begin(), bySource.end(),
@@ -545,6 +556,8 @@ bool Rearranger::Rearrange(TQFEqualBlockInfo &info)
         copies[size_t(p - rowFirst)].Assign(*m_rows.Get(p));
     for (int b = blockFirst; b <= blockLast; ++b) {
         const Block *block = m_blocks.Get(b);
+        if (!intact(block))
+            continue;
         const int first = block->FirstPosition();
         const int last = block->LastPosition();
         if (first < 0 || last < first)
