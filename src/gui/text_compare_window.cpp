@@ -423,6 +423,12 @@ bool TfrmTextCompare::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+QString TfrmTextCompare::FeedbackContext() const
+{
+    return QStringLiteral("Source Line: ") + m_sourceViewer->toPlainText() + QStringLiteral("\r\nTarget Line: ")
+        + m_targetViewer->toPlainText() + QStringLiteral("\r\n");
+}
+
 void TfrmTextCompare::ExportTo(const QString &fileName) const
 {
     if (!m_rows)

@@ -45,6 +45,10 @@ public:
     // Writes the comparison as HTML (".html", ".htm") or plain text; EInOutError on failure.
     void ExportTo(const QString &fileName) const;
 
+    // What the feedback bar sends about this window: its caption and the two viewed lines.
+    static QString FeedbackCaption() { return QStringLiteral("Text Compare Form"); }
+    QString FeedbackContext() const;
+
     QTableView *Grid() const { return m_grid; }
     TQFTextCompareOverview *Overview() const { return m_overview; }
     QScrollBar *HorizontalBar() const { return m_horizontal; }

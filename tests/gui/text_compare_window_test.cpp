@@ -88,6 +88,7 @@ TEST_F(TextCompareWindow, ShowsOneGridRowPerResultWithTheFirstDifferenceSelected
     EXPECT_EQ(window.Model()->data(window.Model()->index(10, 0)).toString(), QStringLiteral("11"));
     EXPECT_EQ(window.Model()->data(window.Model()->index(10, 2)).toString(), QString());
     EXPECT_TRUE(window.SourceViewer()->toPlainText().startsWith(QStringLiteral("drop table gone")));
+    EXPECT_EQ(window.FeedbackContext(), QStringLiteral("Source Line: drop table gone\u00ab\r\nTarget Line: \u00ab\r\n"));
 }
 
 TEST_F(TextCompareWindow, DeletedAndInsertedRowsHaveTheirColours)
