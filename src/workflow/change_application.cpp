@@ -1,0 +1,219 @@
+#include "workflow/change_application.h"
+
+#include "compare/result_tree.h"
+#include "dbaccess/odbc_executor.h"
+#include "foundation/exceptions.h"
+
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcChangeApplication, "kestrum.workflow.apply", QtInfoMsg)
+
+namespace kestrum {
+
+namespace {
+
+int stateImageFor(TItemEqualStatus status, bool node)
+{
+    switch (status) {
+    case TItemEqualStatus::Applied:
+        return state_image::Applied;
+    case TItemEqualStatus::AppliedWithDoubt:
+        return state_image::AppliedWithDoubt;
+    default:
+        break;
+    }
+    throw EQFInternalError(2, node ? QStringLiteral("Unsupported ItemEqualStatus constant of %1").arg(int(status))
+                                   : QStringLiteral("Unsupported NewNodeStatus value of %1").arg(int(status)));
+}
+
+void markBelow(TCompareTreeNode &node, TItemEqualStatus status, int stateImage)
+{
+    for (int i = 0; i < node.ChildCount(); ++i) {
+        TCompareTreeNode &child = *node.Child(i);
+        if (child.Data)
+            child.Data->Status = status;
+        child.StateIndex = stateImage;
+        markBelow(child, status, stateImage);
+    }
+}
+
+bool isDoneStatus(TItemEqualStatus status, bool failedCounts)
+{
+    return status == TItemEqualStatus::Equal || status == TItemEqualStatus::Applied ||
+           (failedCounts && status == TItemEqualStatus::AppliedWithDoubt);
+}
+
+// A child is done when its change is behind it; a child without record when none of its own
+// children still differs.
+bool childDone(const TCompareTreeNode &child)
+{
+    if (child.Data)
+        return isDoneStatus(child.Data->Status, true);
+    for (int i = 0; i < child.ChildCount(); ++i) {
+        const TCompareTreeNode &grandChild = *child.Child(i);
+        if (grandChild.Data && !isDoneStatus(grandChild.Data->Status, false))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString TransformSucceededDescription()
+{
+    return QStringLiteral("Source->Target transformation succeeded");
+}
+
+QString TransformFailedDescription()
+{
+    return QStringLiteral("Source->Target transformation failed - unknown state");
+}
+
+QString TransformNotAppliedDescription()
+{
+    return QStringLiteral("Source->Target change script written - not applied to the target database");
+}
+
+void MarkNodeTransformed(TCompareTreeNode &node, TItemEqualStatus status, const QString &description)
+{
+    const int stateImage = stateImageFor(status, true);
+    if (node.Data) {
+        node.Data->Status = status;
+        node.Data->Description = description;
+    }
+    node.StateIndex = stateImage;
+    markBelow(node, status, stateImageFor(status, false));
+    for (TCompareTreeNode *ancestor = node.Parent(); ancestor; ancestor = ancestor->Parent()) {
+        bool allDone = true;
+        for (int i = 0; i < ancestor->ChildCount() && allDone; ++i)
+            allDone = childDone(*ancestor->Child(i));
+        if (!allDone)
+            continue;
+        if (ancestor->Data)
+            ancestor->Data->Status = status;
+        ancestor->StateIndex = stateImage;
+    }
+}
+
+bool NodeAlreadyApplied(const TCompareTreeNode &node)
+{
+    return node.StateIndex == state_image::Applied || (node.Data && node.Data->Status == TItemEqualStatus::Applied);
+}
+
+TChangeApplier::TChangeApplier(TChangeScriptFiles &files) : m_files(files) {}
+
+TChangeApplier::~TChangeApplier() = default;
+
+bool TChangeApplier::UpdatesDatabase() const
+{
+    return m_options.ChangeScriptUpdateDatabase && !m_target.Server.trimmed().isEmpty();
+}
+
+std::unique_ptr<TQFODBCExecutor> TChangeApplier::openTarget(QString &error)
+{
+    error.clear();
+    QString login = m_target.Login;
+    QString password = m_target.Password;
+    if (!m_target.ReferenceHasLogin) {
+        if (!m_loginSource || !m_loginSource->GetLogin(ResolveServerName(m_target.Server), login, password))
+            return nullptr;
+    }
+    const TODBCConnectionSettings settings =
+        m_connectionFactory ? m_connectionFactory(m_target.Server, m_target.Database, login, password)
+                            : SQLServerConnectionSettings(m_target.Server, m_target.Database, login, password);
+    auto executor = std::make_unique<TQFODBCExecutor>(BuildODBCConnectionString(settings), password);
+    try {
+        executor->Open();
+        executor->SetCommandTimeout(m_options.ADOCommandTimeout);
+    } catch (const EQFException &failure) {
+        error = failure.message();
+        return nullptr;
+    }
+    return executor;
+}
+
+bool TChangeApplier::ExecuteScript(const QString &scriptText, QString &error, bool &executed)
+{
+    executed = false;
+    error.clear();
+    if (m_target.Server.trimmed().isEmpty())
+        return true; // a script file: nothing to run
+    std::unique_ptr<TQFODBCExecutor> executor = openTarget(error);
+    if (!executor)
+        return false;
+    executed = true;
+    const TScriptRunResult result = executor->ExecuteScript(scriptText);
+    executor->Close();
+    if (!result.Success) {
+        error = result.Message();
+        return false;
+    }
+    return true;
+}
+
+TApplyOutcome TChangeApplier::ApplyChange(TCompareTreeNode &node, const QString &scriptText)
+{
+    TApplyOutcome outcome;
+    if (NodeAlreadyApplied(node)) {
+        outcome.Message = QStringLiteral("Change already applied!");
+        return outcome;
+    }
+
+    bool executed = false;
+    if (m_options.ChangeScriptUpdateDatabase)
+        outcome.Success = ExecuteScript(scriptText, outcome.Error, executed);
+    else
+        outcome.Success = true;
+    outcome.Executed = executed;
+
+    if (!outcome.Success) {
+        MarkNodeTransformed(node, TItemEqualStatus::AppliedWithDoubt, TransformFailedDescription());
+        outcome.Message = QStringLiteral("Change failed - ") + outcome.Error;
+    } else {
+        MarkNodeTransformed(node, TItemEqualStatus::Applied,
+                            executed ? TransformSucceededDescription() : TransformNotAppliedDescription());
+        outcome.Message = QStringLiteral("Change applied");
+    }
+    qCInfo(lcChangeApplication).noquote() << outcome.Message;
+
+    const QString header = !executed && outcome.Success ? NotAppliedChangeHeader()
+                           : outcome.Success            ? SucceededChangeHeader()
+                                                        : FailedChangeHeader();
+    const TChangeScriptFileSettings settings =
+        TChangeScriptFileSettings::FromOptions(m_options, m_target.ScriptFile, m_outputFile);
+    try {
+        outcome.FileName = m_files.WriteChange(settings, header, scriptText);
+    } catch (const EQFException &failure) {
+        const QString name = settings.OneFile ? QStringLiteral("QFKM_OUT.SQL") : ChangeScriptFolder(settings);
+        outcome.FileError = QStringLiteral("Unable to write change script to file \"%1\", the reason given was: \"%2\"")
+                                .arg(m_files.OneFileName().isEmpty() ? name : m_files.OneFileName(), failure.message());
+    }
+    if (!executed && outcome.Success && outcome.FileError.isEmpty() && outcome.FileName != NoChangeScriptFileText())
+        outcome.FileNotice = QStringLiteral("Change script \"%1\" updated.").arg(outcome.FileName);
+    return outcome;
+}
+
+bool TChangeApplier::ExecuteProcedure(const QString &quotedName, QString &message)
+{
+    auto failed = [&](const QString &error) {
+        message = QStringLiteral("Error while trying to execute stored procedure \"%1\". Error message: \"%2\".")
+                      .arg(quotedName, error);
+        return false;
+    };
+    if (m_target.Server.trimmed().isEmpty())
+        return failed(QStringLiteral("The target is a script file, not a database"));
+    QString error;
+    std::unique_ptr<TQFODBCExecutor> executor = openTarget(error);
+    if (!executor)
+        return failed(error);
+    try {
+        executor->ExecuteBatch(QStringLiteral("EXEC ") + quotedName);
+    } catch (const EQFException &failure) {
+        return failed(failure.message());
+    }
+    executor->Close();
+    message = QStringLiteral("Successfully executed stored procedure \"%1\" in target database.").arg(quotedName);
+    return true;
+}
+
+} // namespace kestrum
