@@ -13,18 +13,6 @@
 
 namespace kestrum {
 
-bool OpenProjectNotAvailable(const QString &fileName, QString &errorText)
-{
-    if (!QFileInfo(fileName).isFile()) {
-        errorText = QStringLiteral("Unable to open file \"%1\" (file doesn't exist)").arg(fileName);
-        return false;
-    }
-    errorText = QStringLiteral("Unable to open project file \"%1\": opening projects is not available in this "
-                               "version of Kestrum.")
-                    .arg(fileName);
-    return false;
-}
-
 QString PerformSettingsReset()
 {
     // Windows that closed after the reset would otherwise write their positions back.
@@ -42,7 +30,23 @@ InteractiveRun::InteractiveRun(TfrmMain &window, UserInteraction &interaction, C
                                std::function<void(int)> finish)
     : m_window(window), m_interaction(interaction), m_outcome(std::move(outcome)), m_finish(std::move(finish))
 {
-    QObject::connect(&m_window, &TfrmMain::CompareRequested, &m_window, GuardedSlot([this] { RunComparison(); }));
+    m_window.SetInteraction(&m_interaction);
+    m_window.SetIncludeExtendedProperties(m_outcome.Settings.IncludeExtendedProperties);
+    m_openProject = [this](const QString &fileName, QString &errorText) { return m_window.OpenProject(fileName, errorText); };
+    // Whoever starts a comparison (Compare, the history, Switch, the command line), the run
+    // counts it and keeps its script files for -delete when the command line asked for it.
+    QObject::connect(&m_window, &TfrmMain::ComparisonStarted, &m_window, [this] {
+        m_fromCommandLine = startedByCommandLine();
+        ++m_comparisonsRun;
+    });
+    QObject::connect(&m_window, &TfrmMain::ComparisonFinished, &m_window, [this] {
+        CommandLineSettings &s = m_outcome.Settings;
+        ComparisonSession *session = m_window.Session();
+        s.SourceScriptFile = session ? session->SourceScriptFile() : QString();
+        s.TargetScriptFile = session ? session->TargetScriptFile() : QString();
+        if (m_fromCommandLine)
+            s.RecordCommandLineScripts(s.SourceScriptFile, s.TargetScriptFile);
+    });
 }
 
 void InteractiveRun::Start()
@@ -124,32 +128,7 @@ bool InteractiveRun::startedByCommandLine() const
 
 void InteractiveRun::RunComparison()
 {
-    const bool fromCommandLine = startedByCommandLine();
-    ++m_comparisonsRun;
-
-    ComparisonRequest request;
-    request.SourceReference = m_window.SourceReference();
-    request.TargetReference = m_window.TargetReference();
-    if (m_window.CaptionMode()) {
-        request.SourceCaption = m_outcome.Settings.SourceCaption;
-        request.TargetCaption = m_outcome.Settings.TargetCaption;
-    }
-    request.IncludeExtendedProperties = m_outcome.Settings.IncludeExtendedProperties;
-
-    ComparisonSession session(m_interaction);
-    QString failure;
-    try {
-        session.Run(request);
-    } catch (...) {
-        failure = CurrentExceptionMessage();
-    }
-    CommandLineSettings &s = m_outcome.Settings;
-    s.SourceScriptFile = session.SourceScriptFile();
-    s.TargetScriptFile = session.TargetScriptFile();
-    if (fromCommandLine)
-        s.RecordCommandLineScripts(s.SourceScriptFile, s.TargetScriptFile);
-    if (!failure.isEmpty())
-        m_interaction.ShowMessage(failure, MessageKind::Error);
+    m_window.StartComparison();
 }
 
 } // namespace kestrum

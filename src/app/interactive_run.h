@@ -12,10 +12,6 @@ class UserInteraction;
 // Loads a project file into the main window; false with the message when it cannot.
 using ProjectOpener = std::function<bool(const QString &fileName, QString &errorText)>;
 
-// The opener used until project files can be read: it names a missing file, and says that
-// opening projects is not available otherwise.
-bool OpenProjectNotAvailable(const QString &fileName, QString &errorText);
-
 // Removes the stored settings (-reset). Returns an empty text, or the message when a settings
 // file could not be removed.
 QString PerformSettingsReset();
@@ -35,7 +31,8 @@ public:
     // error, settings reset, project, references or immediate comparison.
     void Start();
 
-    // The Compare command, also used by the immediate comparison.
+    // The immediate comparison: starts the comparison of the window's references; it goes on
+    // in the background.
     void RunComparison();
 
     const CommandLineOutcome &Outcome() const { return m_outcome; }
@@ -50,8 +47,9 @@ private:
     UserInteraction &m_interaction;
     CommandLineOutcome m_outcome;
     std::function<void(int)> m_finish;
-    ProjectOpener m_openProject = OpenProjectNotAvailable;
+    ProjectOpener m_openProject;
     int m_comparisonsRun = 0;
+    bool m_fromCommandLine = false;
 };
 
 } // namespace kestrum

@@ -7,6 +7,7 @@
 #include "app/text_compare_command.h"
 #include "gui/dialog_interaction.h"
 #include "gui/main_window.h"
+#include "workflow/app_options_store.h"
 #include "workflow/batch_run.h"
 #include "workflow/console.h"
 #include "workflow/exception_guard.h"
@@ -88,13 +89,21 @@ int runWithoutWindow(char **argv, CommandLineOutcome &outcome, const DisplayAvai
     return kExitFailure;
 }
 
-int runWithWindow(char **argv, CommandLineOutcome &outcome)
+int runWithWindow(char **argv, CommandLineOutcome &outcome, const QStringList &arguments)
 {
     GuardedApplication<QApplication> app(g_qtArgc, argv);
     nameApplication();
     PrepareLoggingConfiguration(QCoreApplication::applicationDirPath());
 
+    // A first start of this version takes over the settings an earlier version left.
+    QStringList upgradeMessages;
+    if (outcome.Mode != CommandLineMode::Reset) {
+        Guarded([&] { upgradeMessages = UpgradeSettings(CheckRunVersion()); });
+    }
+    const CommandLineMode mode = outcome.Mode;
+
     TfrmMain window;
+    window.SetCommandLineArguments(arguments.mid(1));
     DialogInteraction dialogs(&window);
     SetExceptionHandler([&dialogs](const QString &message) { dialogs.ShowMessage(message, MessageKind::Error); });
     // The status asked for wins over the quit that closing the last message box may post.
@@ -104,9 +113,17 @@ int runWithWindow(char **argv, CommandLineOutcome &outcome)
         QCoreApplication::exit(status);
     });
 
+    if (mode != CommandLineMode::Reset)
+        window.Initialise();
     window.show();
     // Acted on once the window is on screen, as the first thing its event queue does.
-    QTimer::singleShot(0, &window, GuardedSlot([&run] { run.Start(); }));
+    QTimer::singleShot(0, &window, GuardedSlot([&] {
+                           if (!upgradeMessages.isEmpty())
+                               dialogs.ShowMessage(upgradeMessages.join(QStringLiteral("\r\n\r\n")), MessageKind::Warning);
+                           run.Start();
+                           if (mode == CommandLineMode::Ordinary)
+                               window.ReopenLastProject();
+                       }));
     const int status = app.exec();
     SetExceptionHandler({});
     DeleteCommandLineScripts(run.Settings());
@@ -137,7 +154,7 @@ int RunKestrum(int argc, char **argv)
     const DisplayAvailability display = CheckDisplay();
     if (batchRequested || outcome.Mode == CommandLineMode::Help || !display.Available)
         return runWithoutWindow(argv, outcome, display);
-    return runWithWindow(argv, outcome);
+    return runWithWindow(argv, outcome, arguments);
 }
 
 } // namespace kestrum

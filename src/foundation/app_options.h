@@ -113,7 +113,7 @@ struct TAppOptions
     // --- Defaults for new projects ---------------------------------------------------------------------
     bool DefaultProjectOptionsGenAllObjects = false;
     TScriptGenObjects DefaultProjectOptionsScriptGenObjects = TScriptGenObjects::AllButExtendedProps();
-    // The include and exclude masks, in the encoding of the project file.
+    // The include and exclude masks as the user typed them (stored encoded like the project file's).
     QStringList DefaultProjectOptionsIncludeItems;
     QStringList DefaultProjectOptionsExcludeItems;
     bool DefaultProjectOptionsDoNotPreserveDataOnTransform = false;

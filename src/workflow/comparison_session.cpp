@@ -15,12 +15,14 @@ namespace kestrum {
 
 namespace {
 
-TDBSQLParserOptions parserOptions(const TAppOptions &options)
+TDBSQLParserOptions parserOptions(const TAppOptions &options,
+                                  const std::function<bool(const TQFSQLObjectName &)> &accept)
 {
     TDBSQLParserOptions parser;
     parser.UnicodeParsingErrorWarnings = options.UnicodeParsingErrorWarnings;
     parser.DisabledConstraintsWarnings = options.DisabledConstraintsWarnings;
     parser.IgnoreDupExtPropsInScript = options.IgnoreDupExtPropsInScript;
+    parser.AcceptObject = accept;
     return parser;
 }
 
@@ -33,12 +35,24 @@ QStringList messageTexts(const std::vector<TQFParseMessage> &messages)
     return texts;
 }
 
+std::vector<TMessageLogEntry> logEntries(const std::vector<TQFParseMessage> &messages)
+{
+    std::vector<TMessageLogEntry> entries;
+    entries.reserve(messages.size());
+    for (const TQFParseMessage &message : messages)
+        entries.push_back({message.Text, message.Info.Line});
+    return entries;
+}
+
 } // namespace
 
 // What reading one script left for the observer: its messages, or the failure that ended it.
 struct ComparisonSession::SideParse
 {
     QStringList Messages;
+    std::vector<TMessageLogEntry> Entries;
+    QString FileName;
+    QStringList Excluded;
     std::exception_ptr Failure;
 };
 
@@ -50,6 +64,7 @@ void ComparisonSession::Run(const ComparisonRequest &request)
 {
     m_sourceScriptFile.clear();
     m_targetScriptFile.clear();
+    m_excludedNames.clear();
     // The tree refers to the structures' operations: it goes first.
     m_tree.reset();
     m_source = std::make_unique<TDBStructure>();
@@ -96,12 +111,16 @@ ComparisonSession::SideParse ComparisonSession::parseScript(TDBStructure &struct
                                                             const ComparisonRequest &request)
 {
     SideParse parse;
+    parse.FileName = fileName;
     try {
         // A script that cannot be read raises the text file's exception; nothing in it does.
-        ParseStructureFile(structure, fileName, parserOptions(request.Options), request.Options.MiscExcludeSystemTables,
-                           [&parse](const std::vector<TQFParseMessage> &list, const QString &) {
-                               parse.Messages = messageTexts(list);
-                           });
+        const TStructureParseResult result = ParseStructureFile(
+            structure, fileName, parserOptions(request.Options, request.AcceptObject),
+            request.Options.MiscExcludeSystemTables, [&parse](const std::vector<TQFParseMessage> &list, const QString &) {
+                parse.Messages = messageTexts(list);
+                parse.Entries = logEntries(list);
+            });
+        parse.Excluded = result.ExcludedObjectNames;
     } catch (...) {
         parse.Failure = std::current_exception();
     }
@@ -112,8 +131,14 @@ void ComparisonSession::reportParse(ComparisonSide side, const TDBStructure &str
 {
     if (m_observer) {
         m_observer->SideStarted(side);
-        if (!parse.Messages.isEmpty())
+        if (!parse.Messages.isEmpty()) {
             m_observer->ParseMessages(side, parse.Messages);
+            m_observer->ParseMessageLog(side, parse.Entries, parse.FileName);
+        }
+    }
+    for (const QString &name : parse.Excluded) {
+        if (!m_excludedNames.contains(name))
+            m_excludedNames.append(name);
     }
     if (parse.Failure)
         std::rethrow_exception(parse.Failure);

@@ -3,16 +3,20 @@
 #include "foundation/app_options.h"
 #include "foundation/exceptions.h"
 #include "foundation/script_gen_objects.h"
+#include "workflow/message_log.h"
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace kestrum {
 
 class UserInteraction;
 class TDBStructure;
 class TCompareResultTree;
+class TQFSQLObjectName;
 
 // A comparison that could not finish. Its messages were already handed to the observer's
 // ComparisonErrors, so whoever catches it need not repeat them.
@@ -37,6 +41,8 @@ struct ComparisonRequest
     TScriptGenObjects Selection = TScriptGenObjects::All();
     // The user's settings the parser and the comparison read.
     TAppOptions Options;
+    // The project's include and exclude lists: false leaves the object out. Empty accepts all.
+    std::function<bool(const TQFSQLObjectName &)> AcceptObject;
 };
 
 // Follows a comparison run step by step. The batch run writes what it hears to the errors
@@ -48,6 +54,11 @@ public:
     virtual void SideStarted(ComparisonSide side) {}
     // One batch of parser messages for the side being parsed.
     virtual void ParseMessages(ComparisonSide side, const QStringList &messages) {}
+    // The same messages with the script lines they refer to, for the message log.
+    virtual void ParseMessageLog(ComparisonSide side, const std::vector<TMessageLogEntry> &messages,
+                                 const QString &scriptFile)
+    {
+    }
     virtual void SideFinished(ComparisonSide side, bool containsUnicode, bool containsDisabledConstraints) {}
     // Problems the comparison met, each a whole "Error During Comparison: " line.
     virtual void ComparisonErrors(const QStringList &lines) {}
@@ -81,6 +92,8 @@ public:
     TCompareResultTree *ResultTree() { return m_tree.get(); }
     const TDBStructure *SourceStructure() const { return m_source.get(); }
     const TDBStructure *TargetStructure() const { return m_target.get(); }
+    // The objects both parses left out because of AcceptObject, by full name.
+    const QStringList &ExcludedObjectNames() const { return m_excludedNames; }
 
 private:
     // A file reference is used as it is; a database reference is scripted to a file.
@@ -100,6 +113,7 @@ private:
     std::unique_ptr<TDBStructure> m_source;
     std::unique_ptr<TDBStructure> m_target;
     std::unique_ptr<TCompareResultTree> m_tree;
+    QStringList m_excludedNames;
 };
 
 } // namespace kestrum

@@ -51,8 +51,16 @@ protected:
                     [this](int status) { finished = status; });
         window.show();
         run->Start();
-        // Queued steps (the immediate comparison) run after the current event.
+        // Queued steps (the immediate comparison) run after the current event; the comparison
+        // itself runs on a worker thread until the window hears its end.
         QCoreApplication::processEvents();
+        waitWhileBusy();
+    }
+
+    void waitWhileBusy()
+    {
+        while (window.IsBusy())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     }
 
     TfrmMain window;
@@ -67,7 +75,7 @@ TEST_F(InteractiveRunTest, InteractiveModeFillsTheReferenceBoxesAndWaits)
     EXPECT_EQ(window.SourceBox()->text(), QStringLiteral("/work/run/a.sql"));
     EXPECT_EQ(window.TargetBox()->text(), QStringLiteral("|| srv | db | /work/run/b.sql"));
     EXPECT_TRUE(window.ReferencePageShown());
-    EXPECT_EQ(window.windowTitle(), QStringLiteral("Kestrum"));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Kestrum - untitled"));
     EXPECT_EQ(run->ComparisonsRun(), 0);
     EXPECT_FALSE(finished);
     EXPECT_TRUE(dialogs.messages.empty());
@@ -141,10 +149,41 @@ TEST_F(InteractiveRunTest, CompareButtonRunsThroughTheGuardedSlot)
     start({});
     window.SetReferences(QStringLiteral("x.sql"), QStringLiteral("y.sql"));
     window.CompareButton()->click();
-    EXPECT_EQ(run->ComparisonsRun(), 1);
+    waitWhileBusy();
+    // The Compare command checks the references first: nothing runs for missing files.
+    EXPECT_EQ(run->ComparisonsRun(), 0);
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].kind, MessageKind::Error);
+    EXPECT_TRUE(dialogs.messages[0].text.startsWith(QStringLiteral("Unable to continue until the following is corrected")));
     EXPECT_TRUE(run->Settings().ScriptsToDeleteOnExit().isEmpty());
+}
+
+TEST_F(InteractiveRunTest, ExampleScriptsOnTheCommandLineAreComparedAtOnce)
+{
+    const QString examples = QStringLiteral(KESTRUM_EXAMPLES "/");
+    start({examples + "chandlery_v1.sql", examples + "chandlery_v2.sql"});
+    EXPECT_EQ(run->ComparisonsRun(), 1);
+    EXPECT_TRUE(window.ResultsShown());
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_FALSE(finished);
+}
+
+TEST_F(InteractiveRunTest, ASingleArgumentOpensTheProject)
+{
+    test::ScratchDir dir;
+    const QString project = dir.write("p.kxp", "<?xml version=\"1.0\"?><KestrumProject>"
+                                               "<AppSaveVersion Major=\"2\" Minor=\"2\" Format=\"4\"/>"
+                                               "<LastCompatVersion Major=\"1\" Minor=\"1\"/>"
+                                               "<DBRefs><Source RefText=\"/s.sql\"/><Target RefText=\"/t.sql\"/></DBRefs>"
+                                               "</KestrumProject>");
+    settings_store::OverrideBaseFolders(dir.path("config"), dir.path("data"));
+    start({project});
+    settings_store::OverrideBaseFolders(QString(), QString());
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_FALSE(finished);
+    EXPECT_EQ(window.SourceReference(), QStringLiteral("/s.sql"));
+    EXPECT_EQ(window.TargetReference(), QStringLiteral("/t.sql"));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Kestrum - p"));
 }
 
 } // namespace
