@@ -8,6 +8,7 @@
 // Prints how long the comparison and the filling of the tree took.
 #include "compare/result_tree.h"
 #include "gui/main_window.h"
+#include "gui/message_log_window.h"
 #include "gui/result_tree_model.h"
 #include "workflow/settings_store.h"
 

@@ -264,7 +264,7 @@ void TfrmMain::buildActions()
     m_actSwitch = action(QStringLiteral("Switch Source and Target"),
                          QStringLiteral("Switch Source and Target|Switch source and target databases / scripts and redo "
                                         "comparison."),
-                         s->standardIcon(QStyle::SP_ArrowUp));
+                         SwitchIcon());
     m_actOnlyDifferent = action(QStringLiteral("Display Only Different Nodes"),
                                 QStringLiteral("Display Only Different Nodes|Toggle between displaying all items and just "
                                                "the items that are different."),

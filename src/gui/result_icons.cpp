@@ -295,6 +295,23 @@ QIcon NodeKindIcon(int imageIndex)
     return found.value();
 }
 
+QIcon SwitchIcon()
+{
+    return vectorIcon([](QPainter &p, const QRectF &r) {
+        const QRectF box = square(r, 0.84);
+        const qreal w = box.width();
+        p.setPen(QPen(QColor(0x2b, 0x6c, 0xb0), qMax(1.5, w / 9), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        const qreal left = box.left() + w * 0.3, right = box.left() + w * 0.7;
+        p.drawLine(QPointF(left, box.bottom()), QPointF(left, box.top()));
+        p.drawLine(QPointF(left, box.top()), QPointF(left - w * 0.2, box.top() + w * 0.25));
+        p.drawLine(QPointF(left, box.top()), QPointF(left + w * 0.2, box.top() + w * 0.25));
+        p.setPen(QPen(QColor(0xe0, 0x8a, 0x1e), qMax(1.5, w / 9), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawLine(QPointF(right, box.top()), QPointF(right, box.bottom()));
+        p.drawLine(QPointF(right, box.bottom()), QPointF(right - w * 0.2, box.bottom() - w * 0.25));
+        p.drawLine(QPointF(right, box.bottom()), QPointF(right + w * 0.2, box.bottom() - w * 0.25));
+    });
+}
+
 QIcon StateIcon(int stateImage, int iconSet)
 {
     static QHash<int, QIcon> cache;

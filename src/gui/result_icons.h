@@ -15,4 +15,7 @@ QIcon NodeKindIcon(int imageIndex);
 // 2 source / target marks.
 QIcon StateIcon(int stateImage, int iconSet);
 
+// Two arrows in opposite directions: Switch Source and Target.
+QIcon SwitchIcon();
+
 } // namespace kestrum
