@@ -11,10 +11,10 @@
 #include "model/database_structure.h"
 #include "model/script_operation.h"
 #include "workflow/app_options_store.h"
+#include "workflow/change_application.h"
 #include "workflow/comparison_session.h"
 #include "workflow/exception_guard.h"
 #include "workflow/external_tool.h"
-#include "workflow/node_status.h"
 #include "workflow/reference_text.h"
 #include "workflow/settings_store.h"
 #include "workflow/shorten_path.h"
@@ -1051,7 +1051,8 @@ void TfrmMain::UpdateNodeStatus(TItemEqualStatus status, TCompareTreeNode *node)
         node = SelectedNode();
     if (!node)
         return;
-    MarkTransformedNode(*node, status);
+    MarkNodeTransformed(*node, status,
+                        status == TItemEqualStatus::Applied ? TransformSucceededDescription() : TransformFailedDescription());
     for (TCompareTreeNode *n = node; n; n = n->Parent())
         m_model->NodeChanged(n);
     // The descendants changed as well; they are drawn from the records.
