@@ -2,13 +2,18 @@
 // picture of the window (for the README and for looking at the window after changes).
 //
 //   kestrum-screenshot OUTPUT.png SOURCE TARGET [--select TEXT] [--all] [--filter TEXT]
-//                      [--size WIDTHxHEIGHT] [--scroll N]
+//                      [--size WIDTHxHEIGHT] [--scroll N] [--dialogs PREFIX]
+//
+// --dialogs also saves PREFIX-options.png, PREFIX-project-options.png and, when the parse left
+// messages, PREFIX-message-log.png.
 //
 // The settings are kept in a scratch folder, so the user's own are neither read nor changed.
 // Prints how long the comparison and the filling of the tree took.
 #include "compare/result_tree.h"
 #include "gui/main_window.h"
 #include "gui/message_log_window.h"
+#include "gui/options_dialog.h"
+#include "gui/project_options_dialog.h"
 #include "gui/result_tree_model.h"
 #include "workflow/settings_store.h"
 
@@ -36,6 +41,7 @@ int main(int argc, char **argv)
     }
     QString select;
     QString filter;
+    QString dialogs;
     bool all = false;
     int scroll = 0;
     QSize size(1180, 760);
@@ -44,6 +50,8 @@ int main(int argc, char **argv)
             select = args[++i];
         else if (args[i] == QLatin1String("--filter") && i + 1 < args.size())
             filter = args[++i];
+        else if (args[i] == QLatin1String("--dialogs") && i + 1 < args.size())
+            dialogs = args[++i];
         else if (args[i] == QLatin1String("--all"))
             all = true;
         else if (args[i] == QLatin1String("--scroll") && i + 1 < args.size())
@@ -106,6 +114,21 @@ int main(int argc, char **argv)
             window.ResultTree()->viewport()->repaint();
         }
         std::printf("%d page scrolls %lld ms\n", scroll, timer.elapsed());
+    }
+    if (!dialogs.isEmpty()) {
+        const auto save = [&dialogs](QWidget &widget, const char *name) {
+            widget.show();
+            for (int i = 0; i < 5; ++i)
+                QApplication::processEvents();
+            widget.grab().save(dialogs + QLatin1Char('-') + QLatin1String(name) + QStringLiteral(".png"));
+            widget.hide();
+        };
+        if (window.MessageLog()->MessageCount() > 0)
+            save(*window.MessageLog(), "message-log");
+        TfrmOptions options(window.Options(), &window);
+        save(options, "options");
+        TdlgProjectOptions project(window.Projects().Project().Options, &window);
+        save(project, "project-options");
     }
     window.MessageLog()->hide();
     for (int i = 0; i < 5; ++i)

@@ -97,7 +97,10 @@ void TfrmMessageLog::Append(const TMessageLogEntry &entry)
     auto *line = new QTableWidgetItem(entry.LineNumber > 0 ? QString::number(entry.LineNumber) : QString());
     line->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_grid->setItem(row, 0, line);
-    m_grid->setItem(row, 1, new QTableWidgetItem(entry.Text));
+    auto *text = new QTableWidgetItem(entry.Text);
+    // Long messages are cut at the column's edge; the whole text shows on hover.
+    text->setToolTip(entry.Text);
+    m_grid->setItem(row, 1, text);
     refreshCaption();
 }
 

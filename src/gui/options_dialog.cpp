@@ -67,6 +67,7 @@ TfrmOptions::TfrmOptions(const TAppOptions &options, QWidget *parent)
     auto *body = new QHBoxLayout;
     m_pageList = new QListWidget(this);
     m_pageList->setFixedWidth(170);
+    m_pageList->setSpacing(3);
     m_stack = new QStackedWidget(this);
     body->addWidget(m_pageList);
     body->addWidget(m_stack, 1);
