@@ -7,6 +7,7 @@
 #include "app/text_compare_command.h"
 #include "gui/dialog_interaction.h"
 #include "gui/main_window.h"
+#include "gui/text_compare_node_command.h"
 #include "workflow/app_options_store.h"
 #include "workflow/batch_run.h"
 #include "workflow/console.h"
@@ -104,6 +105,7 @@ int runWithWindow(char **argv, CommandLineOutcome &outcome, const QStringList &a
 
     TfrmMain window;
     window.SetCommandLineArguments(arguments.mid(1));
+    InstallTextCompareCommand(window);
     DialogInteraction dialogs(&window);
     SetExceptionHandler([&dialogs](const QString &message) { dialogs.ShowMessage(message, MessageKind::Error); });
     // The status asked for wins over the quit that closing the last message box may post.

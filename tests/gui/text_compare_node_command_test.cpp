@@ -1,0 +1,87 @@
+// The main window's "Compare SQL Text" opens the side-by-side comparison of the node's SQL.
+#include "compare/result_tree.h"
+#include "gui/main_window.h"
+#include "gui/result_tree_model.h"
+#include "gui/text_compare_node_command.h"
+#include "gui/text_compare_view.h"
+#include "gui/text_compare_window.h"
+#include "workflow/settings_store.h"
+#include "workflow/user_interaction.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "test_support.h"
+
+namespace kestrum {
+namespace {
+
+class Silent : public UserInteraction
+{
+public:
+    MessageAnswer ShowMessage(const QString &text, MessageKind, MessageButtons buttons, const QString &) override
+    {
+        messages << text;
+        return CautiousAnswer(buttons);
+    }
+    bool IsUnattended() const override { return false; }
+    QStringList messages;
+};
+
+TEST(CompareSqlTextCommand, OpensTheNodesTwoTextsSideBySide)
+{
+    test::ScratchDir dir;
+    settings_store::OverrideBaseFolders(dir.path(QStringLiteral("config")), dir.path(QStringLiteral("data")));
+    {
+        Silent dialogs;
+        TfrmMain window;
+        window.SetInteraction(&dialogs);
+        window.Initialise();
+        TAppOptions options = window.Options();
+        options.DBRefAutoCompletion = false;
+        options.CompareUtilEnabled = false;
+        window.SetOptions(options);
+        InstallTextCompareCommand(window);
+        window.show();
+
+        window.SetReferences(QStringLiteral(KESTRUM_EXAMPLES "/chandlery_v2.sql"),
+                             QStringLiteral(KESTRUM_EXAMPLES "/chandlery_v1.sql"));
+        QSignalSpy finished(&window, &TfrmMain::ComparisonFinished);
+        QTest::mouseClick(window.CompareButton(), Qt::LeftButton);
+        if (window.IsBusy()) {
+            ASSERT_TRUE(finished.wait(60000));
+        }
+        const TCompareTreeNode *customers = nullptr;
+        window.ResultModel()->Tree()->Walk([&](const TCompareTreeNode &node, int) {
+            if (!customers && node.Text == QLatin1String("dbo.Customers"))
+                customers = &node;
+            return !customers;
+        });
+        ASSERT_TRUE(customers);
+        window.SelectNode(customers);
+        window.RefreshNodeCommands();
+        QAction *action = window.NodeCommandAction(NodeCommand::CompareSQLText);
+        ASSERT_TRUE(action->isEnabled());
+        action->trigger();
+
+        auto *form = window.findChild<TfrmTextCompare *>();
+        ASSERT_TRUE(form) << dialogs.messages.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(form->isVisible());
+        ASSERT_GT(form->Model()->rowCount(), 1);
+        bool differs = false;
+        for (int r = 0; r < form->Model()->rowCount(); ++r)
+            differs = differs || form->Model()->Status(r) != TQFCompareLineStatus::clsEqual;
+        EXPECT_TRUE(differs);
+        // A second command reuses the window.
+        action->trigger();
+        EXPECT_EQ(window.findChildren<TfrmTextCompare *>().size(), 1);
+    }
+    settings_store::OverrideBaseFolders(QString(), QString());
+}
+
+} // namespace
+} // namespace kestrum
