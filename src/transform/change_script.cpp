@@ -189,6 +189,11 @@ private:
     void fullScript(TQFSQLStatements &out);
     void objectParts(const TCompareTreeNode *node, TObjectScript &script)
     {
+        // A node made of a DROP statement alone stands for no object: nothing to change.
+        if (!sourceObject(node) && !targetObject(node)) {
+            m_context.log(QStringLiteral("no objects behind node: ") + node->Text);
+            return;
+        }
         GetObjectTransformSQL(sourceObject(node), targetObject(node), node->Data->Status, m_context, script);
     }
     void triggersOfRebuiltTables(const std::vector<const TQFSQLTable *> &rebuiltSource, bool onlyEqual,
@@ -835,7 +840,7 @@ void CollectChangedObjectNodes(const TCompareTreeNode *node, std::vector<const T
     if (!node || !node->Data)
         return;
     if (node->Data->NodeKind == TCompareNodeKind::Object) {
-        if (takesPart(node))
+        if (takesPart(node) && (sourceObject(node) || targetObject(node)))
             nodes.push_back(node);
         return;
     }

@@ -179,7 +179,9 @@ TReadBackCheck CheckChangeScript(const TReadBackRequest &request, const TAppOpti
     });
     for (const TCompareTreeNode *node : request.ChangedNodes) {
         const TCompareTreeNode *now = after.value(nodeKey(node), nullptr);
-        if (!now || !now->Data || now->Data->Status == TItemEqualStatus::Equal)
+        // Equivalent objects differ in nothing a change script could change.
+        if (!now || !now->Data || now->Data->Status == TItemEqualStatus::Equal ||
+            now->Data->Status == TItemEqualStatus::Equivalent)
             continue;
         if (now->Data->Status == TItemEqualStatus::MissingFromSource && now->Data->TargetOperation &&
             dropped.contains(operationKey(*now->Data->TargetOperation)))

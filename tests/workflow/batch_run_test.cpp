@@ -161,14 +161,29 @@ TEST(BatchRun, TransformWritesTheChangeScriptThatReadsBackClean)
 
 TEST(BatchRun, ScriptThatReadsBackIncompleteFailsAndSaysSo)
 {
-    // The property of p3 changes value only: the reader does not apply the update statement.
-    RoutineBatchFixture f("CREATE PROCEDURE p3 AS SELECT 4\r\nGO\r\n"
-                          "EXEC sp_addextendedproperty N'MS_Description', N'new', N'user', N'dbo', N'procedure', "
-                          "N'p3'\r\nGO\r\n");
-    f.settings.TransformPath = QStringLiteral("\\FULL SCRIPT\\STORED PROCS");
-    EXPECT_EQ(RunBatch(f.settings, f.console), kExitFailure);
-    EXPECT_TRUE(f.errors().contains(QStringLiteral("Objects still differing after the change script was read back"))) << f.errors().toStdString();
-    EXPECT_TRUE(f.script().startsWith(QStringLiteral("-- INCOMPLETE CHANGE SCRIPT\r\n"))) << f.script().toStdString();
+    // The rule loses its binding: the reader does not apply sp_unbindrule, so the read-back
+    // still finds the binding.
+    test::ScratchDir dir;
+    CommandLineSettings settings;
+    ConsoleInteraction console;
+    settings.BatchMode = true;
+    settings.SourceReference = dir.write(QStringLiteral("a.sql"), "CREATE TABLE t (c int NULL)\r\nGO\r\n"
+                                                                  "CREATE RULE r AS @v > 0\r\nGO\r\n");
+    settings.TargetReference = dir.write(QStringLiteral("b.sql"), "CREATE TABLE t (c int NULL)\r\nGO\r\n"
+                                                                  "CREATE RULE r AS @v > 0\r\nGO\r\n"
+                                                                  "EXEC sp_bindrule 'r', 't.c'\r\nGO\r\n");
+    settings.ErrorsFile = dir.path("errors.txt");
+    settings.ReportFile = dir.path("report.txt");
+    settings.GenerateSqlFile = dir.path("out.sql");
+    settings.TransformPath = QStringLiteral("\\FULL SCRIPT\\RULES");
+    EXPECT_EQ(RunBatch(settings, console), kExitFailure);
+    const QString errors = QString::fromLatin1(test::readAll(settings.ErrorsFile));
+    EXPECT_TRUE(errors.contains(QStringLiteral("Objects still differing after the change script was read back with "
+                                               "the target script:\r\n  Rule dbo.r: Different")))
+        << errors.toStdString();
+    const QString script = QString::fromLatin1(test::readAll(settings.GenerateSqlFile));
+    EXPECT_TRUE(script.startsWith(QStringLiteral("-- INCOMPLETE CHANGE SCRIPT\r\n"))) << script.toStdString();
+    EXPECT_TRUE(script.contains(QStringLiteral("EXEC SP_UNBINDRULE '[t].[c]'"))) << script.toStdString();
 }
 
 TEST(BatchRun, UnwritableErrorsFileFailsWithoutThrowing)
