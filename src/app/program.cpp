@@ -5,6 +5,7 @@
 #include "app/command_line_settings.h"
 #include "app/interactive_run.h"
 #include "app/text_compare_command.h"
+#include "gui/change_script_commands.h"
 #include "gui/dialog_interaction.h"
 #include "gui/main_window.h"
 #include "gui/text_compare_node_command.h"
@@ -106,6 +107,7 @@ int runWithWindow(char **argv, CommandLineOutcome &outcome, const QStringList &a
     TfrmMain window;
     window.SetCommandLineArguments(arguments.mid(1));
     InstallTextCompareCommand(window);
+    InstallChangeScriptCommands(window);
     DialogInteraction dialogs(&window);
     SetExceptionHandler([&dialogs](const QString &message) { dialogs.ShowMessage(message, MessageKind::Error); });
     // The status asked for wins over the quit that closing the last message box may post.

@@ -1,5 +1,7 @@
 #include "compare/result_tree.h"
+#include "gui/change_script_commands.h"
 #include "gui/main_window.h"
+#include "gui/script_preview.h"
 #include "gui/message_log_window.h"
 #include "gui/result_tree_model.h"
 #include "workflow/settings_store.h"
@@ -291,6 +293,25 @@ TEST_F(MainWindowTest, LaterNodeCommandsStayDisabledUntilAHandlerArrives)
     window->SetDisplayOnlyDifferentNodes(false);
     window->SetDisplayOnlyDifferentNodes(true);
     EXPECT_FALSE(window->ResultModel()->IndexOf(seen).isValid());
+}
+
+TEST_F(MainWindowTest, PreviewChangeFirstShowsTheCheckedChangeScript)
+{
+    compare(example("chandlery_v2.sql"), example("chandlery_v1.sql"));
+    InstallChangeScriptCommands(*window);
+    const TCompareTreeNode *views = find(QStringLiteral("VIEWS"));
+    ASSERT_TRUE(views);
+    window->SelectNode(views);
+    window->RefreshNodeCommands();
+    ASSERT_TRUE(window->NodeCommandAction(NodeCommand::PreviewChangeFirst)->isEnabled());
+    window->NodeCommandAction(NodeCommand::PreviewChangeFirst)->trigger();
+    auto *preview = window->findChild<TfrmScriptPreview *>();
+    ASSERT_TRUE(preview);
+    EXPECT_TRUE(preview->Script().contains(QStringLiteral("DROP VIEW [dbo].[vCustomerOrders]"))) << preview->Script().toStdString();
+    const QString shot = QStringLiteral(KESTRUM_BINARY_DIR "/change_preview.png");
+    preview->resize(900, 600);
+    preview->grab().save(shot);
+    preview->close();
 }
 
 } // namespace
