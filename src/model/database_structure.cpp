@@ -139,6 +139,27 @@ std::vector<std::pair<TQFSQLTable *, TDBConstraint *>> TDBStructure::ForeignKeys
     return keys;
 }
 
+void TDBStructure::RenameObject(TQFSQLBaseObject &object, const QString &name)
+{
+    if (object.ObjectName)
+        object.ObjectName->Name = name;
+    for (const auto &operation : m_operations)
+        if (operation->Object == &object && operation->ObjectName)
+            operation->ObjectName->Name = name;
+    m_operations.NameChanged();
+    Tables.NameChanged();
+    StoredProcs.NameChanged();
+    Functions.NameChanged();
+    Views.NameChanged();
+    Defaults.NameChanged();
+    Rules.NameChanged();
+    Triggers.NameChanged();
+    UDDTs.NameChanged();
+    Schemas.NameChanged();
+    Roles.NameChanged();
+    XmlSchemaCollections.NameChanged();
+}
+
 void TDBStructure::RemoveLastOperation()
 {
     if (!m_operations.IsEmpty())

@@ -113,6 +113,10 @@ public:
     // anything but "Not Equal".
     std::vector<std::pair<TQFSQLTable *, TDBConstraint *>> ForeignKeysTo(const TQFSQLBaseObject &table) const;
 
+    // Gives the object (one of this structure's) a new Name part, and the operations that hold
+    // it too: every lookup by name finds it under the new name at once.
+    void RenameObject(TQFSQLBaseObject &object, const QString &name);
+
     // --- Operations ----------------------------------------------------------------------------
     const TQFNamedObjectList<TScriptOperation> &Operations() const { return m_operations; }
     int OperationCount() const { return m_operations.Count(); }

@@ -22,8 +22,9 @@ namespace kestrum {
 // as a walk from the start would.
 //
 // Items are filed lazily, at the first lookup after they were added, so that an item may get
-// its name after it was handed to the list. An item whose Name changes after a lookup has
-// filed it is noticed (and the index rebuilt) when its old bucket is next searched.
+// its name after it was handed to the list. A rename goes through Rename (or NameChanged after
+// the name was set): the item is then found under its new name at once. An item whose Name
+// changed behind the list's back is still noticed when its old bucket is next searched.
 template <class T>
 class TQFNamedObjectList
 {
@@ -85,6 +86,16 @@ public:
         m_items.Clear();
         invalidate();
     }
+
+    // Gives the item (one of this list's) a new Name part and files it under that name.
+    void Rename(T &item, const QString &name)
+    {
+        if (item.ObjectName)
+            item.ObjectName->Name = name;
+        NameChanged();
+    }
+    // An item's name was set directly: every lookup after this finds it under its new name.
+    void NameChanged() const { invalidate(); }
 
     // The items whose Name equals name without regard to case, in list order.
     const std::vector<T *> &Candidates(QStringView name) const

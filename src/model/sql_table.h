@@ -42,7 +42,13 @@ public:
     // The first column whose name equals name without regard to case, or none.
     TQFSQLField *FieldByName(const QString &name) const;
     std::unique_ptr<TQFSQLField> TakeField(int index);
-    // Column lookups are indexed by name; call this after renaming a column of the table.
+    // Gives the column (one of this table's) a new name; lookups find it under that name.
+    void RenameField(TQFSQLField &field, const QString &name)
+    {
+        field.Name = name;
+        m_fieldIndex.reset();
+    }
+    // Column lookups are indexed by name; call this after setting a column's name directly.
     void FieldNamesChanged() const { m_fieldIndex.reset(); }
 
     // Indexes held apart from the constraints (the full-text index).
