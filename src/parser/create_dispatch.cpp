@@ -216,6 +216,11 @@ void TDBSQLParser::ParseCreate(bool insideBegin, TScriptOperation **createdOpera
     TQFSQLObjectName name;
     if (kind != TScriptObjectType::FulltextIndex)
         ReadObjectName(name);
+    // A temporary table (#t, ##t) of a setup script lives in tempdb, not in the database.
+    if (kind == TScriptObjectType::Table && name.Name.startsWith(u'#')) {
+        SkipStatement(u"CREATE");
+        return;
+    }
 
     auto operation = std::make_unique<TScriptOperation>();
     operation->OperationKind = TScriptOperationKind::Create;
@@ -233,8 +238,12 @@ void TDBSQLParser::ParseCreate(bool insideBegin, TScriptOperation **createdOpera
     bool ended = false;
     while (SkipKeyword(u";"))
         ended = true;
-    if (!ended && !(endsOnItsOwn(kind) && NextTokenStartsStatement()))
-        SkipToGo();
+    if (!ended) {
+        if (!endsOnItsOwn(kind))
+            SkipToGo();
+        else if (!(insideBegin && NextTokenIs(u"END")) && !NextTokenStartsStatement())
+            SkipStatement(u"CREATE");
+    }
 
     if (!m_structure)
         return;

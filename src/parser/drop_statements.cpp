@@ -4,6 +4,7 @@
 
 #include "model/database_structure.h"
 #include "parser/parameter_lists.h"
+#include "parser/table_reader_support.h"
 
 namespace kestrum {
 namespace {
@@ -64,6 +65,22 @@ TScriptOperation *TDBSQLParser::addDropOperation(TScriptObjectType kind, const T
     return m_structure->AddOperation(std::move(drop));
 }
 
+// Takes the index (or key) of that name from the table, when the script has both.
+void TDBSQLParser::dropIndex(const TQFSQLObjectName &table, const QString &index)
+{
+    TQFSQLTableViewBase *owner = m_structure && !table.Name.isEmpty() ? m_structure->TableOrView(table) : nullptr;
+    if (!owner && m_structure && !table.Name.isEmpty())
+        owner = m_structure->TableByBareName(table);
+    if (!owner)
+        return;
+    for (int i = 0; i < owner->ConstraintCount(); ++i) {
+        if (owner->ConstraintAt(i)->IsIndex() && SameText(owner->ConstraintAt(i)->Name, index)) {
+            owner->TakeConstraint(i);
+            return;
+        }
+    }
+}
+
 // After DROP: the object keyword and the names («DROP TABLE a, b» drops both).
 void TDBSQLParser::parseDropObject(TScriptOperation **operation)
 {
@@ -91,6 +108,8 @@ void TDBSQLParser::parseDropObject(TScriptOperation **operation)
         kind = TScriptObjectType::Index;
         recordsOperation = false;
     } else if (kind == TScriptObjectType::Unknown) {
+        if (ParseUnmodelledDrop(keyword))
+            return;
         LogParseError(QStringLiteral("\"DROP TABLE/PROCEDURE/TRIGGER/VIEW/RULE/DEFAULT/FUNCTION/PROC/ROLE/TYPE/SCHEMA/XML\" "
                                      "EXPECTED , \"DROP %1 FOUND INSTEAD")
                           .arg(keyword));
@@ -109,9 +128,18 @@ void TDBSQLParser::parseDropObject(TScriptOperation **operation)
             break;
         TQFSQLObjectName name;
         ReadObjectName(name);
-        if (kind == TScriptObjectType::Index && SkipKeyword(u"ON")) {
+        if (kind == TScriptObjectType::Index) {
+            // «DROP INDEX ix ON t» or the older «DROP INDEX t.ix»: the index leaves its table.
             TQFSQLObjectName table;
-            ReadObjectName(table);
+            if (SkipKeyword(u"ON")) {
+                ReadObjectName(table);
+                if (SkipKeyword(u"WITH") && PeekTokenView() == u"(")
+                    tablereader::SkipParenthesisedGroup(*this);
+            } else {
+                table.Name = name.Owner;
+                table.Owner = name.Database();
+            }
+            dropIndex(table, name.Name);
         }
         const bool systemTable = kind == TScriptObjectType::Table &&
                                  SameText(name.Name, QLatin1StringView("dtproperties"));

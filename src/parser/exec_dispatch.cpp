@@ -24,16 +24,24 @@ void TDBSQLParser::ParseExec(bool insideBegin)
             parts.append(ReadIdentifier());
         const QString procedure = parts.last();
         const QString owner = parts.size() >= 2 ? parts[parts.size() - 2] : QString();
-        if (!dispatchProcedure(procedure) && IsKeyword(owner, u"dbo") &&
-            IsKeyword(procedure, u"aspnet_RegisterSchemaVersion"))
-            readProcedureArguments();
+        if (!dispatchProcedure(procedure)) {
+            if (IsKeyword(owner, u"dbo") && IsKeyword(procedure, u"aspnet_RegisterSchemaVersion"))
+                readProcedureArguments();
+            // The call's arguments, up to where the statement ends.
+            SkipStatement(u"EXEC");
+        }
     } else {
         const QString procedure = GetTokenView().toString();
         if (!dispatchProcedure(procedure)) {
-            LogParseWarning(QStringLiteral("EXEC \"SP_BINDEFAULT\"/\"SP_ADDTYPE\"/\"SP_BINDRULE\"/\"SP_ADDEXTENDEDPROPERTY\"/"
-                                           "\"SP_EXECUTESQL\"/\"SP_ADDROLEMEMBER\" EXPECTED, \"%1\" FOUND INSTEAD")
-                                .arg(procedure));
-            SkipAsUnknownObject();
+            if (IsSetupProcedure(procedure)) {
+                SkipStatement(u"EXEC");
+            } else {
+                LogParseWarning(QStringLiteral("EXEC \"SP_BINDEFAULT\"/\"SP_ADDTYPE\"/\"SP_BINDRULE\"/\"SP_ADDEXTENDEDPROPERTY\"/"
+                                               "\"SP_EXECUTESQL\"/\"SP_ADDROLEMEMBER\" EXPECTED, \"%1\" FOUND INSTEAD")
+                                    .arg(procedure));
+                // The call ends where the next statement begins, not at GO.
+                SkipStatementAsUnknown(u"EXEC");
+            }
         }
     }
     // A call ended by ";" may be followed by more statements in the same batch.
@@ -59,6 +67,7 @@ bool TDBSQLParser::dispatchProcedure(const QString &procedure)
         {u"SP_ADDROLEMEMBER", &TDBSQLParser::ParseAddRoleMember},
         {u"SP_DROPROLE", &TDBSQLParser::ParseDropRole},
         {u"SP_FULLTEXT_DATABASE", &TDBSQLParser::ParseFullTextDatabase},
+        {u"SP_RENAME", &TDBSQLParser::ParseRename},
         {u"(", &TDBSQLParser::ParseExecString},
     };
     for (const Handler &handler : kHandlers) {

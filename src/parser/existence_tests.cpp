@@ -72,6 +72,13 @@ void readNegativeBody(WrapperReader &r, bool quiet)
     if (IsKeyword(keyword, u"CREATE")) {
         r.get();
         p.ParseCreate(begin);
+        // «BEGIN CREATE TABLE a (...); END»: the block ends with the statement, and what follows
+        // in the batch is the statement loop's to read.
+        if (begin) {
+            while (r.accept(u";")) {
+            }
+            r.accept(u"END");
+        }
     } else if (oneOf(keyword, {u"EXEC", u"EXECUTE"})) {
         r.get();
         p.ParseExec(begin);

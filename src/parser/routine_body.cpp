@@ -73,34 +73,39 @@ void TDBSQLParser::ReadBodyText(QString &text)
             ReadLiteralInBatch(literal);
             text += literal;
         } else if (token == u"[" || token == u"\"") {
-            // A delimited name: a quote inside it opens no string literal. Names never span
-            // lines in practice, so a line change ends the name: a closing delimiter lost to a
-            // comment mark inside the name cannot run the name on through the script.
-            const char16_t closing = token == u"[" ? u']' : u'"';
-            const int line = CurrentLineNumber();
-            text += GetTokenView();
-            for (;;) {
-                const QStringView part = PeekTokenView();
-                if (part.isEmpty() || CurrentLineNumber() != line)
-                    break;
-                const bool closes = IsChar(part, closing);
-                if (SpaceBeforeToken())
-                    text += QLatin1Char(' ');
-                text += GetTokenView();
-                if (closes) {
-                    // A doubled closing delimiter stands for one inside the name.
-                    const QStringView next = PeekTokenView();
-                    if (IsChar(next, closing) && !SpaceBeforeToken() && CurrentLineNumber() == line) {
-                        text += GetTokenView();
-                        continue;
-                    }
-                    break;
-                }
-            }
+            // A delimited name: a quote inside it opens no string literal.
+            ReadDelimitedName(text);
         } else {
             text += GetTokenView();
         }
         lastLine = CurrentLineNumber();
+    }
+}
+
+void TDBSQLParser::ReadDelimitedName(QString &text)
+{
+    // A closing delimiter lost to a comment mark inside the name cannot run the name on
+    // through the script: the line change ends it.
+    const char16_t closing = PeekTokenView() == u"[" ? u']' : u'"';
+    const int line = CurrentLineNumber();
+    text += GetTokenView();
+    for (;;) {
+        const QStringView part = PeekTokenView();
+        if (part.isEmpty() || CurrentLineNumber() != line)
+            break;
+        const bool closes = IsChar(part, closing);
+        if (SpaceBeforeToken())
+            text += QLatin1Char(' ');
+        text += GetTokenView();
+        if (closes) {
+            // A doubled closing delimiter stands for one inside the name.
+            const QStringView next = PeekTokenView();
+            if (IsChar(next, closing) && !SpaceBeforeToken() && CurrentLineNumber() == line) {
+                text += GetTokenView();
+                continue;
+            }
+            break;
+        }
     }
 }
 

@@ -143,9 +143,29 @@ public:
     // INSERT, ...): a statement with a definite end that is followed by it in the same batch
     // leaves it to the statement loop instead of skipping it.
     bool NextTokenStartsStatement();
-    // Consumes the rest of a statement the model keeps nothing of: up to GO, or up to and
-    // including a ';' that another statement of the batch follows (unmodelled_statements.cpp).
-    void SkipStatement();
+    // Consumes the rest of a statement the model keeps nothing of (statement_bounds.cpp): up to
+    // GO, up to and including a ";", or up to the word that begins the next statement at
+    // parenthesis depth 0 outside string literals and names (the END of a block being read
+    // too). firstWord, the statement's first word, tells which words continue it (UPDATE ...
+    // SET, INSERT ... EXEC, GRANT INSERT ... TO, ALTER DATABASE ... SET).
+    void SkipStatement(QStringView firstWord = {});
+    // SkipStatement, then keeps the statement read so far as an unknown object.
+    void SkipStatementAsUnknown(QStringView firstWord = {});
+    // The first word of a statement of no schema object (USE, PRINT, INSERT, GRANT, ...).
+    static bool IsPassedOverStatement(QStringView first);
+    // A procedure about the database or server as a whole (sp_dbcmptlevel, sp_configure, ...).
+    static bool IsSetupProcedure(QStringView name);
+    // After IF: the condition is an existence test of a schema object, as the wrapper reader
+    // reads them, or one it cannot tell from one. Consumes nothing.
+    bool IfTestsSchemaObject();
+    // After IF, for a condition that tests no schema object: the condition is passed over and
+    // the statement or BEGIN ... END block after it, and after ELSE, read as any other.
+    void ParseConditionalStatement();
+    // One statement, or BEGIN, the statements up to END, and END.
+    void ParseStatementOrBlock();
+    // A [bracketed] or "quoted" name at its opening delimiter, read whole as written. Names
+    // never span lines in practice, so a line change ends the name.
+    void ReadDelimitedName(QString &text);
     // After CREATE keyword: statements of valid T-SQL the model has no object for. Database
     // and statistics statements are passed over; objects of a schema (sequences, synonyms,
     // partition functions, ...) are kept as unsupported objects with their name. False, with
@@ -155,6 +175,9 @@ public:
     // XML SCHEMA COLLECTION, SCHEMA, ... are passed over. False, with nothing consumed, for a
     // word that is none of them.
     bool ParseUnmodelledAlter();
+    // After DROP: DROP DATABASE, DROP LOGIN, DROP SEQUENCE, ... are passed over. False, with
+    // nothing consumed, for a keyword that is none of them.
+    bool ParseUnmodelledDrop(QStringView keyword);
     // The SET options in force (SET QUOTED_IDENTIFIER).
     const TSQLSetOptions &SetOptions() const { return m_setOptions; }
     bool SkipSystemObjects() const { return m_skipSystemObjects; }
@@ -279,6 +302,9 @@ public:
     void ParseFullTextDatabase();
     void ParseDropRole();
     void ParseAddRoleMember();
+    // sp_rename (renames.cpp): the object, column, index or constraint gets its new name in the
+    // model; a name the script has not defined is reported as a warning.
+    void ParseRename();
     // Reads string literals joined by "+" as SQL one level deeper; a CREATE at the start of the
     // first is read as if it stood in the script. False when no string literal follows.
     bool ParseEmbeddedStatement();
@@ -311,6 +337,10 @@ private:
     void afterLastStatement();
     void skipStrayCommentPieces();
     void skipSqlcmdLine();
+    // alter_table.cpp: CHECK | NOCHECK CONSTRAINT after its keyword.
+    void readCheckSwitch(const TQFSQLObjectName &table, bool nocheck);
+    // A string literal or delimited name whole, or one token.
+    void skipLiteralOrName();
     // system_procedures.cpp
     bool continuesWithPlus();
     void parseSet();
@@ -325,6 +355,7 @@ private:
     void parseWrappedExecDrop(TScriptOperation **operation);
     void parseWrappedAlterDrop();
     void parseWrappedDisableTrigger();
+    void dropIndex(const TQFSQLObjectName &table, const QString &index);
     TScriptOperation *addDropOperation(TScriptObjectType kind, const TQFSQLObjectName &name);
 
     TDBStructure *m_structure = nullptr;
@@ -335,6 +366,8 @@ private:
     bool m_skipSystemObjects = false;
     int m_lastUnicodeLine = -1;
     int m_unicodeNoticeCount = 0;
+    // BEGIN ... END blocks whose statements are being read: their END ends a statement.
+    int m_blockDepth = 0;
     QStringList m_excludedNames;
     std::vector<std::unique_ptr<TQFDeferredScriptObjectInfo>> m_deferred;
     // The indexes and keys of a script share their equal option lists.

@@ -127,7 +127,14 @@ void TDBSQLParser::ParseScript(bool skipSystemObjects, const LineProgress &lineP
             continue;
         }
         m_structure->OperationOpen = false;
+        const size_t messagesBefore = m_messages.size();
         parseStatementGuarded();
+        // A statement whose reader reported a fault may have left part of itself unread: that
+        // part is passed over up to the next statement, without a second message.
+        const bool faulty = std::any_of(m_messages.begin() + qsizetype(messagesBefore), m_messages.end(),
+                                        [](const TQFParseMessage &message) { return message.IsError; });
+        if (faulty && !NextTokenStartsStatement() && PeekTokenView() != u";")
+            SkipStatement();
         if (lineProgress)
             lineProgress(LinesRead());
         finishStatement(textLine);
@@ -180,27 +187,58 @@ void TDBSQLParser::recoverFromFailure(const QString &reason)
 
 void TDBSQLParser::ParseStatement()
 {
+    const size_t messagesBefore = m_messages.size();
     skipStrayCommentPieces();
-    // Each test below is made before its branch reads on, so the view stays valid for them all.
-    const QStringView first = GetTokenView();
-    if (IsKeyword(first, u"IF"))
-        ParseIf();
-    else if (IsKeyword(first, u"SET"))
+    if (m_messages.size() > messagesBefore) {
+        // A broken comment mark: the rest of the statement is passed over, already reported.
+        SkipStatement();
+        return;
+    }
+    // The first statement of a batch may call a procedure without EXEC («sp_addtype ...»).
+    {
+        const QStringView peeked = PeekTokenView();
+        if (peeked.size() > 3 && (peeked.startsWith(u"sp_", Qt::CaseInsensitive) ||
+                                  peeked.startsWith(u"xp_", Qt::CaseInsensitive))) {
+            ParseExec(false);
+            return;
+        }
+    }
+    // A copy: the tests below look ahead.
+    const QString first = GetTokenView().toString();
+    if (IsKeyword(first, u"IF")) {
+        if (IfTestsSchemaObject())
+            ParseIf();
+        else
+            ParseConditionalStatement();
+    } else if (IsKeyword(first, u"SET")) {
         parseSet();
-    else if (IsKeyword(first, u"CREATE"))
+    } else if (IsKeyword(first, u"CREATE")) {
         ParseCreate(false);
-    else if (IsKeyword(first, u"ALTER"))
+    } else if (IsKeyword(first, u"ALTER")) {
         ParseAlter();
-    else if (IsKeyword(first, u"EXEC") || IsKeyword(first, u"EXECUTE"))
+    } else if (IsKeyword(first, u"EXEC") || IsKeyword(first, u"EXECUTE")) {
         ParseExec(false);
-    else if (IsKeyword(first, u"DROP"))
+    } else if (IsKeyword(first, u"DROP")) {
         ParseDrop(true);
-    else if (IsKeyword(first, u"GO") || first == u";")
+    } else if (IsKeyword(first, u"GO") || first == u";") {
         return; // «SET QUOTED_IDENTIFIER ON;» ends there: what follows in the batch is read
-    else if (first == u":")
+    } else if (first == u":") {
         skipSqlcmdLine();
-    else
-        SkipToGo(); // USE, PRINT, GRANT, INSERT, DECLARE, ...: nothing for the model
+    } else if (IsKeyword(first, u"BEGIN") && !NextTokenIs(u"TRAN") && !NextTokenIs(u"TRANSACTION") &&
+               !NextTokenIs(u"TRY") && !NextTokenIs(u"CATCH") && !NextTokenIs(u"DISTRIBUTED") &&
+               !NextTokenIs(u"DIALOG") && !NextTokenIs(u"CONVERSATION")) {
+        // A block of its own: its statements are read, its END passed over.
+        return;
+    } else if (IsPassedOverStatement(first)) {
+        // USE, PRINT, GRANT, INSERT, DECLARE, ...: nothing for the model.
+        SkipStatement(first);
+    } else if (NextTokenIs(u":")) {
+        GetTokenView(); // a label
+    } else {
+        // Nothing this reader knows: kept as an unknown statement, so that a comparison shows it.
+        LogParseWarning(QStringLiteral("UNRECOGNISED STATEMENT \"%1\" SKIPPED").arg(first));
+        SkipStatementAsUnknown(first);
+    }
 }
 
 // Pieces of comments the tokenizer did not take as comments («/ * ... * /», «- - ...»).
@@ -263,24 +301,13 @@ void TDBSQLParser::parseSet()
     const QString option = GetTokenView().toString();
     const QStringView value = PeekTokenView();
     const bool on = IsKeyword(value, u"ON");
-    if (!on && !IsKeyword(value, u"OFF"))
-        return;
-    GetTokenView();
-    if (IsKeyword(option, u"QUOTED_IDENTIFIER"))
-        m_setOptions.Set(TSQLSetOptions::QuotedIdentifier, on);
-}
-
-bool TDBSQLParser::NextTokenStartsStatement()
-{
-    static constexpr QStringView kStatementWords[] = {
-        u"CREATE", u"ALTER", u"DROP",  u"EXEC",   u"EXECUTE", u"IF",     u"SET",   u"GRANT",
-        u"DENY",   u"REVOKE", u"INSERT", u"UPDATE", u"DELETE", u"PRINT", u"USE",   u"DECLARE",
-    };
-    const QStringView next = PeekTokenView();
-    for (QStringView word : kStatementWords)
-        if (IsKeyword(next, word))
-            return true;
-    return false;
+    if (on || IsKeyword(value, u"OFF")) {
+        GetTokenView();
+        if (IsKeyword(option, u"QUOTED_IDENTIFIER"))
+            m_setOptions.Set(TSQLSetOptions::QuotedIdentifier, on);
+    }
+    // SET @v = ..., SET TRANSACTION ISOLATION LEVEL ..., SET ANSI_NULLS, QUOTED_IDENTIFIER ON
+    SkipStatement(u"SET");
 }
 
 void TDBSQLParser::SkipToGo()
@@ -386,7 +413,14 @@ void TDBSQLParser::removeOperation(TScriptOperation *operation)
 void TDBSQLParser::afterLastStatement()
 {
     try {
-        m_structure->AttachPendingProperties([this](const QString &text) { LogParseError(text); });
+        m_structure->AttachPendingProperties([this](const QString &text) {
+            // The model holds no filegroups: a property of one is left out, as said.
+            if (text.contains(QStringLiteral("0:N'FILEGROUP'"), Qt::CaseInsensitive) ||
+                text.contains(QStringLiteral("0:'FILEGROUP'"), Qt::CaseInsensitive))
+                LogParseWarning(text);
+            else
+                LogParseError(text);
+        });
     } catch (const EQFException &e) {
         LogParseError(e.message());
     }

@@ -567,6 +567,12 @@ void TDBSQLParser::ParseExecuteSql()
 
 void TDBSQLParser::ParseExecString()
 {
+    if (PeekTokenView().startsWith(u'@')) {
+        // EXEC (@sql): SQL made while the script runs; what it defines cannot be read here.
+        LogParseWarning(QStringLiteral("EXEC (%1): SQL BUILT AT RUN TIME IS NOT READ").arg(PeekTokenView().toString()));
+        SkipStatementAsUnknown(u"EXEC");
+        return;
+    }
     if (atStringLiteral(*this)) {
         ParseEmbeddedStatement();
         // «EXEC ('...' + @name + '...')»: the rest of the argument, to its closing parenthesis.

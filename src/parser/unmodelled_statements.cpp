@@ -48,6 +48,12 @@ constexpr UnsupportedKind kUnsupportedCreates[] = {
     {u"SECURITY", u"POLICY", u"Create Security Policy: "},
 };
 
+// Objects the model does not hold, dropped (their CREATE is kept as an unsupported object).
+constexpr QStringView kPassedOverDrops[] = {
+    u"SEQUENCE", u"SYNONYM", u"AGGREGATE", u"PARTITION", u"APPLICATION", u"SECURITY", u"ASSEMBLY",
+    u"QUEUE", u"SERVICE", u"CONTRACT", u"MESSAGE", u"FULLTEXT", u"SEARCH", u"EXTERNAL",
+};
+
 constexpr QStringView kPassedOverAlters[] = {
     u"DATABASE", u"INDEX", u"XML", u"SCHEMA", u"AUTHORIZATION", u"LOGIN", u"USER", u"ROLE",
     u"FULLTEXT", u"ASSEMBLY", u"QUEUE", u"SERVICE", u"MESSAGE", u"CONTRACT", u"CERTIFICATE",
@@ -59,22 +65,10 @@ constexpr QStringView kPassedOverAlters[] = {
 
 } // namespace
 
-void TDBSQLParser::SkipStatement()
-{
-    for (;;) {
-        const QStringView token = PeekTokenView();
-        if (token.isEmpty() || IsKeyword(token, u"GO"))
-            return;
-        GetTokenView();
-        if (token == u";" && NextTokenStartsStatement())
-            return;
-    }
-}
-
 bool TDBSQLParser::ParseUnmodelledCreate(QStringView keyword)
 {
     if (isOneOf(keyword, kPassedOverCreates)) {
-        SkipStatement();
+        SkipStatement(u"CREATE");
         return true;
     }
     for (const UnsupportedKind &kind : kUnsupportedCreates) {
@@ -87,7 +81,7 @@ bool TDBSQLParser::ParseUnmodelledCreate(QStringView keyword)
         }
         TQFSQLObjectName name;
         ReadObjectName(name);
-        SkipStatement();
+        SkipStatement(u"CREATE");
         if (m_structure) {
             auto unsupported = std::make_unique<TDBUnsupportedObject>(name);
             unsupported->Description = kind.description.toString() + name.DisplayText();
@@ -99,11 +93,19 @@ bool TDBSQLParser::ParseUnmodelledCreate(QStringView keyword)
     return false;
 }
 
+bool TDBSQLParser::ParseUnmodelledDrop(QStringView keyword)
+{
+    if (!isOneOf(keyword, kPassedOverCreates) && !isOneOf(keyword, kPassedOverDrops))
+        return false;
+    SkipStatement(u"DROP");
+    return true;
+}
+
 bool TDBSQLParser::ParseUnmodelledAlter()
 {
     if (!isOneOf(PeekTokenView(), kPassedOverAlters))
         return false;
-    SkipStatement();
+    SkipStatement(u"ALTER");
     return true;
 }
 

@@ -111,16 +111,16 @@ TEST(AlterTable, Messages)
         WarningText(QStringLiteral("\"ALTER t ADD DEFAULT ... FOR ...\" found before \"CREATE TABLE t\", field default will be ignored!")),
         WarningText(QStringLiteral("\"ALTER t ADD DEFAULT ... FOR nosuch\"  - cannot find field in table, default will be ignored!")),
         ErrorText(QStringLiteral("ALTER TABLE ... ADD DEFAULT ... \"FOR\" expected, \"a\" found instead")),
-        ErrorText(QStringLiteral("ALTER TABLE ... ADD \"CONSTRAINT\", \"PRIMARY\" or \"UNIQUE\" expected, \"d\" found instead")),
-        ErrorText(QStringLiteral("ALTER TABLE DROP \"CONSTRAINT\" EXPECTED, \"COLUMN\" FOUND INSTEAD")),
         ErrorText(QStringLiteral("ALTER TABLE ... ADD CHECK/NOCHECK \"CONSTRAINT\" EXPECTED, BUT \"FK_x\" FOUND INSTEAD.")),
         ErrorText(QStringLiteral("ALTER TABLE ... WITH \"CHECK\"/\"NOCHECK\" EXPECTED,  \"MAYBE\" FOUND INSTEAD")),
-        ErrorText(QStringLiteral("ALTER TABLE ... \"ADD\"/\"DROP\"/\"CHECK\"/\"NOCHECK\" EXPECTED, \"ENABLE\" FOUND INSTEAD")),
         ErrorText(QStringLiteral("\"GO\" OR \",\" EXPECTED IN ALTER TABLE STATEMENT, BUT \"NONSENSE\" FOUND INSTEAD.")),
     };
     EXPECT_EQ(s.bare, expected) << s.messages.join(u'\n').toStdString();
     EXPECT_TRUE(s.constraint("t", "UQ"));
     EXPECT_FALSE(s.constraint("t", "PK"));
+    // Columns added and dropped, and triggers switched, are no faults.
+    EXPECT_TRUE(s.table("t")->FieldByName(QStringLiteral("d")));
+    EXPECT_FALSE(s.table("t")->FieldByName(QStringLiteral("c")));
 }
 
 // A default for a column the table does not have is left out; the script reads on.

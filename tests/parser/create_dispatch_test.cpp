@@ -113,7 +113,8 @@ TEST(CreateDispatch, CommentsInsideExecutedStringsEndWithTheString)
 TEST(CreateDispatch, StatementsWithADefiniteEndShareTheirBatch)
 {
     // Scripts written by hand put several tables and their indexes in one batch.
-    // Routines and views run to GO, and so does a statement the reader skips (INSERT).
+    // Routines and views run to GO; a statement the reader skips (INSERT) ends where the next
+    // statement begins.
     StatementScript parsed(crlf({"CREATE TABLE a (x int)", "CREATE TABLE b (y int)", "CREATE INDEX ix ON b (y)",
                                  "CREATE TABLE c (z int);", "CREATE TABLE d (w int)", "INSERT INTO a VALUES (1)",
                                  "CREATE TABLE after_insert (v int)", "GO", "CREATE VIEW v AS SELECT 1 AS one",
@@ -121,8 +122,8 @@ TEST(CreateDispatch, StatementsWithADefiniteEndShareTheirBatch)
     EXPECT_EQ(parsed.operations(),
               (QStringList{QStringLiteral("Create Table a 1-1"), QStringLiteral("Create Table b 2-2"),
                            QStringLiteral("Create Table c 4-4"), QStringLiteral("Create Table d 5-5"),
-                           QStringLiteral("Create View v 9-10")}));
-    ASSERT_EQ(parsed.structure.Tables.Count(), 4);
+                           QStringLiteral("Create Table after_insert 7-7"), QStringLiteral("Create View v 9-10")}));
+    ASSERT_EQ(parsed.structure.Tables.Count(), 5);
     EXPECT_EQ(parsed.structure.Tables.At(1)->ConstraintCount(), 1);
     EXPECT_EQ(parsed.structure.OperationAt(0)->SQLText.Get(), QStringLiteral("CREATE TABLE a (x int)"));
 }

@@ -216,8 +216,10 @@ TEST(SystemProcedures, ExecuteSqlAndExecOfAStringReadTheStatementInside)
 
 TEST(SystemProcedures, ExecOfSomethingElse)
 {
+    // SQL built in a variable cannot be read: said as a warning, and kept as an unknown statement.
     const Script s("EXEC (DECRYPT (x))\nGO\nEXEC (@sql)\nGO\n");
-    EXPECT_EQ(lines(s.bare), lines({"Parse Error: \"EXEC(\"DECRYPT\" EXPECTED BUT \"@sql\" FOUND INSTEAD\""}));
+    EXPECT_EQ(lines(s.bare), lines({"Parse Warning: \"EXEC (@sql): SQL BUILT AT RUN TIME IS NOT READ\""}));
+    EXPECT_EQ(s.structure.UnknownCount(), 1);
 }
 
 TEST(SystemProcedures, FullTextDatabaseState)

@@ -1,0 +1,264 @@
+// EXEC sp_rename: tables, views, routines, columns, indexes, keys and constraints get their new
+// name in the model, and whatever names them inside the model follows.
+#include "parser/sql_parser.h"
+#include "parser/keyword_match.h"
+
+#include "model/database_structure.h"
+#include "model/defaults.h"
+#include "model/rules.h"
+#include "model/sql_table.h"
+#include "model/triggers.h"
+#include "parser/parameter_lists.h"
+
+namespace kestrum {
+namespace {
+
+// The parts of a name written in a string: «dbo.t.c», «[dbo].[t].[c]», «"t"."c"». Brackets and
+// double quotes are removed; a dot inside them belongs to the part.
+QStringList nameParts(const QString &text)
+{
+    QStringList parts;
+    QString part;
+    QChar closing;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (!closing.isNull()) {
+            if (c == closing) {
+                // A doubled closing delimiter stands for one.
+                if (i + 1 < text.size() && text[i + 1] == closing) {
+                    part += c;
+                    ++i;
+                } else {
+                    closing = QChar();
+                }
+            } else {
+                part += c;
+            }
+        } else if (c == u'[') {
+            closing = u']';
+        } else if (c == u'"') {
+            closing = u'"';
+        } else if (c == u'.') {
+            parts << part;
+            part.clear();
+        } else {
+            part += c;
+        }
+    }
+    parts << part.trimmed();
+    return parts;
+}
+
+// The name of the table or object that the parts before the last name (owner and name).
+TQFSQLObjectName objectName(const QStringList &parts, int lastIndex)
+{
+    TQFSQLObjectName name;
+    if (lastIndex < 0)
+        return name;
+    name.Name = parts[lastIndex].trimmed();
+    if (lastIndex >= 1)
+        name.Owner = parts[lastIndex - 1].trimmed();
+    return name;
+}
+
+bool sameTable(const TQFSQLObjectName &reference, const TQFSQLTable &table)
+{
+    if (!SameText(reference.Name, table.BareName()))
+        return false;
+    return reference.Owner.isEmpty() || !table.ObjectName || table.ObjectName->Owner.isEmpty() ||
+           SameText(reference.Owner, table.ObjectName->Owner);
+}
+
+void renameColumnReferences(TDBStructure &structure, TQFSQLTable &table, const QString &oldName, const QString &newName)
+{
+    const auto renameIn = [&](auto &columns) {
+        for (const auto &column : columns)
+            if (SameText(column->ColumnName, oldName))
+                column->ColumnName = newName;
+    };
+    // Keys, indexes and foreign keys of the table.
+    for (const auto &constraint : table.Constraints()) {
+        renameIn(constraint->Columns);
+        renameIn(constraint->IncludedColumns());
+        if (SameText(constraint->ColumnName, oldName))
+            constraint->ColumnName = newName;
+    }
+    for (const auto &index : table.Indexes())
+        renameIn(index->Columns);
+    // Foreign keys of every table that point at this table's column.
+    for (const auto &other : structure.Tables) {
+        for (const auto &constraint : other->Constraints()) {
+            if (constraint->Kind != TConstraintKind::ckForeignKey || !constraint->ReferencedTable ||
+                !sameTable(*constraint->ReferencedTable, table))
+                continue;
+            for (QString &column : constraint->ReferencedColumns)
+                if (SameText(column, oldName))
+                    column = newName;
+        }
+    }
+    // Defaults and rules bound to the column.
+    for (const auto &value : structure.Defaults)
+        for (const auto &ref : value->ColumnBindings)
+            if (SameText(ref->ColumnName, oldName) && SameText(ref->TableName, table.BareName()))
+                ref->ColumnName = newName;
+    for (const auto &rule : structure.Rules)
+        for (const auto &binding : rule->Bindings)
+            if (binding->Kind() == TRuleBindingKind::Column && SameText(binding->ColumnName(), oldName) &&
+                sameTable(binding->TableName(), table))
+                binding->SetColumnName(newName);
+}
+
+// What keeps the old name of a renamed table: foreign keys pointing at it, triggers on it,
+// bindings to its columns.
+void renameTableReferences(TDBStructure &structure, const TQFSQLTable &table, const QString &oldName,
+                           const QString &newName)
+{
+    const TQFSQLObjectName *tableName = table.ObjectName.get();
+    const auto refersToOld = [&](const TQFSQLObjectName &reference) {
+        return SameText(reference.Name, oldName) &&
+               (reference.Owner.isEmpty() || !tableName || tableName->Owner.isEmpty() ||
+                SameText(reference.Owner, tableName->Owner));
+    };
+    for (const auto &other : structure.Tables)
+        for (const auto &constraint : other->Constraints())
+            if (constraint->Kind == TConstraintKind::ckForeignKey && constraint->ReferencedTable &&
+                refersToOld(*constraint->ReferencedTable))
+                constraint->ReferencedTable->Name = newName;
+    for (const auto &trigger : structure.Triggers)
+        if (trigger->TableName && refersToOld(*trigger->TableName))
+            trigger->TableName->Name = newName;
+    for (const auto &value : structure.Defaults)
+        for (const auto &ref : value->ColumnBindings)
+            if (SameText(ref->TableName, oldName))
+                ref->TableName = newName;
+    for (const auto &rule : structure.Rules)
+        for (const auto &binding : rule->Bindings)
+            if (binding->Kind() == TRuleBindingKind::Column && refersToOld(binding->TableName())) {
+                TQFSQLObjectName renamed = binding->TableName();
+                renamed.Name = newName;
+                binding->SetTableName(renamed);
+            }
+}
+
+// A key, index or constraint of some table named name (owner.name written for the object
+// form); the default constraints live on their columns.
+bool renameConstraint(TDBStructure &structure, const TQFSQLObjectName &table, const QString &name,
+                      const QString &newName, bool indexesOnly)
+{
+    for (const auto &owner : structure.Tables) {
+        if (!table.Name.isEmpty() && !sameTable(table, *owner))
+            continue;
+        for (const auto &constraint : owner->Constraints()) {
+            if (!SameText(constraint->Name, name) || (indexesOnly && !constraint->IsIndex() &&
+                                                      constraint->Kind != TConstraintKind::ckPrimaryKey &&
+                                                      constraint->Kind != TConstraintKind::ckUnique))
+                continue;
+            constraint->Name = newName;
+            constraint->IsUnnamed = false;
+            return true;
+        }
+        if (indexesOnly)
+            continue;
+        for (const auto &field : owner->Fields()) {
+            if (!field->DefaultName().isEmpty() && SameText(field->DefaultName(), name)) {
+                field->SetDefaultName(newName);
+                field->IsDefaultSystemNamed = false;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// The object of that name among the structure's tables, views, routines, triggers, defaults,
+// rules and types.
+TQFSQLBaseObject *findObject(const TDBStructure &structure, const TQFSQLObjectName &name)
+{
+    if (TQFSQLBaseObject *found = structure.Tables.ByNameOrBareName(name))
+        return found;
+    if (TQFSQLBaseObject *found = structure.Views.ByNameOrBareName(name))
+        return found;
+    if (TQFSQLBaseObject *found = structure.StoredProcs.ByNameOrBareName(name))
+        return found;
+    if (TQFSQLBaseObject *found = structure.Functions.ByNameOrBareName(name))
+        return found;
+    if (TQFSQLBaseObject *found = structure.Triggers.ByNameOrBareName(name))
+        return found;
+    if (TQFSQLBaseObject *found = structure.Defaults.ByNameOrBareName(name))
+        return found;
+    if (TQFSQLBaseObject *found = structure.Rules.ByNameOrBareName(name))
+        return found;
+    return structure.UDDTs.ByNameOrBareName(name);
+}
+
+} // namespace
+
+void TDBSQLParser::ParseRename()
+{
+    TQFSQLParams params;
+    ReadParameterList(params);
+    SkipStatement(u"EXEC");
+    if (params.Count() < 2) {
+        LogParseWarning(QStringLiteral("EXEC SP_RENAME: \"@objname\" AND \"@newname\" EXPECTED, THE RENAME IS IGNORED"));
+        return;
+    }
+    const QString oldText = params.NamedOrPositional(QStringLiteral("@objname"), 0);
+    const QString newText = params.NamedOrPositional(QStringLiteral("@newname"), 1);
+    const QString type = params.Count() >= 3 ? params.NamedOrPositional(QStringLiteral("@objtype"), 2).trimmed() : QString();
+    if (!m_structure)
+        return;
+
+    const QStringList parts = nameParts(oldText);
+    const QStringList newParts = nameParts(newText);
+    const QString newName = newParts.last();
+    const QString oldName = parts.last();
+    const int last = int(parts.size()) - 1;
+    const auto unknown = [&](const QString &what) {
+        LogParseWarning(QStringLiteral("EXEC SP_RENAME '%1', '%2': NO %3 OF THAT NAME, THE RENAME IS IGNORED")
+                            .arg(oldText, newText, what));
+    };
+
+    if (IsKeyword(type, u"COLUMN")) {
+        const TQFSQLObjectName tableName = objectName(parts, last - 1);
+        TQFSQLTable *table = tableName.Name.isEmpty() ? nullptr : m_structure->TableByBareName(tableName);
+        TQFSQLField *field = table ? table->FieldByName(oldName) : nullptr;
+        if (!field) {
+            unknown(QStringLiteral("COLUMN"));
+            return;
+        }
+        const QString previous = field->Name;
+        table->RenameField(*field, newName);
+        renameColumnReferences(*m_structure, *table, previous, newName);
+        return;
+    }
+    if (IsKeyword(type, u"INDEX") || IsKeyword(type, u"STATISTICS")) {
+        if (IsKeyword(type, u"STATISTICS"))
+            return; // statistics are not part of the model
+        if (!renameConstraint(*m_structure, objectName(parts, last - 1), oldName, newName, true))
+            unknown(QStringLiteral("INDEX"));
+        return;
+    }
+    if (IsKeyword(type, u"DATABASE"))
+        return;
+    if (!type.isEmpty() && !IsKeyword(type, u"OBJECT") && !IsKeyword(type, u"USERDATATYPE")) {
+        LogParseWarning(QStringLiteral("EXEC SP_RENAME ... \"COLUMN\"/\"INDEX\"/\"OBJECT\"/\"USERDATATYPE\" EXPECTED, \"%1\" FOUND, "
+                                       "THE RENAME IS IGNORED")
+                            .arg(type));
+        return;
+    }
+
+    // An object: a table, view, routine, ... or a constraint (a schema object of its own).
+    const TQFSQLObjectName name = objectName(parts, last);
+    if (TQFSQLBaseObject *object = findObject(*m_structure, name)) {
+        const QString previous = object->BareName();
+        m_structure->RenameObject(*object, newName);
+        if (auto *table = dynamic_cast<TQFSQLTable *>(object))
+            renameTableReferences(*m_structure, *table, previous, newName);
+        return;
+    }
+    if (renameConstraint(*m_structure, TQFSQLObjectName(), oldName, newName, false))
+        return;
+    unknown(QStringLiteral("OBJECT"));
+}
+
+} // namespace kestrum

@@ -1,0 +1,190 @@
+// ALTER TABLE's column forms and sp_rename change the table in the model as the server would:
+// each case is a script after a common CREATE TABLE and the table it leaves (columns in
+// order with their positions, constraints and indexes by name), and the messages it logs.
+#include "statement_support.h"
+
+#include "model/defaults.h"
+#include "model/sql_field.h"
+#include "model/sql_table.h"
+
+#include <gtest/gtest.h>
+
+using namespace kestrum;
+using namespace kestrum::test;
+
+namespace {
+
+const char kTable[] = "CREATE TABLE dbo.t (\n"
+                      "  id int NOT NULL,\n"
+                      "  name varchar(20) COLLATE Latin1_General_CI_AS NULL CONSTRAINT DF_t_name DEFAULT ('x'),\n"
+                      "  code char(2) NOT NULL,\n"
+                      "  CONSTRAINT PK_t PRIMARY KEY (id))\n"
+                      "CREATE INDEX IX_t_code ON dbo.t (code) INCLUDE (name)\n"
+                      "CREATE TABLE dbo.u (tid int NULL, CONSTRAINT FK_u_t FOREIGN KEY (tid) REFERENCES dbo.t (id))\n"
+                      "GO\n";
+
+// "name:position" for every column, in order.
+QString columnsOf(const TQFSQLTable &table)
+{
+    QStringList columns;
+    for (const auto &field : table.Fields())
+        columns << field->Name + u':' + QString::number(field->Position);
+    return columns.join(u' ');
+}
+
+// "name(col,col)" for every constraint and index, in order.
+QString constraintsOf(const TQFSQLTable &table)
+{
+    QStringList list;
+    for (const auto &constraint : table.Constraints()) {
+        QStringList columns;
+        for (const auto &column : constraint->Columns)
+            columns << column->ColumnName;
+        for (const auto &column : constraint->IncludedColumns())
+            columns << u'+' + column->ColumnName;
+        list << constraint->Name + u'(' + columns.join(u',') + u')';
+    }
+    return list.join(u' ');
+}
+
+struct AlterCase
+{
+    const char *statements;
+    const char *table; // the table looked at afterwards
+    const char *columns;
+    const char *constraints;
+    const char *message; // the one message logged, or empty
+};
+
+void check(const AlterCase &c)
+{
+    SCOPED_TRACE(c.statements);
+    StatementScript parsed{QByteArray(kTable) + c.statements + "\nGO\nCREATE TABLE dbo.after_it (x int)\n"};
+    // The rest of the script is read.
+    EXPECT_NE(parsed.structure.TableByBareName(u"after_it"), nullptr);
+    const TQFSQLTable *table = parsed.structure.TableByBareName(QString::fromLatin1(c.table));
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(columnsOf(*table), QString::fromLatin1(c.columns));
+    EXPECT_EQ(constraintsOf(*table), QString::fromLatin1(c.constraints));
+    QStringList expected;
+    if (*c.message)
+        expected << QString::fromLatin1(c.message);
+    EXPECT_EQ(parsed.messageTexts(), expected);
+}
+
+} // namespace
+
+TEST(AlterColumns, ColumnFormsChangeTheTable)
+{
+    const AlterCase cases[] = {
+        {"ALTER TABLE dbo.t ADD extra int NULL", "t", "id:1 name:2 code:3 extra:4", "PK_t(id) IX_t_code(code,+name)", ""},
+        {"ALTER TABLE dbo.t ADD a int NOT NULL CONSTRAINT DF_t_a DEFAULT (0) WITH VALUES, "
+         "b AS (id * 2) PERSISTED, c uniqueidentifier ROWGUIDCOL NULL, CONSTRAINT UQ_t_a UNIQUE (a), "
+         "d int IDENTITY(1,1) NOT NULL, e nvarchar(10) COLLATE Latin1_General_BIN NULL",
+         "t", "id:1 name:2 code:3 a:4 b:5 c:6 d:7 e:8", "PK_t(id) IX_t_code(code,+name) UQ_t_a(a)", ""},
+        {"ALTER TABLE dbo.t ADD flag bit NOT NULL DEFAULT 0 CONSTRAINT CK_t_flag CHECK (flag IN (0, 1))", "t",
+         "id:1 name:2 code:3 flag:4", "PK_t(id) IX_t_code(code,+name) CK_t_flag(flag)", ""},
+        {"ALTER TABLE dbo.t DROP COLUMN name", "t", "id:1 name:2 code:3", "PK_t(id) IX_t_code(code,+name)",
+         "Parse Error: \"ALTER TABLE dbo.t DROP COLUMN name: THE COLUMN IS STILL USED BY IX_t_code, THE COLUMN IS KEPT\" (line: 9)"},
+        {"DROP INDEX IX_t_code ON dbo.t\nALTER TABLE dbo.t DROP COLUMN name, code", "t", "id:1", "PK_t(id)", ""},
+        {"ALTER TABLE dbo.t DROP CONSTRAINT IX_t_code; ALTER TABLE dbo.t DROP COLUMN IF EXISTS name, missing", "t",
+         "id:1 code:2", "PK_t(id)", ""},
+        {"ALTER TABLE dbo.t DROP COLUMN missing", "t", "id:1 name:2 code:3", "PK_t(id) IX_t_code(code,+name)",
+         "Parse Warning: \"ALTER TABLE dbo.t DROP COLUMN missing: THE TABLE HAS NO SUCH COLUMN\" (line: 9)"},
+        {"ALTER TABLE dbo.u DROP CONSTRAINT FK_u_t, COLUMN tid", "u", "", "", ""},
+        {"ALTER TABLE dbo.t DROP CONSTRAINT PK_t, IX_t_code", "t", "id:1 name:2 code:3", "", ""},
+        {"ALTER TABLE dbo.t DROP INDEX IX_t_code", "t", "id:1 name:2 code:3", "PK_t(id)", ""},
+        {"ALTER TABLE dbo.t DROP CONSTRAINT IF EXISTS CK_none", "t", "id:1 name:2 code:3", "PK_t(id) IX_t_code(code,+name)", ""},
+        {"ALTER TABLE dbo.t DROP CONSTRAINT CK_none", "t", "id:1 name:2 code:3", "PK_t(id) IX_t_code(code,+name)",
+         "Parse Warning: \"ALTER TABLE dbo.t DROP CONSTRAINT CK_none: THE TABLE HAS NO SUCH CONSTRAINT\" (line: 10)"},
+        {"ALTER TABLE dbo.t ALTER COLUMN code varchar(10) NULL", "t", "id:1 name:2 code:3", "PK_t(id) IX_t_code(code,+name)", ""},
+        {"ALTER TABLE dbo.t ALTER COLUMN missing int", "t", "id:1 name:2 code:3", "PK_t(id) IX_t_code(code,+name)",
+         "Parse Warning: \"ALTER TABLE dbo.t ALTER COLUMN missing: THE TABLE HAS NO SUCH COLUMN\" (line: 9)"},
+        {"ALTER TABLE dbo.nowhere ADD x int", "t", "id:1 name:2 code:3", "PK_t(id) IX_t_code(code,+name)",
+         "Parse Error: \"ALTER TABLE dbo.nowhere APPEARED BEFORE CREATE TABLE\" (line: 10)"},
+        {"ALTER TABLE dbo.nowhere DROP COLUMN x", "t", "id:1 name:2 code:3", "PK_t(id) IX_t_code(code,+name)",
+         "Parse Warning: \"ALTER TABLE dbo.nowhere DROP x: THE SCRIPT HAS NOT CREATED THE TABLE\" (line: 9)"},
+    };
+    for (const AlterCase &c : cases)
+        check(c);
+}
+
+TEST(AlterColumns, AlterColumnTakesTheNewDeclaration)
+{
+    StatementScript parsed{QByteArray(kTable) +
+                           "ALTER TABLE dbo.t ALTER COLUMN name nvarchar(max) COLLATE Latin1_General_BIN NOT NULL\n"
+                           "ALTER TABLE dbo.t ALTER COLUMN code ADD ROWGUIDCOL\n"
+                           "ALTER TABLE dbo.t ALTER COLUMN id DROP NOT FOR REPLICATION\n"};
+    EXPECT_TRUE(parsed.messages.empty()) << parsed.messageTexts().join(u'\n').toStdString();
+    const TQFSQLTable *table = parsed.structure.TableByBareName(u"t");
+    ASSERT_NE(table, nullptr);
+    const TQFSQLField *name = table->FieldByName(QStringLiteral("name"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->TypeCode, TSQLFieldType::ftNVarChar);
+    EXPECT_TRUE(name->IsMax);
+    EXPECT_EQ(name->Collation.Text(), QStringLiteral("Latin1_General_BIN"));
+    EXPECT_EQ(name->Nullability, TNullability::NotNull);
+    EXPECT_EQ(name->Position, 2);
+    // The default stays with the column.
+    EXPECT_EQ(name->DefaultName(), QStringLiteral("DF_t_name"));
+    EXPECT_TRUE(table->FieldByName(QStringLiteral("code"))->IsRowGuidCol);
+}
+
+TEST(AlterColumns, DroppedColumnTakesItsBindings)
+{
+    StatementScript parsed{QByteArray(kTable) +
+                           "CREATE DEFAULT dbo.zero AS 0\nGO\n"
+                           "EXEC sp_bindefault N'dbo.zero', N'dbo.t.code'\nGO\n"
+                           "DROP INDEX IX_t_code ON dbo.t\nALTER TABLE dbo.t DROP COLUMN code\n"};
+    EXPECT_TRUE(parsed.messages.empty()) << parsed.messageTexts().join(u'\n').toStdString();
+    ASSERT_EQ(parsed.structure.Defaults.Count(), 1);
+    EXPECT_EQ(parsed.structure.Defaults.At(0)->ColumnBindings.Count(), 0);
+}
+
+TEST(Renames, SpRenameFormsRenameInTheModel)
+{
+    const AlterCase cases[] = {
+        {"EXEC sp_rename 'dbo.t.code', 'kind', 'COLUMN'", "t", "id:1 name:2 kind:3", "PK_t(id) IX_t_code(kind,+name)", ""},
+        {"EXEC sp_rename N'[dbo].[t].[name]', N'title', N'COLUMN'", "t", "id:1 title:2 code:3", "PK_t(id) IX_t_code(code,+title)", ""},
+        {"EXEC sp_rename @objname = 't.id', @newname = 'key_id', @objtype = 'COLUMN'", "t", "key_id:1 name:2 code:3",
+         "PK_t(key_id) IX_t_code(code,+name)", ""},
+        {"EXEC sp_rename 'dbo.t.IX_t_code', 'IX_t_kind', 'INDEX'", "t", "id:1 name:2 code:3", "PK_t(id) IX_t_kind(code,+name)", ""},
+        {"EXEC sp_rename 'dbo.PK_t', 'PK_t2'", "t", "id:1 name:2 code:3", "PK_t2(id) IX_t_code(code,+name)", ""},
+        {"EXEC sp_rename 'PK_t', 'PK_t2', 'OBJECT'", "t", "id:1 name:2 code:3", "PK_t2(id) IX_t_code(code,+name)", ""},
+        {"EXEC sp_rename 'dbo.t', 't2'", "t2", "id:1 name:2 code:3", "PK_t(id) IX_t_code(code,+name)", ""},
+        {"sp_rename 't', 't2'", "t2", "id:1 name:2 code:3", "PK_t(id) IX_t_code(code,+name)", ""},
+        {"EXEC sp_rename 'dbo.t.missing', 'x', 'COLUMN'", "t", "id:1 name:2 code:3", "PK_t(id) IX_t_code(code,+name)",
+         "Parse Warning: \"EXEC SP_RENAME 'dbo.t.missing', 'x': NO COLUMN OF THAT NAME, THE RENAME IS IGNORED\" (line: 10)"},
+        {"EXEC sp_rename 'dbo.nowhere', 'x'", "t", "id:1 name:2 code:3", "PK_t(id) IX_t_code(code,+name)",
+         "Parse Warning: \"EXEC SP_RENAME 'dbo.nowhere', 'x': NO OBJECT OF THAT NAME, THE RENAME IS IGNORED\" (line: 10)"},
+    };
+    for (const AlterCase &c : cases)
+        check(c);
+}
+
+TEST(Renames, RenamedItemsAreFoundUnderTheirNewNames)
+{
+    StatementScript parsed{QByteArray(kTable) +
+                           "EXEC sp_rename 'dbo.t', 'orders'\nEXEC sp_rename 'dbo.orders.id', 'order_id', 'COLUMN'\n"
+                           "EXEC sp_rename 'dbo.DF_t_name', 'DF_orders_name'\n"
+                           "ALTER TABLE dbo.orders ADD CONSTRAINT CK_orders CHECK (order_id > 0)\nGO\n"};
+    EXPECT_TRUE(parsed.messages.empty()) << parsed.messageTexts().join(u'\n').toStdString();
+    EXPECT_EQ(parsed.structure.TableByBareName(u"t"), nullptr);
+    const TQFSQLTable *table = parsed.structure.TableByBareName(u"orders");
+    ASSERT_NE(table, nullptr);
+    EXPECT_NE(table->FieldByName(QStringLiteral("order_id")), nullptr);
+    EXPECT_EQ(table->FieldByName(QStringLiteral("id")), nullptr);
+    EXPECT_EQ(table->FieldByName(QStringLiteral("name"))->DefaultName(), QStringLiteral("DF_orders_name"));
+    EXPECT_NE(table->ConstraintByName(QStringLiteral("CK_orders")), nullptr);
+    // The operation that made the table is found under the new name, with the later text.
+    const TScriptOperation *created = parsed.structure.FindOperation(*table, TScriptOperationKind::Create, true);
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ(created->ObjectName->Name, QStringLiteral("orders"));
+    EXPECT_TRUE(created->SupplementaryText.Get().contains(QStringLiteral("CK_orders")));
+    // The foreign key of u follows the table and its column.
+    const TQFSQLTable *u = parsed.structure.TableByBareName(u"u");
+    const TDBConstraint *fk = u->ConstraintByName(QStringLiteral("FK_u_t"));
+    ASSERT_NE(fk, nullptr);
+    EXPECT_EQ(fk->ReferencedTable->Name, QStringLiteral("orders"));
+    EXPECT_EQ(fk->ReferencedColumns, QStringList{QStringLiteral("order_id")});
+}
