@@ -3,6 +3,9 @@
 #include "foundation/exceptions.h"
 #include "model/model_text.h"
 
+#include <initializer_list>
+#include <vector>
+
 namespace kestrum {
 
 QString CompareOpToString(TQFCKCompareOp op)
@@ -68,457 +71,825 @@ QString BooleanOpToString(TQFCKBooleanOp op)
 
 namespace {
 
-// Where the reader stands within the condition.
-enum class TScanState : quint8 {
-    StartOfComparison = 0,
-    AfterNot = 1,
-    AfterColumn = 2, // an operator is expected
-    AfterIs = 3,
-    ValueExpected = 4,
-    AfterValue = 5, // AND or OR expected
-    AfterGroup = 6, // AND or OR expected
-    FunctionName = 7,
-    FunctionArguments = 8,
+// --- Tokens ------------------------------------------------------------------------------------
+
+enum class TokenKind : quint8 {
+    Word,     // a keyword or an unquoted name, upper-cased
+    Name,     // a [bracketed] or "quoted" name, as written inside its delimiters
+    String,   // a string literal's value (N'...' and '...' alike)
+    Number,   // as written
+    Variable, // @name or @@name, upper-cased
+    Symbol,   // an operator or punctuation, one spelling per operator
 };
 
-bool IsKeyword(const QString &token, const char *keyword)
+struct Token
 {
-    return SameText(token, QLatin1String(keyword));
+    TokenKind kind;
+    QString text;
+};
+
+using Tokens = std::vector<Token>;
+
+// A condition's text could not be split into tokens (an unterminated string or name).
+struct UnreadableText
+{
+};
+
+// A malformed condition: the message is shown to the user.
+struct MalformedCondition
+{
+    QString message;
+};
+
+bool isWordStart(QChar c)
+{
+    return c.isLetter() || c == u'_' || c == u'#';
 }
 
-// Reads one condition into atoms, character by character.
-class TCheckScanner
+bool isWordPart(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_' || c == u'#' || c == u'@' || c == u'$';
+}
+
+bool isBlank(QChar c)
+{
+    return c.unicode() <= 32;
+}
+
+class Tokenizer
 {
 public:
-    void Scan(const QString &text);
-    // Unwraps single-comparison groups and merges groups into lists of the same operator.
-    void Simplify();
+    explicit Tokenizer(const QString &text) : m_text(text) {}
 
-    TQFCKAtomList Root;
-    bool Error = false;
-    QString ErrorText;
+    Tokens Read();
 
 private:
-    void setError(const QString &text);
-    void handleQuote(QChar c, QChar previous);
-    void openParen(QChar c);
-    void closeParen(QChar c);
-    void processToken();
-    bool operatorComplete(QChar next) const;
+    QChar at(qsizetype i) const { return i < m_text.size() ? m_text[i] : QChar(); }
+    bool skipBlankOrComment();
+    QString readDelimited(QChar close);
+    void readWord(TokenKind kind);
+    void readNumber();
+    bool readSymbol();
 
-    TQFCKAtomList *m_current = &Root;
-    // The lists to return to when the open groups close, innermost last.
-    std::vector<TQFCKAtomList *> m_stack;
-    QString m_token;
-    std::unique_ptr<TQFCKCompareAtom> m_atom = std::make_unique<TQFCKCompareAtom>();
-    TScanState m_state = TScanState::StartOfComparison;
-    // The state a function call returns to when its ")" closes it: a function call stands
-    // either for the column or for the value of a comparison.
-    TScanState m_afterFunction = TScanState::StartOfComparison;
-    int m_depth = 0;
-    bool m_inSingleQuotes = false;
-    bool m_inDoubleQuotes = false;
-    bool m_inBrackets = false;
-    bool m_tokenWasBracketed = false;
-    // The token was written in quotes, so it counts even when it is empty.
-    bool m_tokenQuoted = false;
-    bool m_notPending = false;
+    const QString &m_text;
+    qsizetype m_pos = 0;
+    Tokens m_tokens;
 };
 
-void TCheckScanner::setError(const QString &text)
+bool Tokenizer::skipBlankOrComment()
 {
-    if (!Error) {
-        Error = true;
-        ErrorText = text;
-    }
-}
-
-void TCheckScanner::Scan(const QString &text)
-{
-    QChar previous;
-    for (const QChar c : text) {
-        const bool inFunction = m_state == TScanState::FunctionArguments;
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            // Inside a function call the quotes belong to the call's text: dropping them there
-            // would cut the call apart and let f('a') and g('a') read alike.
-            if (inFunction && !m_inBrackets) {
-                m_token += c;
-                if (c == QLatin1Char('\'') && !m_inDoubleQuotes)
-                    m_inSingleQuotes = !m_inSingleQuotes;
-                else if (c == QLatin1Char('"') && !m_inSingleQuotes)
-                    m_inDoubleQuotes = !m_inDoubleQuotes;
-            } else {
-                handleQuote(c, previous);
-            }
-        } else if (m_inSingleQuotes || m_inDoubleQuotes) {
-            m_token += c;
-        } else if (c == QLatin1Char('(')) {
-            openParen(c);
-        } else if (c == QLatin1Char(')')) {
-            closeParen(c);
-        } else if (c == QLatin1Char('[')) {
-            m_inBrackets = true;
-            m_tokenWasBracketed = true;
-        } else if (c == QLatin1Char(']')) {
-            if (m_inBrackets) {
-                m_inBrackets = false;
-            } else if (previous == QLatin1Char(']')) {
-                // "]]" inside a bracketed name stands for one "]".
-                m_token += c;
-                m_inBrackets = true;
-            }
-        } else if (inFunction) {
-            m_token += c;
-        } else if (c == QLatin1Char(' ')) {
-            if (m_inBrackets)
-                m_token += c;
-            else if (previous != QLatin1Char(' '))
-                processToken();
-        } else {
-            const bool isOperatorChar =
-                c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char('=');
-            if ((m_state == TScanState::StartOfComparison || m_state == TScanState::AfterNot) && !m_inBrackets
-                && isOperatorChar) {
-                processToken(); // the column ends where its operator starts
-            } else if (m_state == TScanState::AfterColumn && operatorComplete(c)) {
-                processToken();
-            }
-            m_token += c;
-        }
-        previous = c;
-    }
-    if (!Error) {
-        processToken();
-        if (m_notPending)
-            setError(QStringLiteral("NOT is not followed by a parenthesised condition"));
-    }
-}
-
-bool TCheckScanner::operatorComplete(QChar next) const
-{
-    if (m_token == QLatin1String("=") || m_token == QLatin1String("<=") || m_token == QLatin1String(">=")
-        || m_token == QLatin1String("<>"))
+    const QChar c = at(m_pos);
+    if (isBlank(c) && m_pos < m_text.size()) {
+        ++m_pos;
         return true;
-    if (m_token == QLatin1String("<"))
-        return next != QLatin1Char('>') && next != QLatin1Char('=');
-    if (m_token == QLatin1String(">"))
-        return next != QLatin1Char('=');
+    }
+    if (c == u'-' && at(m_pos + 1) == u'-') {
+        while (m_pos < m_text.size() && m_text[m_pos] != u'\n')
+            ++m_pos;
+        return true;
+    }
+    if (c == u'/' && at(m_pos + 1) == u'*') {
+        const qsizetype end = m_text.indexOf(QLatin1String("*/"), m_pos + 2);
+        if (end < 0)
+            throw UnreadableText{};
+        m_pos = end + 2;
+        return true;
+    }
     return false;
 }
 
-void TCheckScanner::handleQuote(QChar c, QChar previous)
+// The text up to the closing delimiter, a doubled delimiter standing for one; m_pos is on the
+// opening delimiter.
+QString Tokenizer::readDelimited(QChar close)
 {
-    const bool single = c == QLatin1Char('\'');
-    if ((single && m_inDoubleQuotes) || (!single && m_inSingleQuotes) || m_inBrackets) {
-        m_token += c;
-        return;
-    }
-    bool &inQuotes = single ? m_inSingleQuotes : m_inDoubleQuotes;
-    inQuotes = !inQuotes;
-    if (!inQuotes)
-        return;
-    if (previous == c) {
-        m_token += c; // the second quote of a doubled quote inside the string
-    } else if (single && m_state == TScanState::ValueExpected && !m_tokenWasBracketed
-               && SameText(m_token, QLatin1String("N"))) {
-        // N'...' is the same value as '...': the server scripts its literals with the prefix.
-        m_token.clear();
-    } else {
-        processToken(); // a quoted value is a token of its own
-    }
-    // An empty string ('') is still a value.
-    m_tokenQuoted = true;
-}
-
-void TCheckScanner::openParen(QChar c)
-{
-    if (m_state == TScanState::FunctionArguments) {
-        m_token += c;
-        ++m_depth;
-        return;
-    }
-    if (!m_token.isEmpty() && !IsKeyword(m_token, "AND") && !IsKeyword(m_token, "OR")
-        && !IsKeyword(m_token, "NOT")) {
-        if (m_state == TScanState::StartOfComparison) {
-            m_afterFunction = TScanState::StartOfComparison;
-            m_state = TScanState::FunctionName;
-        } else if (m_state == TScanState::ValueExpected) {
-            // A function call as the value: «[d] >= getdate()».
-            m_afterFunction = TScanState::ValueExpected;
-            m_state = TScanState::FunctionName;
-        }
-    }
-    if (m_state == TScanState::FunctionName) {
-        m_token += c;
-        m_state = TScanState::FunctionArguments;
-        return;
-    }
-    // The token before the group is recorded first, so that an operator written against the
-    // parenthesis («a = 1 AND(b = 2)») stays ahead of the group.
-    processToken();
-    auto group = std::make_unique<TQFCKParenAtom>();
-    group->IsNegated = m_notPending;
-    TQFCKAtomList *inner = &group->Atoms;
-    m_current->push_back(std::move(group));
-    m_stack.push_back(m_current);
-    m_current = inner;
-    m_notPending = false;
-    m_tokenWasBracketed = false;
-}
-
-void TCheckScanner::closeParen(QChar c)
-{
-    if (m_state == TScanState::FunctionArguments) {
-        m_token += c;
-        if (m_depth > 0) {
-            --m_depth;
+    QString value;
+    for (qsizetype i = m_pos + 1; i < m_text.size(); ++i) {
+        if (m_text[i] != close) {
+            value += m_text[i];
+        } else if (at(i + 1) == close) {
+            value += close;
+            ++i;
         } else {
-            m_state = m_afterFunction; // the whole call is now one token
+            m_pos = i + 1;
+            return value;
         }
-        return;
     }
-    processToken();
-    m_state = TScanState::AfterGroup;
-    if (m_stack.empty()) {
-        setError(QStringLiteral("Unmatched parenthesis"));
-        return;
-    }
-    m_current = m_stack.back();
-    m_stack.pop_back();
-    m_notPending = false;
-    m_tokenWasBracketed = false;
+    throw UnreadableText{};
 }
 
-void TCheckScanner::processToken()
+void Tokenizer::readWord(TokenKind kind)
 {
-    if (m_token.isEmpty() && !m_tokenQuoted)
+    const qsizetype start = m_pos;
+    m_pos += kind == TokenKind::Variable ? 1 : 0;
+    while (m_pos < m_text.size() && isWordPart(m_text[m_pos]))
+        ++m_pos;
+    m_tokens.push_back({kind, m_text.mid(start, m_pos - start).toUpper()});
+}
+
+void Tokenizer::readNumber()
+{
+    const qsizetype start = m_pos;
+    if (at(m_pos) == u'0' && (at(m_pos + 1) == u'x' || at(m_pos + 1) == u'X')) {
+        m_pos += 2;
+        while (at(m_pos).isLetterOrNumber())
+            ++m_pos;
+        m_tokens.push_back({TokenKind::Number, m_text.mid(start, m_pos - start).toUpper()});
         return;
-    if (m_notPending) {
-        // NOT is only understood before a parenthesised group. Dropping it would make
-        // «NOT a = 1» read as «a = 1», so the condition cannot be compared.
-        m_notPending = false;
-        setError(QStringLiteral("NOT is not followed by a parenthesised condition"));
     }
-    if (m_state == TScanState::AfterIs && !IsKeyword(m_token, "NOT"))
-        m_state = TScanState::ValueExpected;
-    switch (m_state) {
-    case TScanState::StartOfComparison:
-    case TScanState::AfterNot:
-        m_atom->Column = m_token;
-        if (m_state == TScanState::StartOfComparison && IsKeyword(m_token, "NOT") && !m_tokenWasBracketed) {
-            m_state = TScanState::AfterNot;
-            m_notPending = true;
-        } else {
-            m_state = TScanState::AfterColumn;
+    while (at(m_pos).isDigit() || at(m_pos) == u'.')
+        ++m_pos;
+    if ((at(m_pos) == u'e' || at(m_pos) == u'E')
+        && (at(m_pos + 1).isDigit() || ((at(m_pos + 1) == u'+' || at(m_pos + 1) == u'-') && at(m_pos + 2).isDigit()))) {
+        m_pos += 2;
+        while (at(m_pos).isDigit())
+            ++m_pos;
+    }
+    m_tokens.push_back({TokenKind::Number, m_text.mid(start, m_pos - start).toUpper()});
+}
+
+bool Tokenizer::readSymbol()
+{
+    static const char *const twoCharacter[][2] = {
+        {"<=", "<="}, {">=", ">="}, {"<>", "<>"}, {"!=", "<>"}, {"!<", ">="}, {"!>", "<="},
+    };
+    const QString pair = m_text.mid(m_pos, 2);
+    for (const auto &entry : twoCharacter) {
+        if (pair == QLatin1String(entry[0])) {
+            m_tokens.push_back({TokenKind::Symbol, QString::fromLatin1(entry[1])});
+            m_pos += 2;
+            return true;
         }
-        break;
-    case TScanState::AfterColumn:
-        m_atom->CompareOp = CompareOpFromString(m_token);
-        m_state = m_atom->CompareOp == TQFCKCompareOp::ckcoIs ? TScanState::AfterIs : TScanState::ValueExpected;
-        break;
-    case TScanState::AfterIs:
-        if (m_atom->CompareOp != TQFCKCompareOp::ckcoIs)
-            throw EQFInternalError(QStringLiteral("ProcessToken: CompareOp is not ckcoIsNot, ord value %1")
-                                       .arg(int(m_atom->CompareOp)));
-        if (!IsKeyword(m_token, "NOT"))
-            throw EQFInternalError(
-                QStringLiteral("ProcessToken: \"NOT\" token expected, \"%1\" encountered instead").arg(m_token));
-        m_atom->CompareOp = TQFCKCompareOp::ckcoIsNot;
-        m_state = TScanState::ValueExpected;
-        break;
-    case TScanState::ValueExpected:
-        m_atom->Value = !m_tokenQuoted && IsKeyword(m_token, "NULL") ? QStringLiteral("NULL") : m_token;
-        m_current->push_back(std::move(m_atom));
-        m_atom = std::make_unique<TQFCKCompareAtom>();
-        m_state = TScanState::AfterValue;
-        break;
-    case TScanState::AfterValue:
-    case TScanState::AfterGroup: {
-        auto op = std::make_unique<TQFCKBooleanAtom>();
-        if (IsKeyword(m_token, "AND"))
-            op->BooleanOp = TQFCKBooleanOp::ckboAnd;
-        else if (IsKeyword(m_token, "OR"))
-            op->BooleanOp = TQFCKBooleanOp::ckboOr;
+    }
+    if (!QStringLiteral("=<>+-*/%&|^~(),.").contains(at(m_pos)))
+        return false;
+    m_tokens.push_back({TokenKind::Symbol, QString(at(m_pos))});
+    ++m_pos;
+    return true;
+}
+
+Tokens Tokenizer::Read()
+{
+    while (m_pos < m_text.size()) {
+        if (skipBlankOrComment())
+            continue;
+        const QChar c = m_text[m_pos];
+        if ((c == u'N' || c == u'n') && at(m_pos + 1) == u'\'') {
+            ++m_pos; // N'...' is the same value as '...': the server scripts literals with the prefix
+            continue;
+        }
+        if (c == u'\'') {
+            m_tokens.push_back({TokenKind::String, readDelimited(u'\'')});
+        } else if (c == u'[') {
+            m_tokens.push_back({TokenKind::Name, readDelimited(u']')});
+        } else if (c == u'"') {
+            m_tokens.push_back({TokenKind::Name, readDelimited(u'"')});
+        } else if (c == u'@') {
+            readWord(TokenKind::Variable);
+        } else if (isWordStart(c)) {
+            readWord(TokenKind::Word);
+        } else if (c.isDigit() || (c == u'.' && at(m_pos + 1).isDigit())) {
+            readNumber();
+        } else if (!readSymbol()) {
+            // A character no condition uses: kept as a token of its own.
+            m_tokens.push_back({TokenKind::Symbol, QString(c)});
+            ++m_pos;
+        }
+    }
+    return std::move(m_tokens);
+}
+
+bool isSymbol(const Token &token, const char *symbol)
+{
+    return token.kind == TokenKind::Symbol && token.text == QLatin1String(symbol);
+}
+
+bool isWord(const Token &token, const char *word)
+{
+    return token.kind == TokenKind::Word && token.text == QLatin1String(word);
+}
+
+// The token (possibly absent) is one of the symbols.
+bool isAnySymbol(const Token *token, std::initializer_list<const char *> symbols)
+{
+    if (!token)
+        return false;
+    for (const char *symbol : symbols)
+        if (isSymbol(*token, symbol))
+            return true;
+    return false;
+}
+
+// After these words a "(" opens a group; after any other name or word it opens the arguments
+// of a call or a list (IN (...)).
+bool groupsAfter(const Token &token)
+{
+    if (token.kind != TokenKind::Word)
+        return token.kind == TokenKind::Symbol && token.text != QLatin1String(")");
+    for (const char *word : {"AND", "OR", "NOT", "WHEN", "THEN", "ELSE", "CASE", "BETWEEN", "LIKE", "ESCAPE", "IS"})
+        if (token.text == QLatin1String(word))
+            return true;
+    return false;
+}
+
+// Balances the parentheses: a ")" without its "(" and a "()" that calls nothing make the
+// condition malformed; groups still open at the end are closed there.
+void balanceParentheses(Tokens &tokens)
+{
+    int depth = 0;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        if (isSymbol(tokens[i], "(")) {
+            ++depth;
+            if (i + 1 < tokens.size() && isSymbol(tokens[i + 1], ")") && (i == 0 || groupsAfter(tokens[i - 1])))
+                throw MalformedCondition{QStringLiteral("Empty paren atom in RemoveSingleAtom")};
+        } else if (isSymbol(tokens[i], ")") && --depth < 0) {
+            throw MalformedCondition{QStringLiteral("Unmatched parenthesis")};
+        }
+    }
+    for (; depth > 0; --depth)
+        tokens.push_back({TokenKind::Symbol, QStringLiteral(")")});
+}
+
+// A name as it takes part in the canonical text: upper-cased, bracketed only where it needs
+// to be, so [x], "x" and x read alike.
+QString canonicalName(const QString &name)
+{
+    const QString upper = name.toUpper();
+    bool plain = !upper.isEmpty() && isWordStart(upper[0]);
+    for (const QChar c : upper)
+        plain = plain && isWordPart(c);
+    if (plain)
+        return upper;
+    QString quoted = upper;
+    quoted.replace(QLatin1String("]"), QLatin1String("]]"));
+    return u'[' + quoted + u']';
+}
+
+QString canonicalString(const QString &value)
+{
+    QString quoted = value;
+    quoted.replace(QLatin1String("'"), QLatin1String("''"));
+    return u'\'' + quoted + u'\'';
+}
+
+QString tokenText(const Token &token)
+{
+    switch (token.kind) {
+    case TokenKind::Name:
+        return canonicalName(token.text);
+    case TokenKind::String:
+        return canonicalString(token.text);
+    default:
+        return token.text;
+    }
+}
+
+// --- The normalised text: for what the expression reader does not follow ---------------------
+
+// The matching ")" of every "(" (and the reverse), -1 for other tokens.
+std::vector<qsizetype> matchingParentheses(const Tokens &tokens)
+{
+    std::vector<qsizetype> match(tokens.size(), -1);
+    std::vector<qsizetype> open;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        if (isSymbol(tokens[i], "(")) {
+            open.push_back(qsizetype(i));
+        } else if (isSymbol(tokens[i], ")") && !open.empty()) {
+            match[std::size_t(open.back())] = qsizetype(i);
+            match[i] = open.back();
+            open.pop_back();
+        }
+    }
+    return match;
+}
+
+// One pass: drops the parentheses around the whole text, around one token after an operator,
+// and the inner pair of doubled parentheses; none of them changes what the text means, so all
+// are dropped at once. Returns whether anything was dropped.
+bool dropRedundantParentheses(Tokens &tokens)
+{
+    const std::vector<qsizetype> match = matchingParentheses(tokens);
+    std::vector<bool> drop(tokens.size(), false);
+    bool dropped = false;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        const qsizetype close = match[i];
+        if (!isSymbol(tokens[i], "(") || close < 0)
+            continue;
+        const bool whole = i == 0 && std::size_t(close) == tokens.size() - 1;
+        const bool single = close == qsizetype(i) + 2 && (i == 0 || groupsAfter(tokens[i - 1]));
+        const bool doubled = i > 0 && isSymbol(tokens[i - 1], "(") && match[i - 1] == close + 1;
+        if (whole || single || doubled) {
+            drop[i] = drop[std::size_t(close)] = true;
+            dropped = true;
+        }
+    }
+    if (!dropped)
+        return false;
+    Tokens kept;
+    kept.reserve(tokens.size());
+    for (std::size_t i = 0; i < tokens.size(); ++i)
+        if (!drop[i])
+            kept.push_back(std::move(tokens[i]));
+    tokens = std::move(kept);
+    return true;
+}
+
+QString normalisedText(Tokens tokens)
+{
+    // A pass can leave pairs the next one drops ("((a))" loses its inner pair, then the outer
+    // one); the bound keeps an absurd input from taking long.
+    for (int pass = 0; pass < 64 && dropRedundantParentheses(tokens); ++pass) {
+    }
+    QString text;
+    for (const Token &token : tokens) {
+        if (!text.isEmpty())
+            text += u' ';
+        text += tokenText(token);
+    }
+    return text;
+}
+
+// --- The expression reader ---------------------------------------------------------------------
+
+// The reader meets a construct it does not follow; the normalised text is compared instead.
+struct NotFollowed
+{
+};
+
+// A part of a condition in canonical form. A chain of AND or OR keeps its operands apart, so
+// that a chain inside a chain of the same operator merges into it.
+struct Expr
+{
+    enum class Kind : quint8 { Value, Predicate, And, Or };
+    Kind kind = Kind::Value;
+    QString text;
+    std::vector<QString> operands;
+};
+
+Expr value(const QString &text)
+{
+    return {Expr::Kind::Value, text, {}};
+}
+
+Expr predicate(const QString &text)
+{
+    return {Expr::Kind::Predicate, text, {}};
+}
+
+// Deeper nesting than a real condition ever has is left to the normalised text.
+constexpr int kMaxDepth = 200;
+
+class ExpressionReader
+{
+public:
+    explicit ExpressionReader(const Tokens &tokens) : m_tokens(tokens) {}
+
+    // The canonical text of the whole condition.
+    QString Read();
+
+private:
+    class DepthGuard
+    {
+    public:
+        explicit DepthGuard(int &depth) : m_depth(depth)
+        {
+            if (++m_depth > kMaxDepth)
+                throw NotFollowed{};
+        }
+        ~DepthGuard() { --m_depth; }
+        DepthGuard(const DepthGuard &) = delete;
+        DepthGuard &operator=(const DepthGuard &) = delete;
+
+    private:
+        int &m_depth;
+    };
+
+    const Token *peek(std::size_t ahead = 0) const
+    {
+        return m_pos + ahead < m_tokens.size() ? &m_tokens[m_pos + ahead] : nullptr;
+    }
+    bool atWord(const char *word, std::size_t ahead = 0) const
+    {
+        const Token *token = peek(ahead);
+        return token && isWord(*token, word);
+    }
+    bool atSymbol(const char *symbol) const
+    {
+        const Token *token = peek();
+        return token && isSymbol(*token, symbol);
+    }
+    bool acceptWord(const char *word);
+    bool acceptSymbol(const char *symbol);
+    void expectWord(const char *word);
+    void expectSymbol(const char *symbol);
+
+    Expr readOr();
+    Expr readAnd();
+    Expr readNot();
+    Expr readPredicate();
+    Expr readComparisonTail(const Expr &left, bool negated);
+    Expr readInList(const Expr &left, bool negated);
+    Expr readScalar();
+    Expr readTerm();
+    Expr readUnary();
+    Expr readPrimary();
+    Expr readGroup();
+    Expr readNameOrCall();
+    QString readArguments();
+    QString readTypeName();
+    Expr readCase();
+
+    const Tokens &m_tokens;
+    std::size_t m_pos = 0;
+    int m_depth = 0;
+};
+
+bool ExpressionReader::acceptWord(const char *word)
+{
+    if (!atWord(word))
+        return false;
+    ++m_pos;
+    return true;
+}
+
+bool ExpressionReader::acceptSymbol(const char *symbol)
+{
+    if (!atSymbol(symbol))
+        return false;
+    ++m_pos;
+    return true;
+}
+
+void ExpressionReader::expectWord(const char *word)
+{
+    if (!acceptWord(word))
+        throw NotFollowed{};
+}
+
+void ExpressionReader::expectSymbol(const char *symbol)
+{
+    if (!acceptSymbol(symbol))
+        throw NotFollowed{};
+}
+
+const QString &scalarText(const Expr &expr)
+{
+    if (expr.kind != Expr::Kind::Value)
+        throw NotFollowed{}; // a condition where a value belongs
+    return expr.text;
+}
+
+// Joins operands into a chain of one operator; an operand that is a chain of that operator
+// merges into it, a chain of the other operator keeps its parentheses.
+Expr chain(Expr::Kind kind, std::vector<Expr> &&operands)
+{
+    Expr result{kind, {}, {}};
+    for (Expr &operand : operands) {
+        if (operand.kind == kind)
+            result.operands.insert(result.operands.end(), operand.operands.begin(), operand.operands.end());
+        else if (operand.kind == Expr::Kind::And || operand.kind == Expr::Kind::Or)
+            result.operands.push_back(u'(' + operand.text + u')');
         else
-            throw EQFInternalError(QStringLiteral("ProcessToken: Unexpected boolean op \"%1\"").arg(m_token));
-        m_current->push_back(std::move(op));
-        m_state = TScanState::StartOfComparison;
-        break;
+            result.operands.push_back(operand.text);
     }
-    case TScanState::FunctionName:
-    case TScanState::FunctionArguments:
-        break;
-    }
-    m_token.clear();
-    m_tokenWasBracketed = false;
-    m_tokenQuoted = false;
-}
-
-// One pass over a list: a group that holds a single comparison is replaced by it. Returns
-// whether the list holds no group and no operator.
-bool RemoveSingleAtom(TQFCKAtomList &atoms, bool &error, QString &errorText, bool &changed)
-{
-    bool single = true;
-    for (std::size_t i = 0; i < atoms.size();) {
-        TQFCKAtom *atom = atoms[i].get();
-        if (auto *group = dynamic_cast<TQFCKParenAtom *>(atom)) {
-            single = false;
-            if (RemoveSingleAtom(group->Atoms, error, errorText, changed)) {
-                if (group->Atoms.empty()) {
-                    if (!error) {
-                        error = true;
-                        errorText = QStringLiteral("Empty paren atom in RemoveSingleAtom");
-                    }
-                    atoms.erase(atoms.begin() + qsizetype(i));
-                    changed = true;
-                    continue;
-                }
-                if (!group->IsNegated) {
-                    auto *first = dynamic_cast<TQFCKCompareAtom *>(group->Atoms.front().get());
-                    if (!first)
-                        throw EQFInternalError(QStringLiteral("RemoveSingleAtom encountered an invalid atom type of %1")
-                                                   .arg(group->Atoms.front()->ClassName()));
-                    atoms[i] = std::make_unique<TQFCKCompareAtom>(*first);
-                    changed = true;
-                }
-            }
-        } else if (dynamic_cast<TQFCKBooleanAtom *>(atom)) {
-            single = false;
-        } else if (!dynamic_cast<TQFCKCompareAtom *>(atom)) {
-            throw EQFInternalError(
-                QStringLiteral("RemoveSingleAtom encountered an invalid atom type of %1").arg(atom->ClassName()));
-        }
-        ++i;
-    }
-    return single;
-}
-
-// The operator of the boolean atom, or none when the atom is absent; EQFInternalError when
-// the atom is something else.
-TQFCKBooleanOp NeighbourOperator(const TQFCKAtomList &atoms, std::size_t index)
-{
-    if (index >= atoms.size())
-        return TQFCKBooleanOp::ckboNone;
-    const auto *op = dynamic_cast<const TQFCKBooleanAtom *>(atoms[index].get());
-    if (!op)
-        throw EQFInternalError(
-            QStringLiteral("RemoveNestedOp expected a boolean atom but encountered atom of class \"%1\"")
-                .arg(atoms[index]->ClassName()));
-    return op->BooleanOp;
-}
-
-void CombineOperator(TQFCKBooleanOp value, TQFCKBooleanOp &listOp, bool &same)
-{
-    if (listOp == TQFCKBooleanOp::ckboNone)
-        listOp = value;
-    else if (value != listOp || (listOp != TQFCKBooleanOp::ckboAnd && listOp != TQFCKBooleanOp::ckboOr))
-        same = false;
-}
-
-// Merges into the list every group whose atoms are joined by one operator that is also the
-// operator on both sides of the group. Returns whether the whole list is joined by one
-// operator (AND or OR), which it gives in listOp.
-bool RemoveNestedOp(TQFCKAtomList &atoms, TQFCKBooleanOp &listOp)
-{
-    listOp = TQFCKBooleanOp::ckboNone;
-    bool same = true;
-    for (std::size_t i = 0; i < atoms.size();) {
-        TQFCKAtom *atom = atoms[i].get();
-        if (auto *group = dynamic_cast<TQFCKParenAtom *>(atom)) {
-            if (group->IsNegated) {
-                same = false;
-                ++i;
-                continue;
-            }
-            TQFCKBooleanOp groupOp = TQFCKBooleanOp::ckboNone;
-            bool merge = RemoveNestedOp(group->Atoms, groupOp);
-            if (merge && groupOp != TQFCKBooleanOp::ckboAnd && groupOp != TQFCKBooleanOp::ckboOr)
-                throw EQFInternalError(QStringLiteral("RemoveNestedOp expected AND or OR boolean op to be returned, "
-                                                      "but a boolean op \"%1\" was encountered instead.")
-                                           .arg(int(groupOp)));
-            // Both neighbours count: «c = 3 AND (a = 1 OR b = 2)» keeps its group although
-            // nothing follows it.
-            if (merge && i + 1 < atoms.size() && NeighbourOperator(atoms, i + 1) != groupOp)
-                merge = false;
-            if (merge && i > 0 && NeighbourOperator(atoms, i - 1) != groupOp)
-                merge = false;
-            // A group that is all its list holds adds nothing, whatever operators it mixes:
-            // the server wraps every whole condition in one.
-            const bool alone = atoms.size() == 1;
-            if (alone)
-                merge = true;
-            if (!merge) {
-                ++i;
-                continue;
-            }
-            TQFCKAtomList inner = std::move(group->Atoms);
-            atoms.erase(atoms.begin() + qsizetype(i));
-            atoms.insert(atoms.begin() + qsizetype(i), std::make_move_iterator(inner.begin()),
-                         std::make_move_iterator(inner.end()));
-            if (!alone)
-                CombineOperator(groupOp, listOp, same);
-            continue; // the merged atoms are walked too
-        }
-        if (auto *op = dynamic_cast<TQFCKBooleanAtom *>(atom))
-            CombineOperator(op->BooleanOp, listOp, same);
-        else if (!dynamic_cast<TQFCKCompareAtom *>(atom))
-            throw EQFInternalError(
-                QStringLiteral("RemoveNestedOp: Unexpected atom - not boolean, compare or parens. class = %1")
-                    .arg(atom->ClassName()));
-        ++i;
-    }
-    return same && (listOp == TQFCKBooleanOp::ckboAnd || listOp == TQFCKBooleanOp::ckboOr);
-}
-
-void TCheckScanner::Simplify()
-{
-    // A group is only unwrapped once the groups inside it are; passes repeat until nothing
-    // changes, so «([x]>(0))» (the server's form) reads like «x > 0».
-    bool changed = true;
-    while (changed) {
-        changed = false;
-        RemoveSingleAtom(Root, Error, ErrorText, changed);
-    }
-    TQFCKBooleanOp op = TQFCKBooleanOp::ckboNone;
-    RemoveNestedOp(Root, op);
-}
-
-} // namespace
-
-QString AtomListToString(const TQFCKAtomList &atoms)
-{
-    QString result;
-    for (const auto &atom : atoms) {
-        if (!result.isEmpty())
-            result += QLatin1Char(' ');
-        if (const auto *group = dynamic_cast<const TQFCKParenAtom *>(atom.get())) {
-            if (group->IsNegated)
-                result += QStringLiteral("NOT ");
-            result += QLatin1Char('(') + AtomListToString(group->Atoms) + QStringLiteral(") ");
-        } else if (const auto *op = dynamic_cast<const TQFCKBooleanAtom *>(atom.get())) {
-            if (op->BooleanOp == TQFCKBooleanOp::ckboNone)
-                throw EQFInternalError(
-                    QStringLiteral("AtomListToString encountered an unexpected boolean operation of NONE"));
-            result += BooleanOpToString(op->BooleanOp);
-        } else if (const auto *compare = dynamic_cast<const TQFCKCompareAtom *>(atom.get())) {
-            // Column names are case-insensitive; they are upper-cased as wide text so that
-            // names outside the 8-bit code page keep their identity.
-            result += QLatin1Char('[') + compare->Column.toUpper() + QStringLiteral("] ")
-                      + CompareOpToString(compare->CompareOp) + QLatin1Char(' ') + compare->Value;
-        }
+    const QString glue = kind == Expr::Kind::And ? QStringLiteral(" AND ") : QStringLiteral(" OR ");
+    for (const QString &operand : result.operands) {
+        if (!result.text.isEmpty())
+            result.text += glue;
+        result.text += operand;
     }
     return result;
 }
 
+QString ExpressionReader::Read()
+{
+    const Expr expr = readOr();
+    if (m_pos != m_tokens.size())
+        throw NotFollowed{};
+    return expr.text;
+}
+
+Expr ExpressionReader::readOr()
+{
+    DepthGuard guard(m_depth);
+    std::vector<Expr> operands;
+    operands.push_back(readAnd());
+    while (acceptWord("OR"))
+        operands.push_back(readAnd());
+    return operands.size() == 1 ? std::move(operands.front()) : chain(Expr::Kind::Or, std::move(operands));
+}
+
+Expr ExpressionReader::readAnd()
+{
+    std::vector<Expr> operands;
+    operands.push_back(readNot());
+    while (acceptWord("AND"))
+        operands.push_back(readNot());
+    return operands.size() == 1 ? std::move(operands.front()) : chain(Expr::Kind::And, std::move(operands));
+}
+
+Expr ExpressionReader::readNot()
+{
+    DepthGuard guard(m_depth);
+    if (!acceptWord("NOT"))
+        return readPredicate();
+    const Expr operand = readNot();
+    return predicate(QStringLiteral("NOT (") + operand.text + u')');
+}
+
+Expr ExpressionReader::readPredicate()
+{
+    if (atWord("EXISTS"))
+        throw NotFollowed{};
+    Expr left = readScalar();
+    const bool negated = atWord("NOT") && (atWord("IN", 1) || atWord("BETWEEN", 1) || atWord("LIKE", 1));
+    if (negated)
+        ++m_pos;
+    return readComparisonTail(left, negated);
+}
+
+Expr ExpressionReader::readComparisonTail(const Expr &left, bool negated)
+{
+    const QString no = negated ? QStringLiteral(" NOT") : QString();
+    const Token *next = peek();
+    if (isAnySymbol(next, {"=", "<", ">", "<>", "<=", ">="})) {
+        const QString op = next->text;
+        ++m_pos;
+        const Expr right = readScalar();
+        return predicate(scalarText(left) + u' ' + op + u' ' + scalarText(right));
+    }
+    if (acceptWord("IS")) {
+        const bool isNot = acceptWord("NOT");
+        expectWord("NULL");
+        return predicate(scalarText(left) + (isNot ? QStringLiteral(" IS NOT NULL") : QStringLiteral(" IS NULL")));
+    }
+    if (acceptWord("IN"))
+        return readInList(left, negated);
+    if (acceptWord("BETWEEN")) {
+        const Expr low = readScalar();
+        expectWord("AND");
+        const Expr high = readScalar();
+        return predicate(scalarText(left) + no + QStringLiteral(" BETWEEN ") + scalarText(low) + QStringLiteral(" AND ")
+                         + scalarText(high));
+    }
+    if (acceptWord("LIKE")) {
+        QString text = scalarText(left) + no + QStringLiteral(" LIKE ") + scalarText(readScalar());
+        if (acceptWord("ESCAPE"))
+            text += QStringLiteral(" ESCAPE ") + scalarText(readScalar());
+        return predicate(text);
+    }
+    if (negated)
+        throw NotFollowed{};
+    return left;
+}
+
+Expr ExpressionReader::readInList(const Expr &left, bool negated)
+{
+    expectSymbol("(");
+    if (atWord("SELECT"))
+        throw NotFollowed{};
+    QString items;
+    do {
+        if (!items.isEmpty())
+            items += QStringLiteral(", ");
+        items += scalarText(readScalar());
+    } while (acceptSymbol(","));
+    expectSymbol(")");
+    return predicate(scalarText(left) + (negated ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN (")) + items
+                     + u')');
+}
+
+// Arithmetic and string operators; each operation is printed in parentheses, so that the
+// parentheses of the script (needed or not) play no part.
+Expr ExpressionReader::readScalar()
+{
+    Expr left = readTerm();
+    for (;;) {
+        const Token *next = peek();
+        if (!isAnySymbol(next, {"+", "-", "&", "|", "^"}))
+            return left;
+        const QString op = next->text;
+        ++m_pos;
+        const Expr right = readTerm();
+        left = value(u'(' + scalarText(left) + u' ' + op + u' ' + scalarText(right) + u')');
+    }
+}
+
+Expr ExpressionReader::readTerm()
+{
+    Expr left = readUnary();
+    for (;;) {
+        const Token *next = peek();
+        if (!isAnySymbol(next, {"*", "/", "%"}))
+            return left;
+        const QString op = next->text;
+        ++m_pos;
+        const Expr right = readUnary();
+        left = value(u'(' + scalarText(left) + u' ' + op + u' ' + scalarText(right) + u')');
+    }
+}
+
+Expr ExpressionReader::readUnary()
+{
+    DepthGuard guard(m_depth);
+    if (acceptSymbol("+"))
+        return value(scalarText(readUnary()));
+    if (acceptSymbol("-"))
+        return value(u'-' + scalarText(readUnary()));
+    if (acceptSymbol("~"))
+        return value(u'~' + scalarText(readUnary()));
+    Expr primary = readPrimary();
+    while (acceptWord("COLLATE")) {
+        const Token *collation = peek();
+        if (!collation || (collation->kind != TokenKind::Word && collation->kind != TokenKind::Name))
+            throw NotFollowed{};
+        ++m_pos;
+        primary = value(scalarText(primary) + QStringLiteral(" COLLATE ") + canonicalName(collation->text));
+    }
+    return primary;
+}
+
+Expr ExpressionReader::readPrimary()
+{
+    const Token *token = peek();
+    if (!token)
+        throw NotFollowed{};
+    switch (token->kind) {
+    case TokenKind::Number:
+    case TokenKind::Variable:
+        ++m_pos;
+        return value(token->text);
+    case TokenKind::String:
+        ++m_pos;
+        return value(canonicalString(token->text));
+    case TokenKind::Name:
+        return readNameOrCall();
+    case TokenKind::Symbol:
+        if (isSymbol(*token, "("))
+            return readGroup();
+        throw NotFollowed{};
+    case TokenKind::Word:
+        break;
+    }
+    if (acceptWord("NULL"))
+        return value(QStringLiteral("NULL"));
+    if (atWord("CASE"))
+        return readCase();
+    for (const char *keyword : {"AND", "OR", "NOT", "IS", "IN", "BETWEEN", "LIKE", "ESCAPE", "WHEN", "THEN", "ELSE",
+                                "END", "SELECT", "EXISTS", "COLLATE", "AS"})
+        if (atWord(keyword))
+            throw NotFollowed{};
+    return readNameOrCall();
+}
+
+// A parenthesised part: a value or a condition; either way the parentheses themselves add
+// nothing.
+Expr ExpressionReader::readGroup()
+{
+    expectSymbol("(");
+    if (atWord("SELECT"))
+        throw NotFollowed{};
+    Expr inner = readOr();
+    expectSymbol(")");
+    return inner;
+}
+
+Expr ExpressionReader::readNameOrCall()
+{
+    QString name;
+    for (;;) {
+        const Token *part = peek();
+        if (!part || (part->kind != TokenKind::Word && part->kind != TokenKind::Name))
+            throw NotFollowed{};
+        ++m_pos;
+        name += canonicalName(part->text);
+        if (!acceptSymbol("."))
+            break;
+        name += u'.';
+    }
+    if (!acceptSymbol("("))
+        return value(name);
+    return value(name + u'(' + readArguments() + u')');
+}
+
+// The arguments of a call up to its ")": values or conditions, "*" (COUNT(*)), and the
+// "value AS type" of CAST.
+QString ExpressionReader::readArguments()
+{
+    QString text;
+    if (acceptSymbol(")"))
+        return text;
+    if (atSymbol("*")) {
+        ++m_pos;
+        expectSymbol(")");
+        return QStringLiteral("*");
+    }
+    do {
+        if (!text.isEmpty())
+            text += QStringLiteral(", ");
+        text += readOr().text;
+        if (acceptWord("AS"))
+            text += QStringLiteral(" AS ") + readTypeName();
+    } while (acceptSymbol(","));
+    expectSymbol(")");
+    return text;
+}
+
+// A type name with its size: varchar(10), decimal(10, 2), nvarchar(max).
+QString ExpressionReader::readTypeName()
+{
+    const Token *name = peek();
+    if (!name || (name->kind != TokenKind::Word && name->kind != TokenKind::Name))
+        throw NotFollowed{};
+    ++m_pos;
+    QString text = canonicalName(name->text);
+    if (!acceptSymbol("("))
+        return text;
+    QString size;
+    while (!atSymbol(")")) {
+        const Token *part = peek();
+        if (!part || (part->kind != TokenKind::Number && part->kind != TokenKind::Word && !isSymbol(*part, ",")))
+            throw NotFollowed{};
+        size += isSymbol(*part, ",") ? QStringLiteral(", ") : part->text;
+        ++m_pos;
+    }
+    ++m_pos;
+    return text + u'(' + size + u')';
+}
+
+// CASE [value] WHEN ... THEN ... [ELSE ...] END
+Expr ExpressionReader::readCase()
+{
+    DepthGuard guard(m_depth);
+    expectWord("CASE");
+    QString text = QStringLiteral("CASE");
+    if (!atWord("WHEN"))
+        text += u' ' + scalarText(readScalar());
+    if (!atWord("WHEN"))
+        throw NotFollowed{};
+    while (acceptWord("WHEN")) {
+        text += QStringLiteral(" WHEN ") + readOr().text;
+        expectWord("THEN");
+        text += QStringLiteral(" THEN ") + readOr().text;
+    }
+    if (acceptWord("ELSE"))
+        text += QStringLiteral(" ELSE ") + readOr().text;
+    expectWord("END");
+    return value(text + QStringLiteral(" END"));
+}
+
+// The forms one condition is compared in: the canonical text when the reader follows the
+// condition, and always its normalised text.
+struct ConditionForms
+{
+    bool followed = false;
+    QString canonical;
+    QString normalised;
+};
+
+// Raises MalformedCondition for unbalanced or empty parentheses.
+ConditionForms conditionForms(const QString &text)
+{
+    ConditionForms forms;
+    Tokens tokens;
+    try {
+        tokens = Tokenizer(text).Read();
+    } catch (const UnreadableText &) {
+        // An unterminated string, name or comment: only the text itself can be compared.
+        forms.normalised = TrimText(text);
+        return forms;
+    }
+    balanceParentheses(tokens);
+    forms.normalised = normalisedText(tokens);
+    try {
+        forms.canonical = ExpressionReader(tokens).Read();
+        forms.followed = true;
+    } catch (const NotFollowed &) {
+        forms.followed = false;
+    }
+    return forms;
+}
+
+bool sameForms(const ConditionForms &a, const ConditionForms &b)
+{
+    if (a.followed && b.followed && a.canonical == b.canonical)
+        return true;
+    return a.normalised == b.normalised;
+}
+
+} // namespace
+
 void NormaliseCheckConstraint(const QString &text, bool &error, QString &errorText, QString &canonical)
 {
-    TCheckScanner scanner;
-    scanner.Scan(text);
-    if (!scanner.Error)
-        scanner.Simplify();
-    error = scanner.Error;
-    errorText = scanner.ErrorText;
-    canonical = AtomListToString(scanner.Root);
+    error = false;
+    errorText.clear();
+    try {
+        const ConditionForms forms = conditionForms(text);
+        canonical = forms.followed ? forms.canonical : forms.normalised;
+    } catch (const MalformedCondition &malformed) {
+        error = true;
+        errorText = malformed.message;
+        canonical = TrimText(text);
+    }
 }
 
 TCheckCompareResult CompareCheckConstraints(const QString &textA, const QString &textB, bool &error,
@@ -531,14 +902,13 @@ TCheckCompareResult CompareCheckConstraints(const QString &textA, const QString 
     if (a == b)
         return TCheckCompareResult::Identical;
     try {
-        QString canonicalA;
-        QString canonicalB;
-        NormaliseCheckConstraint(a, error, message, canonicalA);
-        if (!error)
-            NormaliseCheckConstraint(b, error, message, canonicalB);
-        if (error)
-            return TCheckCompareResult::Undecided;
-        return canonicalA == canonicalB ? TCheckCompareResult::Equivalent : TCheckCompareResult::Different;
+        const ConditionForms formsA = conditionForms(a);
+        const ConditionForms formsB = conditionForms(b);
+        return sameForms(formsA, formsB) ? TCheckCompareResult::Equivalent : TCheckCompareResult::Different;
+    } catch (const MalformedCondition &malformed) {
+        error = true;
+        message = malformed.message;
+        return TCheckCompareResult::Undecided;
     } catch (const std::exception &e) {
         error = true;
         const QString reason = dynamic_cast<const EQFException *>(&e)
@@ -548,6 +918,14 @@ TCheckCompareResult CompareCheckConstraints(const QString &textA, const QString 
                       .arg(textA, textB, reason);
         return TCheckCompareResult::Undecided;
     }
+}
+
+bool EquivalentConditions(const QString &textA, const QString &textB)
+{
+    bool error = false;
+    QString message;
+    const TCheckCompareResult result = CompareCheckConstraints(textA, textB, error, message);
+    return result == TCheckCompareResult::Identical || result == TCheckCompareResult::Equivalent;
 }
 
 } // namespace kestrum

@@ -2,17 +2,18 @@
 
 #include <QString>
 #include <QtGlobal>
-#include <memory>
-#include <vector>
 
-// Whether two check-constraint conditions mean the same thing although they are written
-// differently: a hand-written «[x] > 0» against the server's «(X>0)». Each condition is read
-// into a list of atoms (comparisons, AND/OR and parenthesised groups), simplified and printed
-// in one canonical form; equal canonical forms make the conditions equivalent.
+// Whether two conditions (of check constraints, or the WHERE of filtered indexes) mean the same
+// thing although they are written differently: a hand-written «[x] > 0» against the server's
+// «([X]>(0))». Each condition is read as a T-SQL boolean expression (AND, OR, NOT, comparisons,
+// IN and NOT IN lists, BETWEEN, LIKE with ESCAPE, IS [NOT] NULL, arithmetic, function calls,
+// CASE) and printed in one canonical form: names upper-cased and unbracketed, N'...' as '...',
+// redundant parentheses dropped, AND and OR chains flattened, blanks and keyword case made one.
+// Equal canonical forms make the conditions equivalent. A condition the reader cannot follow
+// is compared by its normalised text (blanks, letter case of words, redundant parentheses).
 namespace kestrum {
 
-// The comparison operator of a compare atom. CompareOpFromString gives ckcoInvalid for an
-// operator the normaliser does not know ("LIKE", "!=", "IN", ...).
+// The comparison operator codes of check conditions.
 enum class TQFCKCompareOp : quint8 {
     ckcoInvalid = 0,
     ckcoNone = 1,
@@ -35,67 +36,30 @@ TQFCKCompareOp CompareOpFromString(const QString &text);
 // "AND" / "OR"; EQFInternalError otherwise.
 QString BooleanOpToString(TQFCKBooleanOp op);
 
-class TQFCKAtom
-{
-public:
-    virtual ~TQFCKAtom() = default;
-    // The class name shown in internal error texts.
-    virtual QString ClassName() const = 0;
-};
-
-using TQFCKAtomList = std::vector<std::unique_ptr<TQFCKAtom>>;
-
-// One comparison: a column (or function call) against one value.
-class TQFCKCompareAtom : public TQFCKAtom
-{
-public:
-    QString Column;
-    TQFCKCompareOp CompareOp = TQFCKCompareOp::ckcoNone;
-    QString Value;
-
-    QString ClassName() const override { return QStringLiteral("TQFCKCompareAtom"); }
-};
-
-class TQFCKBooleanAtom : public TQFCKAtom
-{
-public:
-    TQFCKBooleanOp BooleanOp = TQFCKBooleanOp::ckboNone;
-
-    QString ClassName() const override { return QStringLiteral("TQFCKBooleanAtom"); }
-};
-
-// A parenthesised group, negated when NOT stood before its "(".
-class TQFCKParenAtom : public TQFCKAtom
-{
-public:
-    TQFCKAtomList Atoms;
-    bool IsNegated = false;
-
-    QString ClassName() const override { return QStringLiteral("TQFCKParenAtom"); }
-};
-
 // The outcome of CompareCheckConstraints.
 enum class TCheckCompareResult : quint8 {
-    // A condition could not be read; the message says why.
+    // A condition is malformed (unbalanced or empty parentheses); the message says why.
     Undecided = 0,
     Different = 1,
-    // Equal canonical forms.
+    // Equal canonical forms (or equal normalised texts).
     Equivalent = 3,
     // Equal texts once trimmed.
     Identical = 4,
 };
 
 // Compares two conditions. Never throws: a failure gives Undecided with error set and the
-// reason in message.
+// reason in message. A well-formed condition never gives an error, whether or not the reader
+// follows every construct in it.
 TCheckCompareResult CompareCheckConstraints(const QString &textA, const QString &textB, bool &error,
                                             QString &message);
 
-// Reads a condition into its canonical text. Problems of the condition's structure set error
-// and errorText ("Unmatched parenthesis", ...); the canonical text is still made from what was
-// read. Inconsistencies the reader cannot resolve raise EQFInternalError.
+// The condition's canonical text. A malformed condition sets error with errorText
+// ("Unmatched parenthesis", "Empty paren atom in RemoveSingleAtom"); the canonical text is then
+// the normalised text.
 void NormaliseCheckConstraint(const QString &text, bool &error, QString &errorText, QString &canonical);
 
-// The canonical text of a list of atoms.
-QString AtomListToString(const TQFCKAtomList &atoms);
+// The two conditions are the same or equivalent (Identical or Equivalent above); a malformed
+// condition counts as different unless both texts are the same.
+bool EquivalentConditions(const QString &textA, const QString &textB);
 
 } // namespace kestrum

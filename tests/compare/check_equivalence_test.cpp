@@ -98,15 +98,65 @@ INSTANTIATE_TEST_SUITE_P(
                     "([ProductAssemblyID] IS NULL AND [PerAssemblyQty]=(1.00) OR [ComponentID]>(0))", R::Equivalent},
         CompareCase{"[EndDate] >= [StartDate] OR [EndDate] IS NULL",
                     "([EndDate]>=[StartDate] OR [EndDate] IS NOT NULL)", R::Different},
-        // Operators the reader does not know make the comparison undecided.
-        CompareCase{"[Bin] BETWEEN 0 AND 100", "([Bin]>=(0) AND [Bin]<=(100))", R::Undecided}));
+        // BETWEEN is read, but it is not rewritten into the two comparisons it stands for.
+        CompareCase{"[Bin] BETWEEN 0 AND 100", "([Bin]>=(0) AND [Bin]<=(100))", R::Different},
+        CompareCase{"[Bin] BETWEEN 0 AND 100", "([Bin] between (0) and (100))", R::Equivalent}));
 
-// Grouping changes the meaning unless the group's operator is the one on both sides of it.
+// The forms real scripts and the server write, against hand-written ones.
+INSTANTIATE_TEST_SUITE_P(
+    Constructs, CheckCompareCases,
+    ::testing::Values(
+        CompareCase{"[Gender] IN ('M','F')", "[Gender] IN ('M', 'F')", R::Equivalent},
+        CompareCase{"upper([Gender])='F' OR upper([Gender])='M'", "(upper([Gender])='F' OR upper([Gender])='M')",
+                    R::Equivalent},
+        CompareCase{"[Gender] IN ('M','F')", "[Gender] IN ('F','M')", R::Different},
+        CompareCase{"[Gender] IN ('M','F')", "[Gender] NOT IN ('M','F')", R::Different},
+        CompareCase{"g NOT IN (1, 2)", "([g] not in ((1),(2)))", R::Equivalent},
+        CompareCase{"(q) > 0", "q > 0", R::Equivalent},
+        CompareCase{"(([id]>=(10)))", "id >= 10", R::Equivalent},
+        CompareCase{"(([id]>=(10)))", "id > 10", R::Different},
+        CompareCase{"[Bin] BETWEEN 0 AND 100", "[Bin] BETWEEN 0 AND 101", R::Different},
+        CompareCase{"[Bin] NOT BETWEEN 0 AND 100", "([Bin] NOT BETWEEN (0) AND (100))", R::Equivalent},
+        CompareCase{"[Code] LIKE '[A-Z]%'", "([Code] like '[A-Z]%')", R::Equivalent},
+        CompareCase{"[Code] LIKE 'a!%' ESCAPE '!'", "([Code] LIKE N'a!%' escape N'!')", R::Equivalent},
+        CompareCase{"[Code] LIKE 'a!%' ESCAPE '!'", "[Code] LIKE 'a!%' ESCAPE '#'", R::Different},
+        CompareCase{"[Code] NOT LIKE 'a%'", "[Code] LIKE 'a%'", R::Different},
+        CompareCase{"[x] IS NOT NULL", "([X] is not null)", R::Equivalent},
+        CompareCase{"[x] IS NULL", "[x] IS NOT NULL", R::Different},
+        CompareCase{"len([Name]) > 0", "(len([Name])>(0))", R::Equivalent},
+        CompareCase{"datalength([Name]) > 0", "len([Name]) > 0", R::Different},
+        CompareCase{"[d] >= dateadd(day, -1, getdate())", "([d]>=dateadd(day,(-1),getdate()))", R::Equivalent},
+        CompareCase{"CASE WHEN [a] > 0 THEN 1 ELSE 0 END = 1", "(case when [a]>(0) then (1) else (0) end=(1))",
+                    R::Equivalent},
+        CompareCase{"CASE [k] WHEN 'a' THEN 1 END = 1", "CASE [k] WHEN 'b' THEN 1 END = 1", R::Different},
+        CompareCase{"[a] + [b] * 2 > 10", "(([a]+([b]*(2)))>(10))", R::Equivalent},
+        CompareCase{"([a] + [b]) * 2 > 10", "[a] + [b] * 2 > 10", R::Different},
+        CompareCase{"cast([x] as varchar(10)) <> ''", "(CAST([x] AS varchar (10))<>'')", R::Equivalent},
+        CompareCase{"NOT a = 1", "NOT (a = 1)", R::Equivalent},
+        CompareCase{"NOT a = 1", "a = 1", R::Different},
+        CompareCase{"a != 1", "a <> 1", R::Equivalent},
+        CompareCase{"[a] = 1 -- one\n", "[a]=1 /* one */", R::Equivalent}));
+
+// Beyond the reader, the texts are compared with blanks, word case and redundant parentheses
+// made one; such a condition is never an error.
+INSTANTIATE_TEST_SUITE_P(
+    Fallback, CheckCompareCases,
+    ::testing::Values(
+        CompareCase{"EXISTS (SELECT 1 FROM t)", "exists(select 1 from t)", R::Equivalent},
+        CompareCase{"EXISTS (SELECT 1 FROM t)", "EXISTS (SELECT 2 FROM t)", R::Different},
+        CompareCase{"a IN (SELECT b FROM t)", "(a in ((select b from t)))", R::Equivalent},
+        CompareCase{"a = 1 b = 2", "a = 1", R::Different},
+        CompareCase{"a = 1 b = 2", "(a=1 b=2)", R::Equivalent},
+        CompareCase{"x = 'it''s", "x = 'it''s", R::Identical},
+        CompareCase{"x = 'it''s", "x = 'its", R::Different}));
+
+// Grouping changes the meaning only where it overrides the precedence of AND over OR.
 INSTANTIATE_TEST_SUITE_P(
     Grouping, CheckCompareCases,
     ::testing::Values(CompareCase{"c = 3 AND (a = 1 OR b = 2)", "c = 3 AND a = 1 OR b = 2", R::Different},
-                      CompareCase{"a = 1 OR (b = 2 AND c = 3)", "a = 1 OR b = 2 AND c = 3", R::Different},
-                      CompareCase{"(b = 2 AND c = 3) OR a = 1", "b = 2 AND c = 3 OR a = 1", R::Different},
+                      CompareCase{"a = 1 OR (b = 2 AND c = 3)", "a = 1 OR b = 2 AND c = 3", R::Equivalent},
+                      CompareCase{"(b = 2 AND c = 3) OR a = 1", "b = 2 AND c = 3 OR a = 1", R::Equivalent},
+                      CompareCase{"(a = 1 OR b = 2) AND c = 3", "a = 1 OR b = 2 AND c = 3", R::Different},
                       CompareCase{"(a = 1 AND (b = 2 OR c = 3)) AND d = 4", "a = 1 AND (b = 2 OR c = 3) AND d = 4",
                                   R::Equivalent},
                       CompareCase{"(a = 1 AND (b = 2 OR c = 3)) AND d = 4", "a = 1 AND b = 2 OR c = 3 AND d = 4",
@@ -115,50 +165,55 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CheckNormaliser, PrintsTheCanonicalForm)
 {
-    EXPECT_EQ(Canonical(QStringLiteral("x IS NOT null")), QStringLiteral("[X] IS NOT NULL"));
-    EXPECT_EQ(Canonical(QStringLiteral("x is null")), QStringLiteral("[X] IS NULL"));
-    EXPECT_EQ(Canonical(QStringLiteral("name = 'it''s'")), QStringLiteral("[NAME] = it's"));
-    EXPECT_EQ(Canonical(QStringLiteral("len([x]) > 0")), QStringLiteral("[LEN(X)] > 0"));
-    EXPECT_EQ(Canonical(QStringLiteral("[a]]b] = 1")), QStringLiteral("[A]B] = 1"));
-    EXPECT_EQ(Canonical(QStringLiteral("c = 3 AND (a = 1 OR b = 2)")),
-              QStringLiteral("[C] = 3 AND ([A] = 1 OR [B] = 2) "));
-    EXPECT_EQ(Canonical(QStringLiteral("NOT (a = 1 AND b = 2)")), QStringLiteral("NOT ([A] = 1 AND [B] = 2) "));
-    // A whole condition in parentheses loses them whatever operators it mixes; an inner group
-    // with other operators than its neighbours keeps them.
-    EXPECT_EQ(Canonical(QStringLiteral("(a = 1 AND b = 2 OR c = 3)")), QStringLiteral("[A] = 1 AND [B] = 2 OR [C] = 3"));
+    EXPECT_EQ(Canonical(QStringLiteral("x IS NOT null")), QStringLiteral("X IS NOT NULL"));
+    EXPECT_EQ(Canonical(QStringLiteral("x is null")), QStringLiteral("X IS NULL"));
+    EXPECT_EQ(Canonical(QStringLiteral("name = 'it''s'")), QStringLiteral("NAME = 'it''s'"));
+    EXPECT_EQ(Canonical(QStringLiteral("len([x]) > 0")), QStringLiteral("LEN(X) > 0"));
+    EXPECT_EQ(Canonical(QStringLiteral("[a]]b] = 1")), QStringLiteral("[A]]B] = 1"));
+    EXPECT_EQ(Canonical(QStringLiteral("c = 3 AND (a = 1 OR b = 2)")), QStringLiteral("C = 3 AND (A = 1 OR B = 2)"));
+    EXPECT_EQ(Canonical(QStringLiteral("NOT (a = 1 AND b = 2)")), QStringLiteral("NOT (A = 1 AND B = 2)"));
+    EXPECT_EQ(Canonical(QStringLiteral("(a = 1 AND b = 2 OR c = 3)")), QStringLiteral("(A = 1 AND B = 2) OR C = 3"));
     EXPECT_EQ(Canonical(QStringLiteral("a = 1 OR ((b = 2 AND c = 3 OR d = 4))")),
-              QStringLiteral("[A] = 1 OR ([B] = 2 AND [C] = 3 OR [D] = 4) "));
-    // A quoted 'null' is a string, not NULL.
-    EXPECT_EQ(Canonical(QStringLiteral("x = 'null'")), QStringLiteral("[X] = null"));
+              QStringLiteral("A = 1 OR (B = 2 AND C = 3) OR D = 4"));
+    EXPECT_EQ(Canonical(QStringLiteral("[g] in (N'M',N'F')")), QStringLiteral("G IN ('M', 'F')"));
+    EXPECT_EQ(Canonical(QStringLiteral("[d] like 'a!%' escape '!'")), QStringLiteral("D LIKE 'a!%' ESCAPE '!'"));
+    // A quoted 'null' is a string, not NULL; a bracketed NOT is a column name.
+    EXPECT_EQ(Canonical(QStringLiteral("x = 'null'")), QStringLiteral("X = 'null'"));
+    EXPECT_EQ(Canonical(QStringLiteral("x = null")), QStringLiteral("X = NULL"));
+    bool error = true;
+    EXPECT_EQ(Canonical(QStringLiteral("[not] = 1"), &error), QStringLiteral("NOT = 1"));
+    EXPECT_FALSE(error);
 }
 
 TEST(CheckNormaliser, OpenGroupAtTheEndIsNotAnError)
 {
     bool error = true;
-    EXPECT_EQ(Canonical(QStringLiteral("(a = 1"), &error), QStringLiteral("[A] = 1"));
+    EXPECT_EQ(Canonical(QStringLiteral("(a = 1"), &error), Canonical(QStringLiteral("a = 1")));
     EXPECT_FALSE(error);
 }
 
-TEST(CheckNormaliser, BareNotFails)
+TEST(CheckNormaliser, BareNotIsTheNegationOfWhatFollows)
 {
-    for (const char *text : {"NOT a = 1", "NOT [a] = 1", "a = 1 AND NOT b = 2", "a = 1 AND NOT"}) {
-        bool error = false;
-        QString reason;
-        Canonical(QString::fromLatin1(text), &error, &reason);
-        EXPECT_TRUE(error) << text;
-        EXPECT_EQ(reason, QStringLiteral("NOT is not followed by a parenthesised condition")) << text;
+    for (const char *text : {"NOT a = 1", "NOT [a] = 1", "not(a=1)"}) {
+        bool error = true;
+        EXPECT_EQ(Canonical(QString::fromLatin1(text), &error), QStringLiteral("NOT (A = 1)")) << text;
+        EXPECT_FALSE(error) << text;
     }
-    // A bracketed NOT is a column name.
+    // Not a condition the reader follows, but no error either.
     bool error = true;
-    EXPECT_EQ(Canonical(QStringLiteral("[not] = 1"), &error), QStringLiteral("[NOT] = 1"));
+    Canonical(QStringLiteral("a = 1 AND NOT"), &error);
     EXPECT_FALSE(error);
 }
 
-TEST(CheckCompare, BareNotIsNeverEquivalentToTheComparison)
+TEST(CheckNormaliser, DeepNestingIsComparedAsText)
 {
-    QString message;
-    EXPECT_EQ(Compare(QStringLiteral("NOT a = 1"), QStringLiteral("a = 1"), &message), R::Undecided);
-    EXPECT_EQ(message, QStringLiteral("NOT is not followed by a parenthesised condition"));
+    const QString deep = QString(5000, u'(') + QStringLiteral("a = 1") + QString(5000, u')');
+    bool error = true;
+    EXPECT_EQ(Canonical(deep, &error), QStringLiteral("A = 1"));
+    EXPECT_FALSE(error);
+    EXPECT_EQ(Compare(deep, QStringLiteral("a=1")), R::Equivalent);
+    const QString deepNot = QString(3000, u'(') + QStringLiteral("NOT a = 1") + QString(3000, u')');
+    EXPECT_EQ(Compare(deepNot, QStringLiteral("a = 1")), R::Different);
 }
 
 TEST(CheckCompare, StructuralErrorsAreUndecided)
@@ -168,20 +223,19 @@ TEST(CheckCompare, StructuralErrorsAreUndecided)
     EXPECT_EQ(message, QStringLiteral("Unmatched parenthesis"));
     EXPECT_EQ(Compare(QStringLiteral("a = 1 AND ()"), QStringLiteral("a = 1"), &message), R::Undecided);
     EXPECT_EQ(message, QStringLiteral("Empty paren atom in RemoveSingleAtom"));
-    // The second text is only read when the first could be.
     EXPECT_EQ(Compare(QStringLiteral("a = 1"), QStringLiteral("(a = 2"), &message), R::Different);
+    // A call without arguments is no empty group.
+    EXPECT_EQ(Compare(QStringLiteral("[d] <= getdate()"), QStringLiteral("([d]<=getdate())"), &message),
+              R::Equivalent);
 }
 
-TEST(CheckCompare, ExceptionsBecomeTheMessage)
+TEST(CheckCompare, ValidConditionsNeverGiveAnError)
 {
     QString message;
-    EXPECT_EQ(Compare(QStringLiteral("x LIKE 'a%'"), QStringLiteral("x LIKE 'b%'"), &message), R::Undecided);
-    EXPECT_EQ(message, QStringLiteral("Exception occurred while trying to compare check constraints \"x LIKE 'a%'\" "
-                                      "and \"x LIKE 'b%'\": CompareOpToString encountered an invalid comparison "
-                                      "operation with ordinal value of 0"));
-    EXPECT_EQ(Compare(QStringLiteral("a = 1 b = 2"), QStringLiteral("a = 1"), &message), R::Undecided);
-    EXPECT_EQ(message, QStringLiteral("Exception occurred while trying to compare check constraints \"a = 1 b = 2\" "
-                                      "and \"a = 1\": ProcessToken: Unexpected boolean op \"b\""));
+    EXPECT_EQ(Compare(QStringLiteral("x LIKE 'a%'"), QStringLiteral("x LIKE 'b%'"), &message), R::Different);
+    EXPECT_TRUE(message.isEmpty());
+    EXPECT_EQ(Compare(QStringLiteral("[x] IN (1, 2)"), QStringLiteral("[x] BETWEEN 1 AND 2"), &message), R::Different);
+    EXPECT_TRUE(message.isEmpty());
 }
 
 TEST(CheckOperators, TextsAndCodes)
