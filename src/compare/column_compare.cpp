@@ -1,13 +1,14 @@
 #include "compare/column_compare.h"
 
+#include "compare/name_pairing.h"
 #include "compare/property_compare.h"
+#include "compare/sub_item_rollup.h"
 #include "foundation/app_options.h"
 #include "model/model_text.h"
 #include "model/name_compare.h"
 #include "model/sql_table.h"
 #include "model/type_text.h"
 
-#include <QHash>
 #include <vector>
 
 namespace kestrum {
@@ -127,6 +128,63 @@ void compareComputed(const TQFSQLField &a, const TQFSQLField &b, const TAppOptio
     }
 }
 
+// IDENTITY without a seed and an increment starts at 1 and counts by 1.
+QString identityPart(const QString &written)
+{
+    const QString value = TrimText(written);
+    return value.isEmpty() ? QStringLiteral("1") : value;
+}
+
+// New rows of an identity column with another seed or increment get other values.
+void compareIdentityValues(const TQFSQLField &a, const TQFSQLField &b, const TAppOptions &options,
+                           TItemEqualStatus &status, QString &description)
+{
+    if (!a.IsIdentity || !b.IsIdentity || options.IgnoreIdentitySeedAndIncrement)
+        return;
+    const QString seedA = identityPart(a.IdentitySeed());
+    const QString seedB = identityPart(b.IdentitySeed());
+    const QString stepA = identityPart(a.IdentityIncrement());
+    const QString stepB = identityPart(b.IdentityIncrement());
+    if (seedA == seedB && stepA == stepB)
+        return;
+    RaiseStatus(status, TItemEqualStatus::Different);
+    AppendDescriptionLine(description, QStringLiteral("Identity seed and increment are (%1,%2) in %3 and (%4,%5) in %6")
+                                           .arg(seedA, stepA, SourceSideText(), seedB, stepB, TargetSideText()));
+}
+
+// The collation a column sorts and compares by: its own, or its database's when it states
+// none (empty when the script does not say which that is).
+QString effectiveCollation(const TQFSQLField &field, const QString &databaseDefault)
+{
+    return field.Collation.isEmpty() ? databaseDefault : field.Collation.Text();
+}
+
+QString collationText(const TQFSQLField &field, const QString &effective)
+{
+    if (!field.Collation.isEmpty())
+        return field.Collation.Text();
+    return effective.isEmpty() ? QStringLiteral("(database default)")
+                               : effective + QStringLiteral(" (database default)");
+}
+
+// A case-sensitive collation against a case-insensitive one changes what the application sees.
+void compareCollations(const TQFSQLField &a, const TQFSQLField &b, const TCompareContext &context,
+                       TItemEqualStatus &status, QString &description)
+{
+    if (context.Options.IgnoreColumnCollations || (a.Collation.isEmpty() && b.Collation.isEmpty()))
+        return;
+    const QString effectiveA = effectiveCollation(a, context.SourceDefaultCollation);
+    const QString effectiveB = effectiveCollation(b, context.TargetDefaultCollation);
+    // Unknown on one side (no COLLATE, and the script does not say its database's): a stated
+    // collation counts as different.
+    if (!effectiveA.isEmpty() && !effectiveB.isEmpty() && SameText(effectiveA, effectiveB))
+        return;
+    RaiseStatus(status, TItemEqualStatus::Different);
+    AppendDescriptionLine(description, QStringLiteral("Field collation is \"%1\" in %2 and \"%3\" in %4")
+                                           .arg(collationText(a, effectiveA), SourceSideText(),
+                                                collationText(b, effectiveB), TargetSideText()));
+}
+
 TTreeViewCompareResultData fieldRecord(const QString &name, TItemEqualStatus status, const QString &description)
 {
     TTreeViewCompareResultData record;
@@ -150,9 +208,10 @@ bool SameDefaultValue(const QVariant &a, const QVariant &b)
     return a.metaType() == b.metaType() && a.toString() == b.toString();
 }
 
-TItemEqualStatus CompareFields(const TQFSQLField &a, const TQFSQLField &b, const TAppOptions &options,
+TItemEqualStatus CompareFields(const TQFSQLField &a, const TQFSQLField &b, const TCompareContext &context,
                                QString &description)
 {
+    const TAppOptions &options = context.Options;
     using S = TItemEqualStatus;
     const QString source = SourceSideText();
     const QString target = TargetSideText();
@@ -207,6 +266,8 @@ TItemEqualStatus CompareFields(const TQFSQLField &a, const TQFSQLField &b, const
     }
     compareTypes(a, b, status, description);
     compareComputed(a, b, options, status, description);
+    compareIdentityValues(a, b, options, status, description);
+    compareCollations(a, b, context, status, description);
     if (a.NotForReplication != b.NotForReplication && status == S::Equal) {
         status = S::Equivalent;
         AppendDescriptionLine(description, QStringLiteral("Replication options differ"));
@@ -216,74 +277,39 @@ TItemEqualStatus CompareFields(const TQFSQLField &a, const TQFSQLField &b, const
 }
 
 TItemEqualStatus CompareFieldLists(const TQFSQLTable &source, const TQFSQLTable *target, bool reverse,
-                                   const TAppOptions &options, TCompareSubItems &subItems)
+                                   const TCompareContext &context, TCompareSubItems &subItems)
 {
     using S = TItemEqualStatus;
     const S missingFromTarget = reverse ? S::MissingFromSource : S::MissingFromTarget;
     const S missingFromSource = reverse ? S::MissingFromTarget : S::MissingFromSource;
 
-    // The target's columns by name key; the first column of a name wins and each is taken once.
-    const int targetCount = target ? target->FieldCount() : 0;
-    QHash<QString, std::vector<int>> byName;
-    for (int i = 0; i < targetCount; ++i)
-        byName[NameKey(target->FieldAt(i)->Name)].push_back(i);
-    std::vector<bool> taken(std::size_t(targetCount), false);
+    TNamePairing<const TQFSQLField> targetColumns;
+    if (target)
+        for (const auto &column : target->Fields())
+            targetColumns.Add(column->Name, column.get());
 
-    bool allEqual = true;
-    bool allEquivalent = true;
-    bool onlyUnicode = true;
+    TSubItemRollUp rollUp;
     std::vector<const TQFSQLField *> sourceOnly;
     for (const auto &column : source.Fields()) {
-        const TQFSQLField *match = nullptr;
-        const auto found = byName.constFind(NameKey(column->Name));
-        if (found != byName.constEnd()) {
-            for (int index : *found) {
-                if (!taken[std::size_t(index)]) {
-                    taken[std::size_t(index)] = true;
-                    match = target->FieldAt(index);
-                    break;
-                }
-            }
-        }
+        const TQFSQLField *match = targetColumns.Take(column->Name);
         if (!match) {
             sourceOnly.push_back(column.get());
             continue;
         }
         QString description;
-        const S status = CompareFields(*column, *match, options, description);
+        const S status = CompareFields(*column, *match, context, description);
         subItems.push_back(fieldRecord(column->Name, status, description));
-        if (status != S::Equal)
-            allEqual = false;
-        const bool equivalent = status == S::Equivalent || status == S::TypeEquivalent || status == S::CaseDiffers
-                                || status == S::NullInTargetOnly || status == S::NullInSourceOnly
-                                || status == S::ExtPropsDiffer || status == S::Equal;
-        if (!equivalent) {
-            allEquivalent = false;
-            if (status != S::UnicodeDiffers)
-                onlyUnicode = false;
-        }
+        rollUp.Add(status);
     }
-    bool leftOver = !sourceOnly.empty();
-    for (int i = 0; i < targetCount; ++i) {
-        if (!taken[std::size_t(i)]) {
-            leftOver = true;
-            subItems.push_back(fieldRecord(target->FieldAt(i)->Name, missingFromSource, QString()));
-        }
+    for (const TQFSQLField *column : targetColumns.Remaining()) {
+        rollUp.AddUnpaired();
+        subItems.push_back(fieldRecord(column->Name, missingFromSource, QString()));
     }
-    for (const TQFSQLField *column : sourceOnly)
+    for (const TQFSQLField *column : sourceOnly) {
+        rollUp.AddUnpaired();
         subItems.push_back(fieldRecord(column->Name, missingFromTarget, QString()));
-    if (leftOver) {
-        allEqual = false;
-        allEquivalent = false;
-        onlyUnicode = false;
     }
-    if (allEqual)
-        return S::Equal;
-    if (allEquivalent)
-        return S::SubItemsEquivalent;
-    if (onlyUnicode)
-        return S::SubItemsUnicodeDiffer;
-    return S::SomeSubItemsDiffer;
+    return rollUp.Result();
 }
 
 } // namespace kestrum

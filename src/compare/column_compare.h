@@ -1,5 +1,6 @@
 #pragma once
 
+#include "compare/compare_context.h"
 #include "compare/compare_result.h"
 #include "compare/item_equal_status.h"
 
@@ -20,9 +21,13 @@ bool SameDefaultValue(const QVariant &a, const QVariant &b);
 // The checks run in a fixed order (default, name case, key, identity / ROWGUIDCOL,
 // nullability, position, size, type, computed definition, replication, extended properties),
 // each finding adding its line to description; the status is that of the last finding that
-// sets one. The options used: IdentifyUnnamedDefaultNames and IgnoreComputedTextParenDiffs.
-// Collation and FILESTREAM are not compared.
-TItemEqualStatus CompareFields(const TQFSQLField &a, const TQFSQLField &b, const TAppOptions &options,
+// sets one. Then, raising the status to Different: the seed and increment of two identity
+// columns (unless IgnoreIdentitySeedAndIncrement) and the collations (unless
+// IgnoreColumnCollations; a column without COLLATE takes its script's database default when
+// the script states one, and counts as different from a stated one when it does not). The
+// options used besides: IdentifyUnnamedDefaultNames and IgnoreComputedTextParenDiffs.
+// FILESTREAM is not compared.
+TItemEqualStatus CompareFields(const TQFSQLField &a, const TQFSQLField &b, const TCompareContext &context,
                                QString &description);
 
 // Compares the column lists of two tables (target may be absent) and appends one Field record
@@ -32,6 +37,6 @@ TItemEqualStatus CompareFields(const TQFSQLField &a, const TQFSQLField &b, const
 // SubItemsUnicodeDiffer (the differences are 8-bit against Unicode types) or
 // SomeSubItemsDiffer.
 TItemEqualStatus CompareFieldLists(const TQFSQLTable &source, const TQFSQLTable *target, bool reverse,
-                                   const TAppOptions &options, TCompareSubItems &subItems);
+                                   const TCompareContext &context, TCompareSubItems &subItems);
 
 } // namespace kestrum

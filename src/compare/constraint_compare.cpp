@@ -1,7 +1,9 @@
 #include "compare/constraint_compare.h"
 
 #include "compare/check_equivalence.h"
+#include "compare/name_pairing.h"
 #include "compare/property_compare.h"
+#include "compare/sub_item_rollup.h"
 #include "foundation/app_options.h"
 #include "model/constraint_text.h"
 #include "model/db_constraint.h"
@@ -11,7 +13,6 @@
 #include "model/sql_index.h"
 #include "model/table_view_base.h"
 
-#include <QHash>
 #include <algorithm>
 
 namespace kestrum {
@@ -20,64 +21,11 @@ namespace {
 
 using S = TItemEqualStatus;
 
-// The second side's named items, looked up by name without regard to case; the first
-// untaken item of a name answers.
-class TNamedItems
-{
-public:
-    void Add(const TQFSQLSimpleNamedObject *item)
-    {
-        m_byKey[NameKey(item->Name)].push_back(int(m_items.size()));
-        m_items.push_back({item, false});
-    }
-
-    const TQFSQLSimpleNamedObject *Take(const QString &name)
-    {
-        const auto found = m_byKey.constFind(NameKey(name));
-        if (found == m_byKey.constEnd())
-            return nullptr;
-        for (int index : *found) {
-            Entry &entry = m_items[std::size_t(index)];
-            if (!entry.taken) {
-                entry.taken = true;
-                return entry.item;
-            }
-        }
-        return nullptr;
-    }
-
-    // The items nobody took, in script order.
-    std::vector<const TQFSQLSimpleNamedObject *> Remaining() const
-    {
-        std::vector<const TQFSQLSimpleNamedObject *> result;
-        for (const Entry &entry : m_items)
-            if (!entry.taken)
-                result.push_back(entry.item);
-        return result;
-    }
-
-private:
-    struct Entry
-    {
-        const TQFSQLSimpleNamedObject *item;
-        bool taken;
-    };
-    std::vector<Entry> m_items;
-    QHash<QString, std::vector<int>> m_byKey;
-};
-
 bool IsFullTextIndex(const TQFSQLSimpleNamedObject *item)
 {
     const auto *index = dynamic_cast<const TQFSQLIndex *>(item);
     return index
            && (index->IndexKind == TQFSQLIndexKind::ikFullText || dynamic_cast<const TQFSQLFullTextIndex *>(index));
-}
-
-// The statuses under which a paired item still counts as equivalent.
-bool CountsAsEquivalent(S status)
-{
-    return status == S::Equal || status == S::Equivalent || status == S::TypeEquivalent || status == S::CaseDiffers
-           || status == S::NullInTargetOnly || status == S::NullInSourceOnly || status == S::ExtPropsDiffer;
 }
 
 QString SameColumnsMessage(const char *what)
@@ -94,17 +42,23 @@ void ColumnTextFinding(const QString &textA, const QString &textB, const char *w
                           SameColumnsMessage(what).arg(SourceSideText(), textA, textB, TargetSideText()));
 }
 
-void CompareCheckTexts(const TQFSQLConstraint &a, const TQFSQLConstraint &b, const TAppOptions &options, S &status,
-                       QString &description, bool &errorFlag, QString &errorText)
+// Two conditions (of check constraints or of filtered indexes) that differ as written: the
+// same once brackets, quotes, blanks and case are set aside is Equivalent; otherwise, with
+// MiscParseCheckConstraints, the check-constraint equivalence decides (an equivalent
+// condition counts as equal with MiscTreatCCAsEqual); a malformed condition is Different and
+// reported. The line names both conditions.
+void CompareConditions(const QString &textA, const QString &textB, const QString &message,
+                       const TCompareContext &context, S &status, QString &description)
 {
-    if (SameNormalised(a.CheckText, b.CheckText)) {
+    const TAppOptions &options = context.Options;
+    if (SameNormalised(textA, textB)) {
         RaiseStatus(status, S::Equivalent);
     } else if (!options.MiscParseCheckConstraints) {
         RaiseStatus(status, S::Different);
     } else {
         bool error = false;
-        QString message;
-        switch (CompareCheckConstraints(a.CheckText, b.CheckText, error, message)) {
+        QString reason;
+        switch (CompareCheckConstraints(textA, textB, error, reason)) {
         case TCheckCompareResult::Identical:
             break;
         case TCheckCompareResult::Equivalent:
@@ -115,14 +69,24 @@ void CompareCheckTexts(const TQFSQLConstraint &a, const TQFSQLConstraint &b, con
             RaiseStatus(status, S::Different);
             break;
         }
-        if (error) {
-            errorFlag = true;
-            errorText = message;
-        }
+        if (error)
+            context.Report(QStringLiteral("Unable to compare constraints: %1").arg(reason));
     }
-    AppendDescriptionLine(description, QStringLiteral("Check constraint definition in %1 is \"%2\", and \"%3\" in %4")
-                                           .arg(SourceSideText(), AbbreviateForMessage(a.CheckText),
-                                                AbbreviateForMessage(b.CheckText), TargetSideText()));
+    AppendDescriptionLine(description, message.arg(SourceSideText(), AbbreviateForMessage(textA),
+                                                   AbbreviateForMessage(textB), TargetSideText()));
+}
+
+QString CheckMessage()
+{
+    return QStringLiteral("Check constraint definition in %1 is \"%2\", and \"%3\" in %4");
+}
+
+// The filegroup, or the partition scheme with its column.
+QString StorageText(const TQFSQLConstraint &constraint)
+{
+    const QString column = constraint.PartitionColumn();
+    return column.isEmpty() ? constraint.FileGroup.Text()
+                            : constraint.FileGroup.Text() + QLatin1Char('(') + column + QLatin1Char(')');
 }
 
 void CompareKeyColumns(const TQFSQLConstraint &a, const TQFSQLConstraint &b, const TAppOptions &options, S &status,
@@ -136,13 +100,13 @@ void CompareKeyColumns(const TQFSQLConstraint &a, const TQFSQLConstraint &b, con
         ColumnTextFinding(columnsA, columnsB, "primary", status, description);
     } else if (referencedA != referencedB) {
         ColumnTextFinding(referencedA, referencedB, "secondary", status, description);
-    } else if (options.IncludeFileGroupsInCompare && a.FileGroup != b.FileGroup) {
-        if (SameText(a.FileGroup.Text(), b.FileGroup.Text())) {
+    } else if (options.IncludeFileGroupsInCompare && StorageText(a) != StorageText(b)) {
+        if (SameText(StorageText(a), StorageText(b))) {
             RaiseStatus(status, S::CaseDiffers);
         } else {
             RaiseStatus(status, S::Equivalent);
             AppendDescriptionLine(description, QStringLiteral("Device in %1 is \"%2\" and \"%3\" in %4")
-                                                   .arg(SourceSideText(), a.FileGroup.Text(), b.FileGroup.Text(), TargetSideText()));
+                                                   .arg(SourceSideText(), StorageText(a), StorageText(b), TargetSideText()));
         }
     }
 }
@@ -236,15 +200,14 @@ bool SameColumnList(const TQFOwnedList<TQFSQLConstraintField> &a, const TQFOwned
 
 } // namespace
 
-TItemEqualStatus CompareConstraints(const TQFSQLConstraint &a, const TQFSQLConstraint &b, const TAppOptions &options,
-                                    QString &description, bool &errorFlag, QString &errorText)
+TItemEqualStatus CompareConstraints(const TQFSQLConstraint &a, const TQFSQLConstraint &b,
+                                    const TCompareContext &context, QString &description)
 {
+    const TAppOptions &options = context.Options;
     const QString source = SourceSideText();
     const QString target = TargetSideText();
     S status = S::Equal;
     description.clear();
-    errorFlag = false;
-    errorText.clear();
 
     if (!options.IgnoreSimpleConstraintDiffs)
         CompareOptions(a, b, status, description);
@@ -288,7 +251,7 @@ TItemEqualStatus CompareConstraints(const TQFSQLConstraint &a, const TQFSQLConst
     }
     if (a.Kind == b.Kind) {
         if (a.Kind == TConstraintKind::ckCheck && a.CheckText != b.CheckText)
-            CompareCheckTexts(a, b, options, status, description, errorFlag, errorText);
+            CompareConditions(a.CheckText, b.CheckText, CheckMessage(), context, status, description);
         if (a.IsUnique == b.IsUnique) {
             CompareKeyColumns(a, b, options, status, description);
         } else {
@@ -309,6 +272,11 @@ TItemEqualStatus CompareConstraints(const TQFSQLConstraint &a, const TQFSQLConst
             CompareReferencedTables(a, b, status, description);
         }
         CompareIncludedColumns(a, b, status, description);
+        // A filtered index that covers other rows is another index.
+        if (a.FilterText() != b.FilterText())
+            CompareConditions(a.FilterText(), b.FilterText(),
+                              QStringLiteral("Index filter in %1 is \"%2\", and \"%3\" in %4"), context, status,
+                              description);
     } else {
         RaiseStatus(status, S::Different);
         AppendDescriptionLine(description, QStringLiteral("Constraint type in %1 is \"%2\", and is \"%3\" in %4")
@@ -318,14 +286,18 @@ TItemEqualStatus CompareConstraints(const TQFSQLConstraint &a, const TQFSQLConst
     return status;
 }
 
-bool SameDefinition(const TQFSQLConstraint &a, const TQFSQLConstraint &b)
+namespace {
+
+// SameDefinition without the check condition.
+bool SameDefinitionButCondition(const TQFSQLConstraint &a, const TQFSQLConstraint &b)
 {
     if (a.IsUnnamed != b.IsUnnamed || a.IsClustered != b.IsClustered || a.IsPrimaryXml != b.IsPrimaryXml
         || a.IsUnique != b.IsUnique || a.Kind != b.Kind || a.ForReplication != b.ForReplication
         || a.IsColumnStore != b.IsColumnStore || a.IsHash != b.IsHash)
         return false;
-    if (a.FileGroup != b.FileGroup || a.FileStreamFileGroup() != b.FileStreamFileGroup() || a.CheckText != b.CheckText
-        || a.XmlIndexFor() != b.XmlIndexFor())
+    if (a.FileGroup != b.FileGroup || a.FileStreamFileGroup() != b.FileStreamFileGroup()
+        || a.XmlIndexFor() != b.XmlIndexFor() || a.PartitionColumn() != b.PartitionColumn()
+        || a.FilterText() != b.FilterText())
         return false;
     if (a.Kind == TConstraintKind::ckDefault && a.ColumnName != b.ColumnName)
         return false;
@@ -341,6 +313,13 @@ bool SameDefinition(const TQFSQLConstraint &a, const TQFSQLConstraint &b)
     if (hasTableA != bool(b.ReferencedTable) || (hasTableA && !a.ReferencedTable->Equals(*b.ReferencedTable)))
         return false;
     return a.OnDelete == b.OnDelete && a.OnUpdate == b.OnUpdate;
+}
+
+} // namespace
+
+bool SameDefinition(const TQFSQLConstraint &a, const TQFSQLConstraint &b)
+{
+    return a.CheckText == b.CheckText && SameDefinitionButCondition(a, b);
 }
 
 // --- The pairing framework ---------------------------------------------------------------------
@@ -363,78 +342,70 @@ TItemEqualStatus TQFConstraintComparer::Compare(const TQFSQLTableViewBase &first
 {
     const S missingFromTarget = reverse ? S::MissingFromSource : S::MissingFromTarget;
     const S missingFromSource = reverse ? S::MissingFromTarget : S::MissingFromSource;
-    bool allEqual = true;
-    bool allEquivalent = true;
-    bool hasUnnamed = false;
-    QString description;
 
     TItemList otherUnnamed;
-    TNamedItems names;
+    TNamePairing<const TQFSQLSimpleNamedObject> names;
     if (second) {
         for (const TQFSQLSimpleNamedObject *item : Items(*second)) {
-            if (CountsAsUnnamed(*item)) {
+            if (CountsAsUnnamed(*item))
                 otherUnnamed.push_back(item);
-                hasUnnamed = true;
-            } else {
-                names.Add(item);
-            }
+            else
+                names.Add(item->Name, item);
         }
     }
+    const bool otherHasUnnamed = !otherUnnamed.empty();
 
+    TSubItemRollUp rollUp;
+    TUnnamedFindings findings;
     TItemList ownUnnamed;
     TItemList ownUnmatched;
+    bool ownHasUnnamed = false;
     for (const TQFSQLSimpleNamedObject *item : Items(first)) {
         if (CountsAsUnnamed(*item)) {
-            MatchUnnamed(*item, otherUnnamed, ownUnnamed, description, allEqual);
+            ownHasUnnamed = true;
+            MatchUnnamed(*item, otherUnnamed, ownUnnamed, findings);
             continue;
         }
         const TQFSQLSimpleNamedObject *other = names.Take(item->Name);
         if (!other) {
             ownUnmatched.push_back(item);
-            allEqual = false;
-            allEquivalent = false;
             continue;
         }
         QString pairDescription;
         const S status = ComparePair(*item, *other, pairDescription);
         subItems.push_back(ItemRecord(*item, status, pairDescription));
-        if (status != S::Equal)
-            allEqual = false;
-        if (!CountsAsEquivalent(status))
-            allEquivalent = false;
+        rollUp.Add(status);
     }
-    if (!ownUnnamed.empty())
-        hasUnnamed = true;
 
-    const TItemList onlyInSecond = names.Remaining();
-    for (const TQFSQLSimpleNamedObject *item : onlyInSecond)
+    for (const TQFSQLSimpleNamedObject *item : names.Remaining()) {
+        rollUp.AddUnpaired();
         subItems.push_back(ItemRecord(*item, missingFromSource, QString()));
-    const bool leftOver = !ownUnmatched.empty() || !onlyInSecond.empty();
-    if (leftOver) {
-        allEqual = false;
-        allEquivalent = false;
     }
-    for (const TQFSQLSimpleNamedObject *item : ownUnmatched)
+    for (const TQFSQLSimpleNamedObject *item : ownUnmatched) {
+        rollUp.AddUnpaired();
         subItems.push_back(ItemRecord(*item, missingFromTarget, QString()));
+    }
 
-    if (hasUnnamed)
-        subItems.push_back(unnamedRecord(ownUnnamed, otherUnnamed, reverse, description, allEqual, allEquivalent));
-
-    if (!allEqual)
-        return allEquivalent ? S::SubItemsEquivalent : S::SomeSubItemsDiffer;
-    return leftOver ? S::SomeSubItemsDiffer : S::Equal;
+    if (otherHasUnnamed || ownHasUnnamed) {
+        TTreeViewCompareResultData record = unnamedRecord(ownUnnamed, otherUnnamed, reverse, findings);
+        rollUp.Add(record.Status);
+        subItems.push_back(std::move(record));
+    }
+    // Constraints never differ by Unicode type alone: what does not count as equivalent differs.
+    const S result = rollUp.Result();
+    return result == S::SubItemsUnicodeDiffer ? S::SomeSubItemsDiffer : result;
 }
 
 TTreeViewCompareResultData TQFConstraintComparer::unnamedRecord(TItemList &ownUnnamed, TItemList &otherUnnamed,
-                                                                bool reverse, QString description, bool &allEqual,
-                                                                bool &allEquivalent) const
+                                                                bool reverse, const TUnnamedFindings &findings) const
 {
     TTreeViewCompareResultData record;
     record.SubKind = TCompareSubKind::ConstraintOrIndex;
     record.NodeKind = TCompareNodeKind::SubNode;
     record.NodeType = TCompareNodeType::UnnamedConstraint;
     record.ItemName = QStringLiteral("<< unnamed >>");
-    record.Status = S::Equal;
+    record.Status = findings.PairedStatus;
+    QString description = findings.Description;
 
     if (!ownUnnamed.empty() || !otherUnnamed.empty()) {
         // A table has at most one full-text index; a second one means the script is wrong.
@@ -458,25 +429,16 @@ TTreeViewCompareResultData TQFConstraintComparer::unnamedRecord(TItemList &ownUn
         const TQFSQLIndex *otherFullText = takeFullText(otherUnnamed, "target");
         if (ownFullText && otherFullText) {
             record.ItemName = ownFullText->DisplayName();
-            if (ownFullText->Equals(otherFullText)) {
-                record.Status = S::Equal;
-            } else {
+            if (!ownFullText->Equals(otherFullText))
                 record.Status = S::Different;
-                allEqual = false;
-                allEquivalent = false;
-            }
+        } else if (ownFullText) {
+            record.ItemName = ownFullText->DisplayName();
+            record.Status = reverse ? S::MissingFromSource : S::MissingFromTarget;
+        } else if (otherFullText) {
+            record.ItemName = otherFullText->DisplayName();
+            record.Status = reverse ? S::MissingFromTarget : S::MissingFromSource;
         } else {
-            if (ownFullText) {
-                record.ItemName = ownFullText->DisplayName();
-                record.Status = reverse ? S::MissingFromSource : S::MissingFromTarget;
-            } else if (otherFullText) {
-                record.ItemName = otherFullText->DisplayName();
-                record.Status = reverse ? S::MissingFromTarget : S::MissingFromSource;
-            } else {
-                record.Status = S::Different;
-            }
-            allEqual = false;
-            allEquivalent = false;
+            record.Status = S::Different;
         }
         for (const TQFSQLSimpleNamedObject *item : otherUnnamed)
             description += QStringLiteral("Not in source: %1\r\n").arg(NotInSourceText(*item));
@@ -502,33 +464,51 @@ bool TQFViewConstraintComparer::CountsAsUnnamed(const TQFSQLSimpleNamedObject &i
 }
 
 void TQFViewConstraintComparer::MatchUnnamed(const TQFSQLSimpleNamedObject &item, TItemList &otherUnnamed,
-                                             TItemList &ownUnnamed, QString &description, bool &allEqual)
+                                             TItemList &ownUnnamed, TUnnamedFindings &findings)
 {
     const auto &constraint = static_cast<const TQFSQLConstraint &>(item);
-    for (auto it = otherUnnamed.begin(); it != otherUnnamed.end(); ++it) {
-        if (SameDefinition(constraint, *static_cast<const TQFSQLConstraint *>(*it))) {
-            otherUnnamed.erase(it);
-            return;
+    const auto take = [&otherUnnamed](auto matches) -> const TQFSQLConstraint * {
+        for (auto it = otherUnnamed.begin(); it != otherUnnamed.end(); ++it) {
+            const auto *other = static_cast<const TQFSQLConstraint *>(*it);
+            if (matches(*other)) {
+                otherUnnamed.erase(it);
+                return other;
+            }
         }
+        return nullptr;
+    };
+    // The same condition as written first, so that a reformatted one never takes the partner
+    // of an identical one.
+    if (take([&](const TQFSQLConstraint &other) { return SameDefinition(constraint, other); }))
+        return;
+    const TQFSQLConstraint *reformatted = nullptr;
+    if (m_context.Options.MiscParseCheckConstraints)
+        reformatted = take([&](const TQFSQLConstraint &other) {
+            return SameDefinitionButCondition(constraint, other) && EquivalentConditions(constraint.CheckText, other.CheckText);
+        });
+    else
+        reformatted = take([&](const TQFSQLConstraint &other) {
+            return SameDefinitionButCondition(constraint, other) && SameNormalised(constraint.CheckText, other.CheckText);
+        });
+    if (reformatted) {
+        QString lines;
+        S status = S::Equal;
+        CompareConditions(constraint.CheckText, reformatted->CheckText, CheckMessage(), m_context, status, lines);
+        if (status != S::Equal) {
+            RaiseStatus(findings.PairedStatus, status);
+            findings.Description += lines + QStringLiteral("\r\n");
+        }
+        return;
     }
     ownUnnamed.push_back(&item);
-    allEqual = false;
-    description += QStringLiteral("Not in target: %1\r\n").arg(ShortDescription(constraint));
+    findings.Description += QStringLiteral("Not in target: %1\r\n").arg(ShortDescription(constraint));
 }
 
 TItemEqualStatus TQFViewConstraintComparer::ComparePair(const TQFSQLSimpleNamedObject &a,
                                                         const TQFSQLSimpleNamedObject &b, QString &description)
 {
-    bool error = false;
-    QString reason;
-    const S status = CompareConstraints(static_cast<const TQFSQLConstraint &>(a),
-                                        static_cast<const TQFSQLConstraint &>(b), m_options, description, error,
-                                        reason);
-    if (error) {
-        ErrorFlag = true;
-        ErrorText = QStringLiteral("Unable to compare constraints: %1").arg(reason);
-    }
-    return status;
+    return CompareConstraints(static_cast<const TQFSQLConstraint &>(a), static_cast<const TQFSQLConstraint &>(b),
+                              m_context, description);
 }
 
 QString TQFViewConstraintComparer::NotInSourceText(const TQFSQLSimpleNamedObject &item) const
@@ -537,14 +517,10 @@ QString TQFViewConstraintComparer::NotInSourceText(const TQFSQLSimpleNamedObject
 }
 
 TItemEqualStatus CompareTableConstraints(const TQFSQLTableViewBase &first, const TQFSQLTableViewBase *second,
-                                         bool reverse, const TAppOptions &options, TCompareSubItems &subItems,
-                                         bool &errorFlag, QString &errorText)
+                                         bool reverse, const TCompareContext &context, TCompareSubItems &subItems)
 {
-    TQFViewConstraintComparer comparer(options);
-    const S status = comparer.Compare(first, second, reverse, subItems);
-    errorFlag = comparer.ErrorFlag;
-    errorText = comparer.ErrorText;
-    return status;
+    TQFViewConstraintComparer comparer(context);
+    return comparer.Compare(first, second, reverse, subItems);
 }
 
 } // namespace kestrum

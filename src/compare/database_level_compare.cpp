@@ -50,6 +50,19 @@ void TDBStructureCompare::Compare(const TDBStructure &source, const TDBStructure
             SourceOnly.push_back(catalog.get());
 }
 
+TItemEqualStatus TDBStructureCompare::Status() const
+{
+    if (FullTextStatesDiffer || !ChangedSource.empty())
+        return TItemEqualStatus::Different;
+    if (SourceOnly.empty() && TargetOnly.empty())
+        return TItemEqualStatus::Equal;
+    if (SourceOnly.empty())
+        return TItemEqualStatus::MissingFromSource;
+    if (TargetOnly.empty())
+        return TItemEqualStatus::MissingFromTarget;
+    return TItemEqualStatus::Different;
+}
+
 int TDBStructureCompare::StateImage() const
 {
     if (FullTextStatesDiffer || !ChangedSource.empty())

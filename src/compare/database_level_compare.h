@@ -1,5 +1,7 @@
 #pragma once
 
+#include "compare/item_equal_status.h"
+
 #include <QString>
 #include <vector>
 
@@ -34,6 +36,8 @@ public:
     // MissingFromSource or MissingFromTarget when catalogs are missing on one side only, and
     // Different when on both.
     int StateImage() const;
+    // The same as a status: Different, Equal, MissingFromSource or MissingFromTarget.
+    TItemEqualStatus Status() const;
 };
 
 } // namespace kestrum

@@ -21,7 +21,7 @@ bool TQFTableIndexComparer::CountsAsUnnamed(const TQFSQLSimpleNamedObject &item)
 }
 
 void TQFTableIndexComparer::MatchUnnamed(const TQFSQLSimpleNamedObject &item, TItemList &, TItemList &ownUnnamed,
-                                         QString &, bool &)
+                                         TUnnamedFindings &)
 {
     // Unnamed indexes are paired by kind when the unnamed record is made.
     ownUnnamed.push_back(&item);
@@ -50,9 +50,9 @@ TTreeViewCompareResultData TQFTableIndexComparer::ItemRecord(const TQFSQLSimpleN
 }
 
 TItemEqualStatus CompareTableIndexes(const TQFSQLTable &first, const TQFSQLTable *second, bool reverse,
-                                     TCompareSubItems &subItems)
+                                     const TCompareContext &context, TCompareSubItems &subItems)
 {
-    TQFTableIndexComparer comparer;
+    TQFTableIndexComparer comparer(context);
     return comparer.Compare(first, second, reverse, subItems);
 }
 

@@ -10,11 +10,14 @@ class TQFSQLTable;
 // has no name and is paired with the other table's full-text index by kind.
 class TQFTableIndexComparer : public TQFConstraintComparer
 {
+public:
+    using TQFConstraintComparer::TQFConstraintComparer;
+
 protected:
     TItemList Items(const TQFSQLTableViewBase &owner) const override;
     bool CountsAsUnnamed(const TQFSQLSimpleNamedObject &item) const override;
     void MatchUnnamed(const TQFSQLSimpleNamedObject &item, TItemList &otherUnnamed, TItemList &ownUnnamed,
-                      QString &description, bool &allEqual) override;
+                      TUnnamedFindings &findings) override;
     TItemEqualStatus ComparePair(const TQFSQLSimpleNamedObject &a, const TQFSQLSimpleNamedObject &b,
                                  QString &description) override;
     QString NotInSourceText(const TQFSQLSimpleNamedObject &item) const override;
@@ -25,6 +28,6 @@ protected:
 // Runs TQFTableIndexComparer on two tables (second may be absent): Equal, SubItemsEquivalent
 // or SomeSubItemsDiffer. More than one full-text index on one side raises EQFKestrumGeneral.
 TItemEqualStatus CompareTableIndexes(const TQFSQLTable &first, const TQFSQLTable *second, bool reverse,
-                                     TCompareSubItems &subItems);
+                                     const TCompareContext &context, TCompareSubItems &subItems);
 
 } // namespace kestrum

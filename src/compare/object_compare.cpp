@@ -56,8 +56,10 @@ const QString &collectionText(const TQFSQLXmlSchemaCollection &collection) { ret
 
 TItemEqualStatus CompareTriggers(const TQFSQLTrigger &a, const TQFSQLTrigger *b, QString &description)
 {
-    if (!b)
-        return St::MissingFromSource;
+    if (!b) {
+        description = QStringLiteral("Trigger missing from the second script");
+        return St::Different;
+    }
     St status = St::Equal;
     if (CompareObjectNames(nameOrEmpty(a.TableName), nameOrEmpty(b->TableName)) == TNameCompareResult::NotEqual) {
         status = St::Different;

@@ -10,12 +10,10 @@
 namespace kestrum {
 
 TItemEqualStatus CompareDBObjects(const TQFSQLBaseObject &a, const TQFSQLBaseObject *b, bool reverse,
-                                  const TAppOptions &options, TCompareSubItems &subItems, QString &description,
-                                  bool &constraintError, QString &constraintErrorText)
+                                  const TCompareContext &context, TCompareSubItems &subItems, QString &description)
 {
     if (const auto *table = dynamic_cast<const TQFSQLTable *>(&a))
-        return CompareTables(*table, dynamic_cast<const TQFSQLTable *>(b), reverse, options, constraintError,
-                             constraintErrorText, subItems);
+        return CompareTables(*table, dynamic_cast<const TQFSQLTable *>(b), reverse, context, subItems, description);
     if (const auto *proc = dynamic_cast<const TQFSQLStoredProc *>(&a))
         return CompareRoutines(*proc, dynamic_cast<const TQFSQLStoredProc *>(b), reverse, subItems, description);
     if (const auto *function = dynamic_cast<const TQFSQLFunction *>(&a))
@@ -23,7 +21,7 @@ TItemEqualStatus CompareDBObjects(const TQFSQLBaseObject &a, const TQFSQLBaseObj
     if (const auto *trigger = dynamic_cast<const TQFSQLTrigger *>(&a))
         return CompareTriggers(*trigger, dynamic_cast<const TQFSQLTrigger *>(b), description);
     if (const auto *view = dynamic_cast<const TQFSQLView *>(&a))
-        return CompareViews(*view, dynamic_cast<const TQFSQLView *>(b), reverse, options, subItems, description);
+        return CompareViews(*view, dynamic_cast<const TQFSQLView *>(b), reverse, context, subItems, description);
     if (const auto *value = dynamic_cast<const TQFSQLDefault *>(&a))
         return CompareDefaults(*value, dynamic_cast<const TQFSQLDefault *>(b), description);
     if (const auto *type = dynamic_cast<const TQFSQLUDDT *>(&a))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "compare/compare_context.h"
 #include "compare/compare_result.h"
 #include "compare/item_equal_status.h"
 #include "model/class_name.h"
@@ -9,7 +10,6 @@
 namespace kestrum {
 
 class TQFSQLBaseObject;
-struct TAppOptions;
 
 // Compares two model objects of one kind through the comparison of a's class: tables,
 // stored procedures and functions, triggers, views, defaults, user-defined types, rules,
@@ -17,10 +17,9 @@ struct TAppOptions;
 // columns, parameters and constraints missing on the other side). Any other class raises
 // EQFInternalError "CompareDBObjects doesn't handle "%s" class.".
 //
-// description receives the lines the comparison of that kind writes; when a constraint could
-// not be compared, constraintError is set and constraintErrorText says why.
+// description receives the lines the comparison of that kind writes; a constraint that could
+// not be compared is reported to the context. Without b every kind answers Different.
 TItemEqualStatus CompareDBObjects(const TQFSQLBaseObject &a, const TQFSQLBaseObject *b, bool reverse,
-                                  const TAppOptions &options, TCompareSubItems &subItems, QString &description,
-                                  bool &constraintError, QString &constraintErrorText);
+                                  const TCompareContext &context, TCompareSubItems &subItems, QString &description);
 
 } // namespace kestrum

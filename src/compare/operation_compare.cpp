@@ -110,8 +110,10 @@ TCompareNodeType NodeTypeForObjectType(TScriptObjectType type, const QString &cl
 }
 
 TOperationComparison CompareOperations(TScriptOperation &thisOperation, TScriptOperation *thatOperation, bool reverse,
-                                       const TAppOptions &options, const TCompareMessageSink &messages)
+                                       const TCompareContext &outerContext, const TCompareMessageSink &messages)
 {
+    TCompareProblems problems;
+    const TCompareContext context = outerContext.ReportingTo(problems);
     TOperationComparison result;
     TTreeViewCompareResultData &record = result.Record;
     record.NodeKind = TCompareNodeKind::Object;
@@ -128,8 +130,6 @@ TOperationComparison CompareOperations(TScriptOperation &thisOperation, TScriptO
     if (thatOperation)
         names = CompareObjectNames(thatOperation->ObjectName ? *thatOperation->ObjectName : noName, thisName);
 
-    bool constraintError = false;
-    QString constraintErrorText;
     const bool namesMatch = names == TNameCompareResult::Equivalent || names == TNameCompareResult::CaseDiffers
                             || names == TNameCompareResult::Exact;
     if (!namesMatch) {
@@ -137,8 +137,7 @@ TOperationComparison CompareOperations(TScriptOperation &thisOperation, TScriptO
         if (!thatOperation) {
             if (thisOperation.Object) {
                 QString ignored;
-                CompareDBObjects(*thisOperation.Object, nullptr, reverse, options, result.SubItems, ignored,
-                                 constraintError, constraintErrorText);
+                CompareDBObjects(*thisOperation.Object, nullptr, reverse, context, result.SubItems, ignored);
                 record.Description = reverse ? QStringLiteral("Object missing from source")
                                              : QStringLiteral("Object missing from target");
             } else {
@@ -163,13 +162,13 @@ TOperationComparison CompareOperations(TScriptOperation &thisOperation, TScriptO
         record.Description = QStringLiteral("No scripted object to compare, but operation and target type match");
     } else {
         QString details;
-        const St r = CompareDBObjects(*thisOperation.Object, thatOperation->Object, reverse, options,
-                                      result.SubItems, details, constraintError, constraintErrorText);
+        const St r = CompareDBObjects(*thisOperation.Object, thatOperation->Object, reverse, context,
+                                      result.SubItems, details);
         describeOutcome(r, details, record.NodeType == TCompareNodeType::Function, record);
     }
 
-    if (constraintError && messages)
-        messages(QStringList{constraintErrorText});
+    if (!problems.isEmpty() && messages)
+        messages(problems);
 
     if (record.Status == St::Different && !thatOperation)
         record.Status = reverse ? St::MissingFromSource : St::MissingFromTarget;

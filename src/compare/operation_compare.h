@@ -1,5 +1,6 @@
 #pragma once
 
+#include "compare/compare_context.h"
 #include "compare/compare_result.h"
 #include "compare/item_equal_status.h"
 
@@ -9,7 +10,6 @@
 namespace kestrum {
 
 class TScriptOperation;
-struct TAppOptions;
 enum class TScriptObjectType : quint8;
 
 // Receives the problems a comparison reports without stopping (a constraint that could not be
@@ -37,8 +37,8 @@ struct TOperationComparison
 // target, it is the target's, that is absent and reverse is set. The status is one of the
 // node statuses (MissingFromTarget / MissingFromSource for an object on one side only) and the
 // description explains it with the sides named "source script" and "target script".
-// Comparison problems that do not stop the comparison go to messages.
+// Comparison problems that do not stop the comparison go to messages, one call per pair.
 TOperationComparison CompareOperations(TScriptOperation &thisOperation, TScriptOperation *thatOperation, bool reverse,
-                                       const TAppOptions &options, const TCompareMessageSink &messages = {});
+                                       const TCompareContext &context, const TCompareMessageSink &messages = {});
 
 } // namespace kestrum

@@ -1,11 +1,12 @@
 #include "compare/routine_compare.h"
 
+#include "compare/name_pairing.h"
 #include "compare/property_compare.h"
+#include "compare/sub_item_rollup.h"
 #include "model/model_text.h"
 #include "model/routines.h"
 #include "model/type_text.h"
 
-#include <QHash>
 #include <vector>
 
 namespace kestrum {
@@ -66,35 +67,40 @@ TItemEqualStatus CompareParams(const TQFSQLParam &a, const TQFSQLParam &b, QStri
     const QString source = SourceSideText();
     const QString target = TargetSideText();
     St status = St::Equal;
+    description.clear();
     if (a.Name != b.Name) {
         status = St::CaseDiffers;
-        description = QStringLiteral("Param name is \"%1\" in %2 and \"%3\" in %4").arg(a.Name, source, b.Name, target);
+        AppendDescriptionLine(description, QStringLiteral("Param name is \"%1\" in %2 and \"%3\" in %4")
+                                               .arg(a.Name, source, b.Name, target));
     }
     if (a.Position != b.Position) {
         status = St::PositionDiffers;
-        description = QStringLiteral("Param index is %1 in %2 and %3 in %4")
-                          .arg(QString::number(a.Position), source, QString::number(b.Position), target);
+        AppendDescriptionLine(description, QStringLiteral("Param index is %1 in %2 and %3 in %4")
+                                               .arg(QString::number(a.Position), source, QString::number(b.Position),
+                                                    target));
     }
     if (a.Direction != b.Direction) {
         status = St::Different;
-        description = QStringLiteral("Param types differ - %1 has \"%2\" type and  %3 has \"%4\" type")
-                          .arg(source, a.DirectionText(), target, b.DirectionText());
+        AppendDescriptionLine(description, QStringLiteral("Param types differ - %1 has \"%2\" type and  %3 has \"%4\" type")
+                                               .arg(source, a.DirectionText(), target, b.DirectionText()));
     }
     if (!sameDefault(a.DefaultValue, b.DefaultValue)) {
         status = St::TypeEquivalent;
-        description = QStringLiteral("Param defaults differ - %1 has \"%2\" default and  %3 has \"%4\" default")
-                          .arg(source, defaultText(a.DefaultValue), target, defaultText(b.DefaultValue));
+        AppendDescriptionLine(description,
+                              QStringLiteral("Param defaults differ - %1 has \"%2\" default and  %3 has \"%4\" default")
+                                  .arg(source, defaultText(a.DefaultValue), target, defaultText(b.DefaultValue)));
     }
     if (a.Length != b.Length || a.Scale != b.Scale || a.Precision != b.Precision) {
         status = St::SizeDiffers;
-        description = QStringLiteral("Param type in both scripts is ") + TypeDisplayName(a.TypeCode)
-                      + QStringLiteral(".  Param size in %1 is \"%2\" and \"%3\" in %4.")
-                            .arg(source, SizeText(a), SizeText(b), target);
+        AppendDescriptionLine(description, QStringLiteral("Param type in both scripts is ") + TypeDisplayName(a.TypeCode)
+                                               + QStringLiteral(".  Param size in %1 is \"%2\" and \"%3\" in %4.")
+                                                     .arg(source, SizeText(a), SizeText(b), target));
     }
     if (a.TypeCode != b.TypeCode) {
         status = IsUnicodeEquivalent(a.TypeCode, b.TypeCode) ? St::UnicodeDiffers : St::TypeDiffers;
-        description = QStringLiteral("Param type in %1 is \"%2\", param type in %3 is \"%4\".")
-                          .arg(source, TypeDisplayName(a.TypeCode), target, TypeDisplayName(b.TypeCode));
+        AppendDescriptionLine(description, QStringLiteral("Param type in %1 is \"%2\", param type in %3 is \"%4\".")
+                                               .arg(source, TypeDisplayName(a.TypeCode), target,
+                                                    TypeDisplayName(b.TypeCode)));
     }
     CompareProperties(a, b, description, status);
     return status;
@@ -115,75 +121,45 @@ TItemEqualStatus CompareRoutines(const TQFSQLProcBase &a, const TQFSQLProcBase *
     }
 
     // b's parameters by name (case ignored); a parameter leaves when it is matched.
-    const int otherCount = b ? b->ParamCount() : 0;
-    QHash<QString, std::vector<int>> otherByName;
-    std::vector<bool> otherTaken(size_t(otherCount), false);
-    for (int i = 0; i < otherCount; ++i)
-        otherByName[NameKey(b->ParamAt(i)->Name)].push_back(i);
-    auto takeOther = [&](const QString &name) -> const TQFSQLParam * {
-        auto bucket = otherByName.find(NameKey(name));
-        if (bucket == otherByName.end())
-            return nullptr;
-        for (int index : *bucket)
-            if (!otherTaken[size_t(index)]) {
-                otherTaken[size_t(index)] = true;
-                return b->ParamAt(index);
-            }
-        return nullptr;
-    };
+    TNamePairing<const TQFSQLParam> others;
+    for (int i = 0; b && i < b->ParamCount(); ++i)
+        others.Add(b->ParamAt(i)->Name, b->ParamAt(i));
 
-    bool allEqual = true;
-    bool allEquivalent = true;
-    bool onlyUnicode = true;
-    auto clearFlags = [&] { allEqual = allEquivalent = onlyUnicode = false; };
+    TSubItemRollUp rollUp;
     std::vector<const TQFSQLParam *> onlyInA;
     for (const auto &param : a.Params) {
-        const TQFSQLParam *other = takeOther(param->Name);
+        const TQFSQLParam *other = others.Take(param->Name);
         if (!other) {
             onlyInA.push_back(param.get());
-            clearFlags();
+            rollUp.AddUnpaired();
             continue;
         }
         QString paramDescription;
         const St status = CompareParams(*param, *other, paramDescription);
         subItems.push_back(parameterRecord(param->Name, status, paramDescription));
-        if (status != St::Equal) {
-            allEqual = false;
-            if (status != St::TypeEquivalent && status != St::CaseDiffers && status != St::NullInTargetOnly
-                && status != St::NullInSourceOnly) {
-                allEquivalent = false;
-                if (status != St::UnicodeDiffers)
-                    onlyUnicode = false;
-            }
-        }
+        rollUp.Add(status);
     }
     const St onlyInOther = reverse ? St::MissingFromTarget : St::MissingFromSource;
     const St onlyInThis = reverse ? St::MissingFromSource : St::MissingFromTarget;
-    for (int i = 0; i < otherCount; ++i)
-        if (!otherTaken[size_t(i)]) {
-            subItems.push_back(parameterRecord(b->ParamAt(i)->Name, onlyInOther));
-            clearFlags();
-        }
+    for (const TQFSQLParam *param : others.Remaining()) {
+        subItems.push_back(parameterRecord(param->Name, onlyInOther));
+        rollUp.AddUnpaired();
+    }
     for (const TQFSQLParam *param : onlyInA)
         subItems.push_back(parameterRecord(param->Name, onlyInThis));
 
+    // A function's return type counts as one more parameter.
     const auto *function = dynamic_cast<const TQFSQLFunction *>(&a);
-    if (function && (allEqual || allEquivalent || onlyUnicode)) {
+    if (function && rollUp.Result() != St::SomeSubItemsDiffer) {
         const auto *otherFunction = dynamic_cast<const TQFSQLFunction *>(b);
         if (!otherFunction || bool(function->ReturnType) != bool(otherFunction->ReturnType)
             || (function->ReturnType && !function->ReturnType->Equals(otherFunction->ReturnType.get())))
-            clearFlags();
+            rollUp.AddUnpaired();
     }
 
-    St combined;
-    if (allEqual)
-        combined = St::Equal;
-    else if (allEquivalent)
-        combined = St::SubItemsEquivalent;
-    else if (onlyUnicode)
-        combined = St::SubItemsUnicodeDiffer;
-    else
-        combined = function ? St::Different : St::SomeSubItemsDiffer;
+    St combined = rollUp.Result();
+    if (combined == St::SomeSubItemsDiffer && function)
+        combined = St::Different;
 
     St status = combined;
     if (combined != St::Equal) {

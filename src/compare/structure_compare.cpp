@@ -77,96 +77,94 @@ constexpr int kStatementImageIndex = 27;
 constexpr int kColumnImageIndex = 25;
 constexpr int kConstraintImageIndex = 26;
 
-// A group's state after one more object node with state image c. A group once different
-// stays different.
-void updateGroupState(TCompareTreeNode &group, int c)
+// Where a group or the root stands, from the statuses below it: Equal, then Equivalent
+// (equivalent objects, extended properties that differ), then UnicodeDiffers (8-bit against
+// Unicode types only), then Different (anything else, an object on one side only included).
+// A group or root once different stays different.
+TItemEqualStatus summaryStatus(TItemEqualStatus status)
 {
-    namespace si = state_image;
-    const bool bad = c == si::Different || c == si::MissingFromSource || c == si::MissingFromTarget;
-    auto set = [&group](int image, TItemEqualStatus status) {
-        group.StateIndex = image;
-        if (group.Data)
-            group.Data->Status = status;
-    };
-    switch (group.StateIndex) {
-    case si::Equal:
-        if (bad)
-            set(si::Different, TItemEqualStatus::Different);
-        else if (c == si::Equivalent || c == si::PositionDiffers || c == si::ExtPropsDiffer)
-            set(si::Equivalent, TItemEqualStatus::Equivalent);
-        else if (c == si::UnicodeDiffers)
-            set(si::UnicodeDiffers, TItemEqualStatus::UnicodeDiffers);
-        break;
-    case si::MissingFromSource:
-    case si::MissingFromTarget:
-        if (c == si::Different)
-            set(si::Different, TItemEqualStatus::Different);
-        break;
-    case si::Equivalent:
-    case si::PositionDiffers:
-    case si::ExtPropsDiffer:
-        if (c == si::UnicodeDiffers)
-            set(si::UnicodeDiffers, TItemEqualStatus::UnicodeDiffers);
-        else if (bad)
-            set(si::Different, TItemEqualStatus::Different);
-        break;
-    case si::UnicodeDiffers:
-        if (bad)
-            set(si::Different, TItemEqualStatus::Different);
-        break;
+    using St = TItemEqualStatus;
+    if (status == St::Equal)
+        return St::Equal;
+    if (status == St::UnicodeDiffers)
+        return St::UnicodeDiffers;
+    switch (StatusSeverity(status)) {
+    case TStatusSeverity::Equivalent:
+    case TStatusSeverity::ExtendedProperties:
+        return St::Equivalent;
     default:
-        break;
+        return St::Different;
     }
 }
 
-// The rank of a state image when the root's image is chosen.
-int rootRank(int image)
+int summaryRank(TItemEqualStatus summary)
 {
-    namespace si = state_image;
-    switch (image) {
-    case si::Equal: return 1;
-    case si::Equivalent:
-    case si::PositionDiffers:
-    case si::ExtPropsDiffer: return 2;
-    case si::UnicodeDiffers: return 3;
-    case si::Different:
-    case si::MissingFromSource:
-    case si::MissingFromTarget: return 4;
-    default:
-        throw EQFRangeError(QStringLiteral("Unhandled StateIndex of %1").arg(image));
+    switch (summary) {
+    case TItemEqualStatus::Equal: return 0;
+    case TItemEqualStatus::Equivalent: return 1;
+    case TItemEqualStatus::UnicodeDiffers: return 2;
+    default: return 3;
     }
 }
 
-// The status that goes with the root's state image.
-TItemEqualStatus rootStatus(int image)
+// Takes one more status below a group or the root into its summary status.
+void raiseSummary(TItemEqualStatus &summary, TItemEqualStatus status)
 {
-    namespace si = state_image;
-    switch (image) {
-    case si::Equal: return TItemEqualStatus::Equal;
-    case si::Equivalent: return TItemEqualStatus::Equivalent;
-    case si::UnicodeDiffers: return TItemEqualStatus::UnicodeDiffers;
-    case si::ExtPropsDiffer: return TItemEqualStatus::ExtPropsDiffer;
-    default: return TItemEqualStatus::Different;
-    }
+    const TItemEqualStatus next = summaryStatus(status);
+    if (summaryRank(next) > summaryRank(summary))
+        summary = next;
 }
 
-// The operations of one structure with their keys, in key order (locale order, case ignored;
-// operations with the same key in script order).
+// The group's status and its icon after one more object node with this status.
+void updateGroupState(TCompareTreeNode &group, TItemEqualStatus status)
+{
+    TItemEqualStatus summary = group.Data ? group.Data->Status : TItemEqualStatus::Equal;
+    raiseSummary(summary, status);
+    if (group.Data)
+        group.Data->Status = summary;
+    group.StateIndex = StateImage(summary);
+}
+
+// The operations of one structure that stand for objects, with their keys, in key order
+// (locale order, case ignored; operations with the same key in script order). A CREATE that
+// follows a DROP of the same object is one object (the DROP is its guard); a DROP that no
+// CREATE follows leaves no object: the script only makes sure the object is gone, and the
+// other side's object, if any, is listed as missing. So a guard whose CREATE was removed, or a
+// procedure guarded twice, never puts a second node for one object into the tree. The
+// structure itself is left as it is.
 struct KeyedOperations
 {
     std::vector<QString> keys;
     std::vector<int> order;
+    std::vector<TDropAssociation> association;
 };
 
 KeyedOperations keyedOperations(const TDBStructure &structure)
 {
     KeyedOperations keyed;
+    const TDBStructure::TDropPairing pairing = structure.PairDropsAndCreates();
+    keyed.association = pairing.Association;
     const int count = structure.OperationCount();
-    keyed.keys.reserve(size_t(count));
-    for (int i = 0; i < count; ++i)
-        keyed.keys.push_back(TDBStructure::OperationKey(*structure.OperationAt(i)));
-    keyed.order = CollationOrder(keyed.keys);
+    keyed.keys.resize(size_t(count));
+    std::vector<int> objects;
+    std::vector<QString> objectKeys;
+    for (int i = 0; i < count; ++i) {
+        const TScriptOperation &operation = *structure.OperationAt(i);
+        if (operation.IsDrop())
+            continue;
+        keyed.keys[size_t(i)] = TDBStructure::OperationKey(operation);
+        objects.push_back(i);
+        objectKeys.push_back(keyed.keys[size_t(i)]);
+    }
+    for (int position : CollationOrder(objectKeys))
+        keyed.order.push_back(objects[size_t(position)]);
     return keyed;
+}
+
+TResultAssociation resultAssociation(TDropAssociation association)
+{
+    return association == TDropAssociation::Associated ? TResultAssociation::Associated
+                                                       : TResultAssociation::NotAssociated;
 }
 
 // Text without the line breaks at its start and end.
@@ -188,9 +186,11 @@ public:
     StructureComparer(TDBStructure &source, TDBStructure &target, const TAppOptions &options,
                       const TCompareRequest &request, const TCompareMessageSink &messages,
                       const TCompareProgress &progress)
-        : m_source(source), m_target(target), m_options(options), m_request(request), m_messages(messages),
-          m_progress(progress)
+        : m_source(source), m_target(target), m_options(options), m_context(options), m_request(request),
+          m_messages(messages), m_progress(progress)
     {
+        m_context.SourceDefaultCollation = source.DefaultCollation;
+        m_context.TargetDefaultCollation = target.DefaultCollation;
     }
 
     TStructureComparison Run();
@@ -219,14 +219,15 @@ private:
 
     // Compares thisOperation with thatOperation (or nothing) and adds the node with its
     // sub-nodes to the group.
-    void addObject(TCompareTreeNode &group, TScriptOperation &thisOperation, TScriptOperation *thatOperation,
-                   bool reverse);
+    void addObject(TCompareTreeNode &group, TScriptOperation &thisOperation, TDropAssociation association,
+                   TScriptOperation *thatOperation, bool reverse);
     void listStatements();
     void finishRoot(TStructureComparison &result);
 
     TDBStructure &m_source;
     TDBStructure &m_target;
     const TAppOptions &m_options;
+    TCompareContext m_context;
     const TCompareRequest &m_request;
     const TCompareMessageSink &m_messages;
     const TCompareProgress &m_progress;
@@ -234,12 +235,14 @@ private:
 };
 
 void StructureComparer::addObject(TCompareTreeNode &group, TScriptOperation &thisOperation,
-                                  TScriptOperation *thatOperation, bool reverse)
+                                  TDropAssociation association, TScriptOperation *thatOperation, bool reverse)
 {
-    TOperationComparison comparison = CompareOperations(thisOperation, thatOperation, reverse, m_options, m_messages);
+    TOperationComparison comparison = CompareOperations(thisOperation, thatOperation, reverse, m_context, m_messages);
+    comparison.Record.Association = resultAssociation(association);
+    const TItemEqualStatus status = comparison.Record.Status;
     int stateIndex;
     if (thatOperation)
-        stateIndex = StateImage(comparison.Record.Status);
+        stateIndex = StateImage(status);
     else
         stateIndex = reverse ? state_image::MissingFromSource : state_image::MissingFromTarget;
 
@@ -256,7 +259,8 @@ void StructureComparer::addObject(TCompareTreeNode &group, TScriptOperation &thi
         const int itemState = SubNodeStateImage(item.Status);
         node->AddChild(itemText, itemImage, itemState, std::make_shared<TTreeViewCompareResultData>(std::move(item)));
     }
-    updateGroupState(group, stateIndex);
+    // An object on one side only makes its group differ, whatever its record says.
+    updateGroupState(group, thatOperation ? status : TItemEqualStatus::Different);
 }
 
 void StructureComparer::listStatements()
@@ -284,25 +288,17 @@ void StructureComparer::finishRoot(TStructureComparison &result)
     root.Data->TargetStructure = &m_target;
     root.Data->Description = result.DatabaseLevel.Description;
 
-    int winner = result.DatabaseLevel.StateImage();
-    int winnerRank = rootRank(winner);
+    TItemEqualStatus summary = TItemEqualStatus::Equal;
+    raiseSummary(summary, result.DatabaseLevel.Status());
     for (TCompareNodeType type : kResultGroups) {
         if (type == N::UnsupportedGroup || type == N::UnknownGroup)
             continue;
         const TCompareTreeNode *group = m_tree->Group(type);
-        if (!group)
-            continue;
-        const int rank = rootRank(group->StateIndex);
-        if (rank > winnerRank) {
-            winner = group->StateIndex;
-            winnerRank = rank;
-        }
+        if (group && group->Data)
+            raiseSummary(summary, group->Data->Status);
     }
-    namespace si = state_image;
-    const bool kept = winner == si::Equal || winner == si::Equivalent || winner == si::UnicodeDiffers
-                      || winner == si::ExtPropsDiffer;
-    root.StateIndex = kept ? winner : si::Different;
-    root.Data->Status = rootStatus(root.StateIndex);
+    root.Data->Status = summary;
+    root.StateIndex = StateImage(summary);
 }
 
 TStructureComparison StructureComparer::Run()
@@ -311,16 +307,15 @@ TStructureComparison StructureComparer::Run()
     result.Tree = std::make_unique<TCompareResultTree>();
     m_tree = result.Tree.get();
 
+    // Pairing the DROPs with their CREATEs and sorting the keys are one pass per side.
     showText(QStringLiteral("Associating DROPs and CREATEs"));
-    m_source.AssociateDropsAndCreates();
-    showPosition(50);
-    m_target.AssociateDropsAndCreates();
-    showPosition(100);
-
-    showText(QStringLiteral("Sorting script objects"));
     const KeyedOperations sourceKeys = keyedOperations(m_source);
     showPosition(50);
     const KeyedOperations targetKeys = keyedOperations(m_target);
+    showPosition(100);
+
+    showText(QStringLiteral("Sorting script objects"));
+    showPosition(50);
     showPosition(100);
 
     // The target operations of each key, in key order; a key's operations are taken from the
@@ -333,7 +328,7 @@ TStructureComparison StructureComparer::Run()
     std::vector<bool> taken(targetKeys.keys.size(), false);
 
     showText(QStringLiteral("Finding matching script objects"));
-    showMaximum(m_source.OperationCount());
+    showMaximum(int(sourceKeys.order.size()));
     int position = 0;
     for (int index : sourceKeys.order) {
         showPosition(++position);
@@ -352,15 +347,19 @@ TStructureComparison StructureComparer::Run()
                 taken[size_t(targetIndex)] = true;
                 matched = true;
                 if (!unselected)
-                    addObject(group, operation, m_target.OperationAt(targetIndex), false);
+                    addObject(group, operation, sourceKeys.association[size_t(index)],
+                              m_target.OperationAt(targetIndex), false);
             }
         }
         if (!matched)
-            addObject(group, operation, nullptr, false);
+            addObject(group, operation, sourceKeys.association[size_t(index)], nullptr, false);
     }
 
     showText(QStringLiteral("Dealing with missing script objects"));
-    showMaximum(int(std::count(taken.begin(), taken.end(), false)));
+    int remaining = 0;
+    for (int index : targetKeys.order)
+        remaining += taken[size_t(index)] ? 0 : 1;
+    showMaximum(remaining);
     position = 0;
     for (int index : targetKeys.order) {
         if (taken[size_t(index)])
@@ -369,7 +368,7 @@ TStructureComparison StructureComparer::Run()
         TScriptOperation &operation = *m_target.OperationAt(index);
         const GroupChoice choice = groupFor(operation.ObjectType);
         if (!isUnselected(choice))
-            addObject(*m_tree->Group(choice.group), operation, nullptr, true);
+            addObject(*m_tree->Group(choice.group), operation, targetKeys.association[size_t(index)], nullptr, true);
     }
 
     listStatements();

@@ -42,9 +42,10 @@ struct TStructureComparison
 };
 
 // Compares the source structure with the target structure and builds the result tree:
-//  - the DROP statements of each side are first associated with their CREATEs (this changes
-//    the structures' operation lists), then the operations of both sides are matched by
-//    their keys (object class, owner or dbo, name; case ignored);
+//  - the DROP statements of each side are first paired with their CREATEs: a CREATE after a
+//    DROP of its object is one object, a DROP that no CREATE follows is no object at all;
+//    then the objects of both sides are matched by their keys (object class, owner or dbo,
+//    name; case ignored). The structures are not changed;
 //  - each source operation, in key order, is compared with every target operation of its key
 //    not taken yet (normally one); a later source operation of the same key, and a source
 //    operation whose key the target lacks, is missing from the target; the target operations

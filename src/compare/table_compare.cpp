@@ -3,6 +3,7 @@
 #include "compare/column_compare.h"
 #include "compare/constraint_compare.h"
 #include "compare/index_compare.h"
+#include "compare/property_compare.h"
 #include "foundation/app_options.h"
 #include "model/sql_table.h"
 
@@ -35,26 +36,33 @@ S CombineColumnsAndConstraints(S columns, S constraints)
 
 } // namespace
 
-TItemEqualStatus CompareTables(const TQFSQLTable &source, const TQFSQLTable *target, bool reverse,
-                               const TAppOptions &options, bool &constraintError, QString &constraintErrorText,
-                               TCompareSubItems &subItems)
+// The filegroup, or the partition scheme with its column.
+static QString tableStorageText(const TQFSQLTable &table)
 {
-    constraintError = false;
-    constraintErrorText.clear();
-    const S columns = CompareFieldLists(source, target, reverse, options, subItems);
-    const S constraints =
-        CompareTableConstraints(source, target, reverse, options, subItems, constraintError, constraintErrorText);
-    const S indexes = CompareTableIndexes(source, target, reverse, subItems);
+    return table.PartitionColumn.isEmpty() ? table.FileGroup
+                                           : table.FileGroup + QLatin1Char('(') + table.PartitionColumn + QLatin1Char(')');
+}
+
+TItemEqualStatus CompareTables(const TQFSQLTable &source, const TQFSQLTable *target, bool reverse,
+                               const TCompareContext &context, TCompareSubItems &subItems, QString &description)
+{
+    const S columns = CompareFieldLists(source, target, reverse, context, subItems);
+    const S constraints = CompareTableConstraints(source, target, reverse, context, subItems);
+    const S indexes = CompareTableIndexes(source, target, reverse, context, subItems);
 
     S status = CombineColumnsAndConstraints(columns, constraints);
     if (status == S::Equal && target) {
-        if (options.IncludeFileGroupsInCompare
-            && (source.FileGroup != target->FileGroup || source.TextImageFileGroup != target->TextImageFileGroup))
+        if (context.Options.IncludeFileGroupsInCompare
+            && (tableStorageText(source) != tableStorageText(*target)
+                || source.TextImageFileGroup != target->TextImageFileGroup))
             status = S::Equivalent;
         if (status == S::Equal && NameDiffersByCaseOnly(source, *target))
             status = S::Equivalent;
     }
     RaiseStatus(status, indexes);
+    // The table's own extended properties (level 1 on the table), as those of its columns.
+    if (target)
+        CompareProperties(source, *target, description, status);
     return status;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "compare/compare_context.h"
 #include "compare/compare_result.h"
 #include "compare/item_equal_status.h"
 
@@ -8,7 +9,6 @@
 namespace kestrum {
 
 class TQFSQLTable;
-struct TAppOptions;
 
 // Compares two versions of one table and appends the sub-item records: one Field record per
 // column (matched columns in source order, then target-only, then source-only columns), then
@@ -20,16 +20,17 @@ struct TAppOptions;
 // descriptions.
 //
 // The result is Equal, Equivalent (only the name case or, with IncludeFileGroupsInCompare, the
-// filegroups differ), SubItemsEquivalent, SubItemsUnicodeDiffer or SomeSubItemsDiffer, raised
-// to the full-text index result. When a check constraint could not be compared, constraintError
-// is set and constraintErrorText holds "Unable to compare constraints: " and the reason; the
-// comparison still completes. More than one full-text index on one side raises
-// EQFKestrumGeneral.
+// filegroups or partition schemes and columns differ), SubItemsEquivalent, SubItemsUnicodeDiffer
+// or SomeSubItemsDiffer, raised to the full-text index result; then the table's own extended
+// properties are compared (an Equal result becomes ExtPropsDiffer, and description gets
+// "Extended property list differs"). A check constraint that could not be compared is reported
+// to the context; the comparison still completes. More than one full-text index on one side
+// raises EQFKestrumGeneral.
 //
 // The options used: MiscParseCheckConstraints, MiscTreatCCAsEqual, IgnoreSimpleConstraintDiffs,
-// IdentifyUnnamedDefaultNames, IgnoreComputedTextParenDiffs, IncludeFileGroupsInCompare.
+// IdentifyUnnamedDefaultNames, IgnoreComputedTextParenDiffs, IncludeFileGroupsInCompare,
+// IgnoreIdentitySeedAndIncrement, IgnoreColumnCollations.
 TItemEqualStatus CompareTables(const TQFSQLTable &source, const TQFSQLTable *target, bool reverse,
-                               const TAppOptions &options, bool &constraintError, QString &constraintErrorText,
-                               TCompareSubItems &subItems);
+                               const TCompareContext &context, TCompareSubItems &subItems, QString &description);
 
 } // namespace kestrum

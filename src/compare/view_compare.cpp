@@ -65,16 +65,15 @@ QString ViewTextForLooseCompare(const QString &text)
     return result.toUpper();
 }
 
-TItemEqualStatus CompareViews(const TQFSQLView &a, const TQFSQLView *b, bool reverse, const TAppOptions &options,
+TItemEqualStatus CompareViews(const TQFSQLView &a, const TQFSQLView *b, bool reverse, const TCompareContext &context,
                               TCompareSubItems &subItems, QString &description)
 {
-    // A view's constraints are its indexes: no check constraint can fail to compare here.
-    bool constraintError = false;
-    QString constraintErrorText;
-    const St indexes = CompareTableConstraints(a, b, reverse, options, subItems, constraintError, constraintErrorText);
+    const St indexes = CompareTableConstraints(a, b, reverse, context, subItems);
 
-    St text = St::MissingFromSource;
-    if (b) {
+    St text = St::Different;
+    if (!b) {
+        description = QStringLiteral("View missing from the second script");
+    } else {
         if (TrimText(a.StatementText.Get()) == TrimText(b->StatementText.Get())) {
             text = St::Equal;
         } else {

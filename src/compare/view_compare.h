@@ -1,5 +1,6 @@
 #pragma once
 
+#include "compare/compare_context.h"
 #include "compare/compare_result.h"
 #include "compare/item_equal_status.h"
 
@@ -8,7 +9,6 @@
 namespace kestrum {
 
 class TQFSQLView;
-struct TAppOptions;
 
 // The view texts prepared for comparison: line breaks (CR LF, or a lone LF or CR as scripts
 // written elsewhere have them) and tabs become blanks, runs of blanks collapse into one, the
@@ -22,8 +22,9 @@ QString ViewTextForLooseCompare(const QString &text);
 // (TextCaseOnlyParamsMatch), the same layout aside (Equivalent), or Different; encryption,
 // the extended properties, the table hint, name case, the WITH attributes and CHECK OPTION
 // follow. The result is the more severe of the text result and the index result (the text
-// result when they rank equally).
-TItemEqualStatus CompareViews(const TQFSQLView &a, const TQFSQLView *b, bool reverse, const TAppOptions &options,
+// result when they rank equally). Without b (a view on one side only) the indexes are listed
+// as missing and the result is Different, as for every other kind.
+TItemEqualStatus CompareViews(const TQFSQLView &a, const TQFSQLView *b, bool reverse, const TCompareContext &context,
                               TCompareSubItems &subItems, QString &description);
 
 } // namespace kestrum

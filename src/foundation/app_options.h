@@ -55,6 +55,10 @@ struct TAppOptions
     bool IdentifyUnnamedDefaultNames = true;
     bool IncludeFileGroupsInCompare = false;
     bool IncludeFileGroupsInTransform = false;
+    // "Ignore identity seed and increment": IDENTITY(100,1) and IDENTITY(1,1) compare equal.
+    bool IgnoreIdentitySeedAndIncrement = false;
+    // "Ignore column collations": a column's COLLATE plays no part in the comparison.
+    bool IgnoreColumnCollations = false;
 
     // --- Result tree and main window -----------------------------------------------------------------
     // 0 missing / extra icons, 1 source / target icons (dim), 2 source / target icons.

@@ -198,41 +198,57 @@ void TDBStructure::RemoveDropOperationFor(const TQFSQLBaseObject &view)
         m_operations.Remove(m_operations.IndexOf(drop));
 }
 
-void TDBStructure::AssociateDropsAndCreates()
+TDBStructure::TDropPairing TDBStructure::PairDropsAndCreates() const
 {
+    const int count = m_operations.Count();
+    TDropPairing pairing;
+    pairing.Association.assign(size_t(count), TDropAssociation::None);
+    pairing.Claimed.assign(size_t(count), false);
     // Unclaimed drops by the key of their Name part, in script order. Every name result that
     // counts as the same object needs equal names without regard to case, so only the drops of
     // one bucket can match a create.
     QHash<QString, std::vector<int>> pendingDrops;
-    std::vector<bool> claimed(size_t(m_operations.Count()), false);
-    for (int i = 0; i < m_operations.Count(); ++i) {
-        TScriptOperation *operation = m_operations.At(i);
+    for (int i = 0; i < count; ++i) {
+        const TScriptOperation *operation = m_operations.At(i);
         const QString key = NameKey(operation->BareName());
         if (operation->IsDrop()) {
             pendingDrops[key].push_back(i);
-        } else if (operation->IsCreate()) {
-            operation->DropAssociation = TDropAssociation::NotAssociated;
-            if (!operation->ObjectName)
+            continue;
+        }
+        if (!operation->IsCreate())
+            continue;
+        pairing.Association[size_t(i)] = TDropAssociation::NotAssociated;
+        if (!operation->ObjectName)
+            continue;
+        auto bucket = pendingDrops.find(key);
+        if (bucket == pendingDrops.end())
+            continue;
+        for (auto it = bucket->begin(); it != bucket->end(); ++it) {
+            const TScriptOperation *drop = m_operations.At(*it);
+            if (!drop->ObjectName)
                 continue;
-            auto bucket = pendingDrops.find(key);
-            if (bucket == pendingDrops.end())
-                continue;
-            for (auto it = bucket->begin(); it != bucket->end(); ++it) {
-                const TScriptOperation *drop = m_operations.At(*it);
-                if (!drop->ObjectName)
-                    continue;
-                const TNameCompareResult result = CompareObjectNames(*drop->ObjectName, *operation->ObjectName);
-                if (result == TNameCompareResult::Equivalent || result == TNameCompareResult::CaseDiffers
-                    || result == TNameCompareResult::Exact) {
-                    operation->DropAssociation = TDropAssociation::Associated;
-                    claimed[size_t(*it)] = true;
-                    bucket->erase(it);
-                    break;
-                }
+            const TNameCompareResult result = CompareObjectNames(*drop->ObjectName, *operation->ObjectName);
+            if (result == TNameCompareResult::Equivalent || result == TNameCompareResult::CaseDiffers
+                || result == TNameCompareResult::Exact) {
+                pairing.Association[size_t(i)] = TDropAssociation::Associated;
+                pairing.Claimed[size_t(*it)] = true;
+                bucket->erase(it);
+                break;
             }
         }
     }
-    m_operations.RemoveFlagged(claimed);
+    return pairing;
+}
+
+void TDBStructure::AssociateDropsAndCreates()
+{
+    const TDropPairing pairing = PairDropsAndCreates();
+    for (int i = 0; i < m_operations.Count(); ++i) {
+        TScriptOperation *operation = m_operations.At(i);
+        if (operation->IsCreate())
+            operation->DropAssociation = pairing.Association[size_t(i)];
+    }
+    m_operations.RemoveFlagged(pairing.Claimed);
 }
 
 QString TDBStructure::OperationKey(const TScriptOperation &operation)

@@ -12,6 +12,7 @@
 #include <QtGlobal>
 #include <functional>
 #include <memory>
+#include <vector>
 #include <utility>
 #include <vector>
 
@@ -60,6 +61,9 @@ public:
     // The script switched constraint checking off (NOCHECK).
     bool HasDisabledConstraints = false;
     TFullTextState FullTextState = TFullTextState::None;
+    // The database's default collation (taken by every column without a COLLATE of its own);
+    // empty when it is not known. The script reader does not fill it yet.
+    QString DefaultCollation;
     QString FullTextStateText() const { return kestrum::FullTextStateText(FullTextState); }
 
     // --- Adding ------------------------------------------------------------------------------
@@ -133,8 +137,17 @@ public:
     void RemoveDropOperationFor(const TQFSQLBaseObject &view);
 
     // Pairs every CREATE with the first earlier, still unclaimed DROP of the same object (names
-    // compared as Equivalent, Case Differs or Exact; object types play no part), marks the
-    // creates (DropAssociation 1 or 2) and frees the claimed drops. Drops no create claimed stay.
+    // compared as Equivalent, Case Differs or Exact; object types play no part), without
+    // changing anything: per operation, in operation order, a CREATE's association (Associated
+    // or NotAssociated; None for every other operation) and whether a CREATE claimed the DROP.
+    struct TDropPairing
+    {
+        std::vector<TDropAssociation> Association;
+        std::vector<bool> Claimed;
+    };
+    TDropPairing PairDropsAndCreates() const;
+    // Applies PairDropsAndCreates: marks the creates (DropAssociation 1 or 2) and frees the
+    // claimed drops. Drops no create claimed stay.
     void AssociateDropsAndCreates();
 
     // Upper-case "<object class>_|_<owner or dbo>.<trimmed name>"; "(NONE)" for the class of an

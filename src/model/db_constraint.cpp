@@ -161,6 +161,9 @@ QString TDBConstraint::ColumnListSQL(const TSQLScripter &scripter) const
     // INCLUDE belongs right after the key columns: CREATE INDEX accepts it only before WITH.
     if (!IncludedColumns().IsEmpty())
         result += QStringLiteral(" INCLUDE (") + quotedColumns(scripter, IncludedColumns(), false) + QLatin1Char(')');
+    // The filter of a filtered index follows INCLUDE and comes before WITH.
+    if (!FilterText().isEmpty())
+        result += QStringLiteral(" WHERE ") + FilterText();
     if (PrimaryXmlIndex()) {
         result += QStringLiteral(" USING XML INDEX ") + QuotedObjectName(scripter, PrimaryXmlIndex()->Name);
         const QString kind = XmlIndexFor().trimmed().toUpper();
@@ -170,8 +173,11 @@ QString TDBConstraint::ColumnListSQL(const TSQLScripter &scripter) const
     const QString options = WithOptionsSQL();
     if (!options.isEmpty())
         result += QStringLiteral(" WITH ") + options;
-    if (!FileGroup.isEmpty() && scripter.IncludeFileGroups())
+    if (!FileGroup.isEmpty() && scripter.IncludeFileGroups()) {
         result += QStringLiteral(" ON ") + QuotedObjectName(scripter, FileGroup);
+        if (!PartitionColumn().isEmpty())
+            result += QLatin1Char('(') + QuotedObjectName(scripter, PartitionColumn()) + QLatin1Char(')');
+    }
     return result.trimmed();
 }
 

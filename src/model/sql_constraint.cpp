@@ -87,4 +87,14 @@ void TQFSQLConstraint::SetXmlIndexFor(const QString &kind)
     m_rare.SetMember(&TQFSQLConstraintRareParts::XmlIndexFor, kind, !kind.isEmpty());
 }
 
+void TQFSQLConstraint::SetFilterText(const QString &text)
+{
+    m_rare.SetMember(&TQFSQLConstraintRareParts::FilterText, text, !text.isEmpty());
+}
+
+void TQFSQLConstraint::SetPartitionColumn(const QString &column)
+{
+    m_rare.SetMember(&TQFSQLConstraintRareParts::PartitionColumn, column, !column.isEmpty());
+}
+
 } // namespace kestrum

@@ -46,6 +46,10 @@ struct TQFSQLConstraintRareParts
     QString FileStreamFileGroup;
     // The FOR clause of a secondary XML index: VALUE, PATH or PROPERTY.
     QString XmlIndexFor;
+    // The WHERE condition of a filtered index, its tokens joined by single blanks.
+    QString FilterText;
+    // The column of ON partition_scheme (column); FileGroup then holds the scheme.
+    QString PartitionColumn;
 };
 
 // A primary key, foreign key, unique, check or default constraint, an index or an XML index.
@@ -105,6 +109,12 @@ public:
     // The FOR clause of a secondary XML index: VALUE, PATH or PROPERTY.
     const QString &XmlIndexFor() const { return m_rare ? m_rare->XmlIndexFor : EmptyText(); }
     void SetXmlIndexFor(const QString &kind);
+    // The WHERE condition of a filtered index; empty for any other.
+    const QString &FilterText() const { return m_rare ? m_rare->FilterText : EmptyText(); }
+    void SetFilterText(const QString &text);
+    // The column of ON partition_scheme (column); empty on a filegroup.
+    const QString &PartitionColumn() const { return m_rare ? m_rare->PartitionColumn : EmptyText(); }
+    void SetPartitionColumn(const QString &column);
 
 private:
     TQFOwned<TQFSQLConstraintRareParts> m_rare;

@@ -18,6 +18,7 @@ TQFSQLTable::TQFSQLTable(const TQFSQLTable &other)
       FileGroup(other.FileGroup),
       TextImageFileGroup(other.TextImageFileGroup),
       FileStreamFileGroup(other.FileStreamFileGroup),
+      PartitionColumn(other.PartitionColumn),
       m_fields(other.m_fields),
       m_indexes(other.m_indexes)
 {
@@ -30,6 +31,7 @@ TQFSQLTable &TQFSQLTable::operator=(const TQFSQLTable &other)
         FileGroup = other.FileGroup;
         TextImageFileGroup = other.TextImageFileGroup;
         FileStreamFileGroup = other.FileStreamFileGroup;
+        PartitionColumn = other.PartitionColumn;
         m_fields = other.m_fields;
         m_indexes = other.m_indexes;
         m_fieldIndex.reset();
@@ -61,6 +63,7 @@ void TQFSQLTable::AssignFrom(const TQFSQLTableViewBase &other)
         FileGroup = table->FileGroup;
         TextImageFileGroup = table->TextImageFileGroup;
         FileStreamFileGroup = table->FileStreamFileGroup;
+        PartitionColumn = table->PartitionColumn;
         m_fieldIndex.reset();
     }
 }

@@ -22,6 +22,8 @@ public:
     QString FileGroup;
     QString TextImageFileGroup;
     QString FileStreamFileGroup;
+    // The column of ON partition_scheme (column); FileGroup then holds the scheme.
+    QString PartitionColumn;
 
     TQFSQLTable() = default;
     explicit TQFSQLTable(const TQFSQLObjectName &name) : TQFSQLTableViewBase(name) {}

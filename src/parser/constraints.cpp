@@ -389,12 +389,14 @@ void TDBSQLParser::ParseConstraintFileGroups(TQFSQLConstraint &constraint)
     QString data = constraint.FileGroup;
     QString textImage;
     QString fileStream = constraint.FileStreamFileGroup();
-    ParseFileGroups(data, textImage, fileStream);
+    QString partitionColumn = constraint.PartitionColumn();
+    ParseFileGroups(data, textImage, fileStream, &partitionColumn);
     constraint.FileGroup = data;
     constraint.SetFileStreamFileGroup(fileStream);
+    constraint.SetPartitionColumn(partitionColumn);
 }
 
-bool TDBSQLParser::ParseFileGroups(QString &data, QString &textImage, QString &fileStream)
+bool TDBSQLParser::ParseFileGroups(QString &data, QString &textImage, QString &fileStream, QString *partitionColumn)
 {
     bool found = false;
     for (;;) {
@@ -410,9 +412,20 @@ bool TDBSQLParser::ParseFileGroups(QString &data, QString &textImage, QString &f
             return found;
         GetTokenView();
         *target = ReadIdentifier();
-        // ON partition_scheme (column): the scheme is kept, the column is not.
-        if (PeekTokenView() == u"(")
-            SkipParenthesisedGroup(*this);
+        // ON partition_scheme (column): the scheme and its column.
+        if (PeekTokenView() == u"(") {
+            if (partitionColumn && target == &data) {
+                GetTokenView();
+                *partitionColumn = ReadIdentifier();
+                if (PeekTokenView() != u")")
+                    LogParseError(QStringLiteral("ON <partition scheme> ( <column> \")\" EXPECTED, \"%1\" FOUND INSTEAD")
+                                      .arg(PeekTokenView().toString()));
+                else
+                    GetTokenView();
+            } else {
+                SkipParenthesisedGroup(*this);
+            }
+        }
         found = true;
     }
 }

@@ -27,22 +27,39 @@ void readIncludedColumns(TDBSQLParser &parser, TDBConstraint &index)
         Accept(parser, QLatin1StringView(")"));
 }
 
-// WHERE condition of a filtered index, up to WITH, ON or the end of the statement.
-void skipFilter(TDBSQLParser &parser)
+// WHERE condition of a filtered index, up to WITH, ON or the end of the statement: its tokens
+// joined with one blank wherever whitespace stood, string literals kept as written (as the
+// condition of a check constraint is kept).
+QString readFilter(TDBSQLParser &parser)
 {
+    QString text;
+    QString literal;
+    int depth = 0;
     for (;;) {
         const QStringView next = parser.PeekTokenView();
-        if (next.isEmpty() || next == u";" || Is(next, QLatin1StringView("WITH")) || Is(next, QLatin1StringView("ON")) ||
-            Is(next, QLatin1StringView("GO")))
-            return;
-        if (next == u"(")
-            SkipParenthesisedGroup(parser);
-        else if (AtStringLiteral(parser)) {
-            QString literal;
+        if (next.isEmpty() || Is(next, QLatin1StringView("GO")))
+            break;
+        if (depth == 0 && (next == u";" || next == u")" || Is(next, QLatin1StringView("WITH")) ||
+                           Is(next, QLatin1StringView("ON")) || Is(next, QLatin1StringView("FILESTREAM_ON")) ||
+                           parser.NextTokenStartsStatement()))
+            break;
+        const bool space = parser.SpaceBeforeToken() && !text.isEmpty();
+        QStringView piece;
+        if (AtStringLiteral(parser)) {
             parser.ReadLiteral(false, true, literal);
-        } else
-            parser.GetTokenView();
+            piece = literal;
+        } else {
+            piece = parser.GetTokenView();
+            if (piece == u"(")
+                ++depth;
+            else if (piece == u")")
+                --depth;
+        }
+        if (space)
+            text += QLatin1Char(' ');
+        text += piece;
     }
+    return text;
 }
 
 // Attaches the index to its table or view, adding the statement to the operation that created
@@ -92,7 +109,7 @@ void TDBSQLParser::ParseCreateIndex(const TQFSQLObjectName &indexName, bool uniq
                 readIncludedColumns(*this, *index);
             } else if (Is(next, QLatin1StringView("WHERE"))) {
                 GetTokenView();
-                skipFilter(*this);
+                index->SetFilterText(readFilter(*this));
             } else if (Is(next, QLatin1StringView("ON")) || Is(next, QLatin1StringView("FILESTREAM_ON"))) {
                 ParseConstraintFileGroups(*index);
             } else {

@@ -66,7 +66,8 @@ void TDBSQLParser::ParseCreateTable(const TQFSQLObjectName &name, TScriptOperati
     auto table = std::make_unique<TQFSQLTable>(name);
     ParseTableBody(*table);
     for (;;) {
-        ParseFileGroups(table->FileGroup, table->TextImageFileGroup, table->FileStreamFileGroup);
+        ParseFileGroups(table->FileGroup, table->TextImageFileGroup, table->FileStreamFileGroup,
+                        &table->PartitionColumn);
         // Table options of later servers (DATA_COMPRESSION, MEMORY_OPTIMIZED, SYSTEM_VERSIONING)
         // describe storage, not schema; they are read so that they raise no message.
         if (!IsKeyword(PeekTokenView(), QLatin1StringView("WITH")))

@@ -217,7 +217,8 @@ public:
     bool ParseConstraint(const TQFSQLObjectName &tableName, TDBConstraint &constraint, bool columnLevel,
                          bool unnamed, bool inAlterTable);
     void ParseIndexWithOptions(TQFSQLWithOptionList &options, bool severalAllowed);
-    bool ParseFileGroups(QString &data, QString &textImage, QString &fileStream);
+    // partitionColumn, when given, receives the column of ON partition_scheme (column).
+    bool ParseFileGroups(QString &data, QString &textImage, QString &fileStream, QString *partitionColumn = nullptr);
     // The ON and FILESTREAM_ON clauses of a key or index (a TEXTIMAGE_ON there is read and dropped).
     void ParseConstraintFileGroups(TQFSQLConstraint &constraint);
     // columnStore: CREATE [CLUSTERED|NONCLUSTERED] COLUMNSTORE INDEX, whose clustered form

@@ -85,8 +85,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "Field name is \"Id\" in source script and \"ID\" in target script"},
         ColumnCase{"c int PRIMARY KEY", "c int", S::KeyInSourceOnly,
                    "Field is key in source script but not key in target script"},
-        // Collation is not compared: server scripts state it on every column.
-        ColumnCase{"c varchar(10) COLLATE Latin1_General_CI_AS", "c varchar(10)", S::Equal, ""},
+        // A stated collation against none, when the script does not say its database's default.
+        ColumnCase{"c varchar(10) COLLATE Latin1_General_CI_AS", "c varchar(10)", S::Different,
+                   "Field collation is \"Latin1_General_CI_AS\" in source script and \"(database default)\" in "
+                   "target script"},
+        ColumnCase{"c varchar(10) COLLATE Latin1_General_CI_AS", "c varchar(10) collate latin1_general_ci_as", S::Equal,
+                   ""},
+        ColumnCase{"c int IDENTITY(10,2) NOT NULL", "c int IDENTITY(10,1) NOT NULL", S::Different,
+                   "Identity seed and increment are (10,2) in source script and (10,1) in target script"},
         ColumnCase{"c int DEFAULT 0", "c int", S::Equivalent,
                    "Default value is \"'0'\" in source script and \"''\" in target script"},
         ColumnCase{"c int CONSTRAINT DF_c DEFAULT 0", "c int DEFAULT 0", S::Equivalent,

@@ -42,8 +42,11 @@ Outcome CompareScripts(const QString &source, const QString &target, const TAppO
     TableScript a(source);
     TableScript b(target);
     Outcome outcome;
-    outcome.status = CompareTableConstraints(a.table(), &b.table(), false, options, outcome.items, outcome.error,
-                                             outcome.errorText);
+    TCompareProblems problems;
+    outcome.status = CompareTableConstraints(a.table(), &b.table(), false, TCompareContext(options, problems),
+                                             outcome.items);
+    outcome.error = !problems.isEmpty();
+    outcome.errorText = problems.join(QLatin1Char('\n'));
     return outcome;
 }
 
@@ -249,18 +252,27 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"([x]>(0))", "x > 0", true, true, S::Equal, false},
         CheckCase{"([x]>(0))", "x > 0", false, false, S::Different, false},
         CheckCase{"x > 0", "x > 1", true, false, S::Different, false},
-        // A bare NOT cannot be read: counted as different, and the reason is kept.
-        CheckCase{"NOT x = 1", "x = 1", true, true, S::Different, true},
+        // NOT without parentheses negates the comparison after it.
+        CheckCase{"NOT x = 1", "x = 1", true, true, S::Different, false},
+        CheckCase{"NOT x = 1", "(NOT [x]=(1))", true, false, S::Equivalent, false},
+        // The forms of lists, ranges and patterns.
+        CheckCase{"[g] IN ('M','F')", "[g] IN ('M', 'F')", true, false, S::Equivalent, false},
+        CheckCase{"[g] IN ('M','F')", "[g] IN ('M', 'X')", true, false, S::Different, false},
+        CheckCase{"(([x]>=(10)))", "x >= 10", true, false, S::Equivalent, false},
+        CheckCase{"(x) > 0", "(x > 0)", true, false, S::Equivalent, false},
+        CheckCase{"[x] BETWEEN 1 AND 5", "([x] between (1) and (5))", true, false, S::Equivalent, false},
+        CheckCase{"[c] LIKE 'a%' ESCAPE '!'", "([c] like 'a%' escape '!')", true, false, S::Equivalent, false},
+        // A malformed condition is different, and the reason is kept.
+        CheckCase{"x = 1 AND ( )", "x = 1", true, true, S::Different, true},
         // The group keeps its meaning.
         CheckCase{"c = 3 AND (a = 1 OR b = 2)", "c = 3 AND a = 1 OR b = 2", true, true, S::Different, false}));
 
 TEST(CheckConstraints, FailedComparisonKeepsTheReason)
 {
-    const Outcome outcome = CompareScripts(ScriptWith("CONSTRAINT CK CHECK (NOT x = 1)"),
+    const Outcome outcome = CompareScripts(ScriptWith("CONSTRAINT CK CHECK (x = 1 AND ())"),
                                            ScriptWith("CONSTRAINT CK CHECK (x = 1)"));
     EXPECT_TRUE(outcome.error);
-    EXPECT_EQ(outcome.errorText,
-              QStringLiteral("Unable to compare constraints: NOT is not followed by a parenthesised condition"));
+    EXPECT_EQ(outcome.errorText, QStringLiteral("Unable to compare constraints: Empty paren atom in RemoveSingleAtom"));
     EXPECT_EQ(outcome.status, S::SomeSubItemsDiffer);
 }
 
@@ -279,6 +291,83 @@ TEST(CheckConstraints, DescriptionShortensLongConditions)
 }
 
 // --- Pairing -------------------------------------------------------------------------------
+
+// Unnamed checks pair through the same equivalence as named ones: a reformatted condition is
+// the same constraint, Equivalent (Equal with MiscTreatCCAsEqual), never missing on both sides.
+TEST(ConstraintPairing, ReformattedUnnamedChecksPair)
+{
+    Outcome outcome = CompareScripts(ScriptWith("CHECK ([g] IN ('M','F'))"), ScriptWith("CHECK (([g]='F' OR [g]='M'))"));
+    ASSERT_EQ(outcome.items.size(), 1u);
+    EXPECT_EQ(outcome.items[0].Status, S::Different);
+
+    outcome = CompareScripts(ScriptWith("CHECK ([g] IN ('M','F'))"), ScriptWith("CHECK ([g] in ('M', 'F'))"));
+    EXPECT_EQ(outcome.status, S::SubItemsEquivalent);
+    ASSERT_EQ(outcome.items.size(), 1u);
+    EXPECT_EQ(outcome.items[0].Status, S::Equivalent);
+    EXPECT_TRUE(outcome.items[0].Description.startsWith(
+        QStringLiteral("Check constraint definition in source script is \"[g] IN ('M','F')\"")))
+        << outcome.items[0].Description.toStdString();
+    EXPECT_FALSE(outcome.error);
+
+    TAppOptions equal;
+    equal.MiscTreatCCAsEqual = true;
+    outcome = CompareScripts(ScriptWith("CHECK ((([x]>=(10))))"), ScriptWith("CHECK (x >= 10)"), equal);
+    EXPECT_EQ(outcome.status, S::Equal);
+    ASSERT_EQ(outcome.items.size(), 1u);
+    EXPECT_EQ(outcome.items[0].Status, S::Equal);
+
+    // An identical one is taken first, whatever the order.
+    outcome = CompareScripts(ScriptWith("CHECK (x > 0), CHECK ((x > 0))"), ScriptWith("CHECK ((x > 0)), CHECK (x > 0)"));
+    EXPECT_EQ(outcome.status, S::Equal);
+}
+
+TEST(IndexFilters, AreComparedThroughTheEquivalence)
+{
+    const struct
+    {
+        const char *source;
+        const char *target;
+        S status;
+    } cases[] = {
+        {"WHERE f = 0", "WHERE f = 0", S::Equal},
+        {"WHERE f = 0", "WHERE f = 1", S::Different},
+        {"WHERE f = 0", "WHERE ([f]=(0))", S::Equivalent},
+        {"WHERE f IS NOT NULL", "", S::Different},
+        {"WHERE f IN (1, 2)", "WHERE [f] in (1,2)", S::Equivalent},
+    };
+    for (const auto &c : cases) {
+        const QString source = QStringLiteral("CREATE INDEX IX ON dbo.T (a) ") + QString::fromLatin1(c.source) + QStringLiteral("\r\nGO\r\n");
+        const QString target = QStringLiteral("CREATE INDEX IX ON dbo.T (a) ") + QString::fromLatin1(c.target) + QStringLiteral("\r\nGO\r\n");
+        const Outcome outcome = CompareScripts(ScriptWith("", source.toUtf8().constData()),
+                                               ScriptWith("", target.toUtf8().constData()));
+        const auto &record = Record(outcome.items, "IX");
+        EXPECT_EQ(int(record.Status), int(c.status)) << c.source << " / " << c.target;
+        if (c.status != S::Equal) {
+            EXPECT_TRUE(record.Description.startsWith(QStringLiteral("Index filter in source script is \"")))
+                << record.Description.toStdString();
+        }
+    }
+    const TableScript script(ScriptWith("", "CREATE NONCLUSTERED INDEX IX ON dbo.T (a) INCLUDE (b) WHERE f = 0 AND "
+                                            "[b] IN (N'x', 'y') WITH (FILLFACTOR = 90)\r\nGO\r\n"));
+    const auto *index = script.table().ConstraintByName(QStringLiteral("IX"));
+    ASSERT_NE(index, nullptr);
+    EXPECT_EQ(index->FilterText(), QStringLiteral("f = 0 AND [b] IN (N'x', 'y')"));
+    EXPECT_TRUE(script.messages.isEmpty()) << script.messages.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST(IndexStorage, PartitionColumnCountsWithFileGroups)
+{
+    TAppOptions options;
+    options.IncludeFileGroupsInCompare = true;
+    const char *a = "CREATE INDEX IX ON dbo.T (a) ON ps_Date(a)\r\nGO\r\n";
+    const char *b = "CREATE INDEX IX ON dbo.T (a) ON ps_Date(b)\r\nGO\r\n";
+    Outcome outcome = CompareScripts(ScriptWith("", a), ScriptWith("", b), options);
+    EXPECT_EQ(Record(outcome.items, "IX").Status, S::Equivalent);
+    EXPECT_EQ(Record(outcome.items, "IX").Description,
+              QStringLiteral("Device in source script is \"ps_Date(a)\" and \"ps_Date(b)\" in target script"));
+    outcome = CompareScripts(ScriptWith("", a), ScriptWith("", b));
+    EXPECT_EQ(Record(outcome.items, "IX").Status, S::Equal);
+}
 
 TEST(ConstraintPairing, UnnamedChecksArePairedByDefinition)
 {
@@ -324,10 +413,7 @@ TEST(ConstraintPairing, NamedItemsOnOneSideOnly)
     // With no second table everything is missing; reverse exchanges the statuses.
     const TableScript only(source);
     TCompareSubItems items;
-    bool error = false;
-    QString errorText;
-    EXPECT_EQ(CompareTableConstraints(only.table(), nullptr, true, TAppOptions(), items, error, errorText),
-              S::SomeSubItemsDiffer);
+    EXPECT_EQ(CompareTableConstraints(only.table(), nullptr, true, TAppOptions(), items), S::SomeSubItemsDiffer);
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items[0].Status, S::MissingFromSource);
     EXPECT_EQ(items[1].Status, S::MissingFromSource);
@@ -383,7 +469,7 @@ TEST(FullTextIndexes, PairedByKind)
     a.AddIndex(FullText(QStringLiteral("x")));
     b.AddIndex(FullText(QStringLiteral("x")));
     TCompareSubItems items;
-    EXPECT_EQ(CompareTableIndexes(a, &b, false, items), S::Equal);
+    EXPECT_EQ(CompareTableIndexes(a, &b, false, TAppOptions(), items), S::Equal);
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0].ItemName, QStringLiteral("<< full-text index >>"));
     EXPECT_EQ(items[0].NodeType, TCompareNodeType::UnnamedConstraint);
@@ -391,24 +477,24 @@ TEST(FullTextIndexes, PairedByKind)
 
     b.IndexAt(0)->Columns.At(0)->ColumnName = QStringLiteral("y");
     items.clear();
-    EXPECT_EQ(CompareTableIndexes(a, &b, false, items), S::SomeSubItemsDiffer);
+    EXPECT_EQ(CompareTableIndexes(a, &b, false, TAppOptions(), items), S::SomeSubItemsDiffer);
     EXPECT_EQ(items[0].Status, S::Different);
 
     TQFSQLTable none(TQFSQLObjectName(QStringLiteral("dbo"), QStringLiteral("T")));
     items.clear();
-    EXPECT_EQ(CompareTableIndexes(a, &none, false, items), S::SomeSubItemsDiffer);
+    EXPECT_EQ(CompareTableIndexes(a, &none, false, TAppOptions(), items), S::SomeSubItemsDiffer);
     EXPECT_EQ(items[0].Status, S::MissingFromTarget);
     items.clear();
-    EXPECT_EQ(CompareTableIndexes(none, &a, false, items), S::SomeSubItemsDiffer);
+    EXPECT_EQ(CompareTableIndexes(none, &a, false, TAppOptions(), items), S::SomeSubItemsDiffer);
     EXPECT_EQ(items[0].Status, S::MissingFromSource);
     EXPECT_EQ(items[0].Description, QStringLiteral(""));
     items.clear();
-    EXPECT_EQ(CompareTableIndexes(a, nullptr, true, items), S::SomeSubItemsDiffer);
+    EXPECT_EQ(CompareTableIndexes(a, nullptr, true, TAppOptions(), items), S::SomeSubItemsDiffer);
     EXPECT_EQ(items[0].Status, S::MissingFromSource);
 
     // No index on either side: no record.
     items.clear();
-    EXPECT_EQ(CompareTableIndexes(none, &none, false, items), S::Equal);
+    EXPECT_EQ(CompareTableIndexes(none, &none, false, TAppOptions(), items), S::Equal);
     EXPECT_TRUE(items.empty());
 }
 
@@ -420,13 +506,13 @@ TEST(FullTextIndexes, TwoOnOneSideEndTheComparison)
     b.AddIndex(FullText(QStringLiteral("y")));
     TCompareSubItems items;
     try {
-        CompareTableIndexes(a, &b, false, items);
+        CompareTableIndexes(a, &b, false, TAppOptions(), items);
         ADD_FAILURE() << "no exception";
     } catch (const EQFKestrumGeneral &e) {
         EXPECT_EQ(e.message(), QStringLiteral("Multiple full-text indexes on a single table (target script/database)!"));
     }
     try {
-        CompareTableIndexes(b, &a, false, items);
+        CompareTableIndexes(b, &a, false, TAppOptions(), items);
         ADD_FAILURE() << "no exception";
     } catch (const EQFKestrumGeneral &e) {
         EXPECT_EQ(e.message(), QStringLiteral("Multiple full-text indexes on a single table (source script/database)!"));

@@ -17,7 +17,7 @@ QString crlf(const char *text)
 
 } // namespace
 
-TEST(CompareParams, TheLastFindingDecidesStatusAndMessage)
+TEST(CompareParams, TheLastFindingDecidesStatusAndEveryFindingIsDescribed)
 {
     struct Case
     {
@@ -42,13 +42,15 @@ TEST(CompareParams, TheLastFindingDecidesStatusAndMessage)
          "Param type in source script is \"{A.type}\", param type in target script is \"{B.type}\"."},
         {"type", [](TQFSQLParam &b) { b.TypeCode = TSQLFieldType::ftInteger; }, St::TypeDiffers,
          "Param type in source script is \"{A.type}\", param type in target script is \"{B.type}\"."},
-        // Direction and size both differ: only the size (found later) is reported.
+        // Direction and size both differ: the size (found later) decides the status, and both are
+        // described, one line each, as for columns.
         {"direction and size",
          [](TQFSQLParam &b) {
              b.Direction = TParamDirection::Output;
              b.Length = 20;
          },
          St::SizeDiffers,
+         "Param types differ - source script has \"Input\" type and  target script has \"Output\" type\r\n"
          "Param type in both scripts is {A.type}.  Param size in source script is \"{A.size}\" and \"{B.size}\" in target script."},
         {"property", [](TQFSQLParam &b) { b.Properties.Add(makeProperty("N'MS_Description'", "N'x'")); },
          St::ExtPropsDiffer, "Extended property list differs"},

@@ -230,38 +230,46 @@ TEST(CompareStructures, DropsAreAssociatedBeforeMatching)
     ParsedStructure source(script({"DROP TABLE dbo.T", "CREATE TABLE dbo.T (a INT)", "DROP VIEW dbo.Gone"}));
     ParsedStructure target(script({"CREATE TABLE dbo.T (a INT)", "DROP VIEW dbo.Gone"}));
     const auto result = compare(source.structure, target.structure);
-    ASSERT_EQ(source.structure.OperationCount(), 2);
+    // The comparison leaves the structures as they are.
+    ASSERT_EQ(source.structure.OperationCount(), 3);
+    EXPECT_EQ(source.structure.OperationAt(0)->OperationKind, TScriptOperationKind::Drop);
 
     const TCompareTreeNode *table = result.Tree->Group(N::Tables)->Child(0);
     EXPECT_EQ(dataOf(table).Association, TResultAssociation::Associated);
     EXPECT_EQ(table->ImageIndex, 1);
     EXPECT_EQ(dataOf(table).Status, St::Equal);
+    EXPECT_EQ(dataOf(table).SourceOperation, source.structure.OperationAt(1));
 
-    const TCompareTreeNode *drop = result.Tree->Group(N::Views)->Child(0);
-    EXPECT_EQ(dataOf(drop).Association, TResultAssociation::IsDrop);
-    EXPECT_EQ(drop->ImageIndex, 29);
-    EXPECT_EQ(dataOf(drop).Status, St::Equal);
-    EXPECT_EQ(dataOf(drop).Description, QStringLiteral("No scripted object to compare, but operation and target type match"));
+    // A DROP of an object the script never creates leaves no object.
+    EXPECT_EQ(result.Tree->Group(N::Views)->ChildCount(), 0);
 
-    // A create without a DROP before it has the icon of the second set.
+    // A create without a DROP before it has the icon of the second set, and comparing again
+    // gives the same tree.
     ParsedStructure plain(script({"CREATE TABLE dbo.T (a INT)"}));
     ParsedStructure other(script({"CREATE TABLE dbo.T (a INT)"}));
     const auto second = compare(plain.structure, other.structure);
     EXPECT_EQ(second.Tree->Group(N::Tables)->Child(0)->ImageIndex, 39);
     EXPECT_EQ(second.Tree->Group(N::Tables)->Child(0)->Data->Association, TResultAssociation::NotAssociated);
+    const auto again = compare(source.structure, target.structure);
+    EXPECT_EQ(treeLines(*again.Tree), treeLines(*result.Tree));
+    EXPECT_EQ(again.Tree->Group(N::Tables)->Child(0)->ImageIndex, 1);
 }
 
 TEST(CompareStructures, OperationKindsAndTypesThatDiffer)
 {
     TDBStructure source;
     TDBStructure target;
-    addDrop(source, dboName(QStringLiteral("X")), TScriptObjectType::Table);
-    addDrop(target, dboName(QStringLiteral("X")), TScriptObjectType::View);
-    addDrop(source, dboName(QStringLiteral("Y")), TScriptObjectType::Unknown);
-    auto create = std::make_unique<TScriptOperation>();
-    create->OperationKind = TScriptOperationKind::Create;
-    create->Name().Assign(dboName(QStringLiteral("Y")));
-    target.AddOperation(std::move(create));
+    auto create = [](TDBStructure &structure, const char *name, TScriptObjectType type, TScriptOperationKind kind) {
+        auto operation = std::make_unique<TScriptOperation>();
+        operation->OperationKind = kind;
+        operation->ObjectType = type;
+        operation->Name().Assign(dboName(QString::fromLatin1(name)));
+        structure.AddOperation(std::move(operation));
+    };
+    create(source, "X", TScriptObjectType::Table, TScriptOperationKind::Create);
+    create(target, "X", TScriptObjectType::View, TScriptOperationKind::Create);
+    create(source, "Y", TScriptObjectType::Unknown, TScriptOperationKind::Unknown);
+    create(target, "Y", TScriptObjectType::Unknown, TScriptOperationKind::Create);
 
     const auto result = compare(source, target);
     const TCompareTreeNode *x = findChild(result.Tree->Group(N::Tables), QStringLiteral("dbo.X"));
@@ -271,7 +279,7 @@ TEST(CompareStructures, OperationKindsAndTypesThatDiffer)
                              "in target script operation target type is \"View\""));
     const TCompareTreeNode *y = findChild(result.Tree->Group(N::UnknownGroup), QStringLiteral("dbo.Y"));
     EXPECT_EQ(dataOf(y).Description,
-              QStringLiteral("Operation type different, in source script operation type is \"Drop\" and in target "
+              QStringLiteral("Operation type different, in source script operation type is \"Unknown\" and in target "
                              "script operation type is \"Create\""));
     EXPECT_EQ(y->ImageIndex, 1);
 }
@@ -394,16 +402,16 @@ TEST(CompareStructures, ProgressOnlyOutsideBatchMode)
 
 TEST(CompareStructuresForBatch, ProblemsBecomeErrorLinesAndNothingWaits)
 {
-    // A check constraint that cannot be read: reported, and the comparison goes on.
-    ParsedStructure source(script({"CREATE TABLE dbo.T (a int, CONSTRAINT CK CHECK (NOT a = 1))"}));
+    // A check constraint that cannot be read (malformed): reported, and the comparison goes on.
+    ParsedStructure source(script({"CREATE TABLE dbo.T (a int, CONSTRAINT CK CHECK (a = 1 AND ()))"}));
     ParsedStructure target(script({"CREATE TABLE dbo.T (a int, CONSTRAINT CK CHECK (a = 1))"}));
     const TBatchComparison batch =
         CompareStructuresForBatch(source.structure, target.structure, TAppOptions{}, TScriptGenObjects::All());
     EXPECT_FALSE(batch.Failed);
     ASSERT_TRUE(batch.Tree);
     EXPECT_EQ(batch.ErrorLines,
-              QStringList{QStringLiteral("Error During Comparison: Unable to compare constraints: NOT is not followed by "
-                                         "a parenthesised condition")});
+              QStringList{QStringLiteral("Error During Comparison: Unable to compare constraints: Empty paren atom in "
+                                         "RemoveSingleAtom")});
     EXPECT_EQ(groupLines(*batch.Tree, N::Tables), QStringList{QStringLiteral("<> dbo.T")});
 
     // An object the comparison cannot deal with ends it; the error comes back as a line.
