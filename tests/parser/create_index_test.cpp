@@ -38,6 +38,7 @@ TEST(CreateIndex, AttachedToItsTableWithEveryClause)
     EXPECT_EQ(ix->Options.ValueOf(TQFSQLWithOption::woFillFactor), QStringLiteral("80"));
     EXPECT_EQ(ix->Options.ValueOf(TQFSQLWithOption::woOnline), QStringLiteral("OFF"));
     EXPECT_EQ(ix->FileGroup, QStringLiteral("IDX"));
+    EXPECT_EQ(ix->FilterText(), QStringLiteral("([c] IS NOT NULL AND [b] > (0))"));
     EXPECT_TRUE(s.constraint("t", "cx")->IsClustered);
     EXPECT_FALSE(s.constraint("t", "cx")->IsUnique);
     TDBConstraint *old = s.constraint("t", "old");
