@@ -4,6 +4,7 @@
 #include "model/sql_scripter.h"
 #include "model/sql_table.h"
 
+#include <QDateTime>
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
 
@@ -255,10 +256,11 @@ TEST(TableSql, WrappedLiteralsNeverCutADoubledQuote)
         EXPECT_EQ(unwrap(wrapped, prefix, suffix), text) << wrapped.toStdString();
         for (const QString &line : wrapped.split(QStringLiteral("\r\n")))
             EXPECT_LE(line.size(), limit) << wrapped.toStdString();
-        if (unicode)
+        if (unicode) {
             for (const QString &line : wrapped.split(QStringLiteral("\r\n")).mid(1))
                 EXPECT_TRUE(line.startsWith(QStringLiteral("  +N'")) || line == QStringLiteral("  )"))
                     << line.toStdString();
+        }
     }
 }
 

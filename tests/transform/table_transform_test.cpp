@@ -159,9 +159,9 @@ TEST(TableRebuild, NewNotNullColumnsTakeDefaultsAndWorkingDefaults)
     EXPECT_EQ(asked, 1);
     // The typed quote is doubled in its literal and once more inside EXEC's string.
     EXPECT_TRUE(script.contains(QStringLiteral("EXEC('INSERT INTO [qftmp_T] ([A],[Name],[Since],[Note]) "
-                                               "SELECT [A],''O''''Brien'',(getdate()),NULL FROM [T] TABLOCKX')")))
+                                               "SELECT [A],''O''''Brien'',getdate(),NULL FROM [T] TABLOCKX')")))
         << script.toStdString();
-    EXPECT_TRUE(script.contains(QStringLiteral("ALTER TABLE [T] ADD\n  CONSTRAINT [DF_T_Since] DEFAULT (getdate()) FOR [Since]")));
+    EXPECT_TRUE(script.contains(QStringLiteral("ALTER TABLE [T] ADD\n  CONSTRAINT [DF_T_Since] DEFAULT getdate() FOR [Since]")));
     EXPECT_EQ(pair.result.CopiedColumns, QStringList{QStringLiteral("A")});
 
     // Declining the form ends the generation.
@@ -182,7 +182,7 @@ TEST(TableRebuild, ColumnBecomingNotNullIsFilledFirst)
     };
     const QString script = lf(pair.script());
     EXPECT_TRUE(script.contains(QStringLiteral("UPDATE [T] SET [A] = 0 WHERE [A] IS NULL\n"
-                                               "UPDATE [T] SET [B] = ('N') WHERE [B] IS NULL\nEXEC(")))
+                                               "UPDATE [T] SET [B] = 'N' WHERE [B] IS NULL\nEXEC(")))
         << script.toStdString();
 }
 
@@ -299,7 +299,7 @@ TEST(TableCreateDrop, NewAndDroppedTables)
               "  CHECK (Flag IN (0, 1)))\n"
               "GO\n"
               "ALTER TABLE [dbo].[N] ADD\n"
-              "  CONSTRAINT [DF_N_Name] DEFAULT (N'?') FOR [Name]\n"
+              "  CONSTRAINT [DF_N_Name] DEFAULT N'?' FOR [Name]\n"
               "GO\n"
               "ALTER TABLE [dbo].[N] ADD CONSTRAINT [PK_N] PRIMARY KEY CLUSTERED  ([Id])\n"
               "GO\n");
