@@ -12,6 +12,7 @@
 #include "transform/object_references.h"
 #include "transform/object_transforms.h"
 #include "transform/table_transform.h"
+#include "transform/working_defaults.h"
 
 #include "foundation/dependency_graph.h"
 
@@ -469,20 +470,9 @@ void TGeneration::tables(const TCompareTreeNode *category, bool triggerHandling,
     if (triggerHandling)
         triggersOfRebuiltTables(rebuiltSource, false, listT1, listT2);
 
-    for (const Item &item : items) {
-        TTableTransformRequest request;
-        request.Source = item.Source;
-        request.Target = item.Target;
-        request.SourceForeignKeys = &sourceKeys;
-        request.TargetForeignKeys = &targetKeys;
-        TQFSQLStatements own;
-        TTableTransformResult result;
-        GetTableTransformSQL(request, m_context, own, result);
-        Warning = Warning || result.ConversionWarning;
-        listS.AddStatements(own);
-    }
-
-    // Pass 2: tables only in the target, dropped, referencing tables first.
+    // Pass 2: tables only in the target, dropped, referencing tables first. The keys that point
+    // at them are known before any table statement is made, so that a changed table does not
+    // drop one of them a second time.
     std::vector<Item> dropped = itemsOf(targetOrder, targetOnlyNodes);
     for (const Item &item : dropped) {
         if (!item.Target)
@@ -510,6 +500,27 @@ void TGeneration::tables(const TCompareTreeNode *category, bool triggerHandling,
             listB.AddStatements(drop);
         }
     }
+    // The values the rebuilt tables need for their rows, asked for all of them at once.
+    if (!m_context.Options.DoNotPreserveData) {
+        std::vector<std::pair<const TQFSQLTable *, const TQFSQLTable *>> rebuilt;
+        for (const Item &item : items)
+            if (item.Source && item.Target && item.Rebuild)
+                rebuilt.emplace_back(item.Source, item.Target);
+        AskWorkingDefaults(rebuilt, m_context.WorkingDefaults);
+    }
+    for (const Item &item : items) {
+        TTableTransformRequest request;
+        request.Source = item.Source;
+        request.Target = item.Target;
+        request.SourceForeignKeys = &sourceKeys;
+        request.TargetForeignKeys = &targetKeys;
+        TQFSQLStatements own;
+        TTableTransformResult result;
+        GetTableTransformSQL(request, m_context, own, result);
+        Warning = Warning || result.ConversionWarning;
+        listS.AddStatements(own);
+    }
+
     TQFSQLStatements reversed;
     for (auto it = dropped.rbegin(); it != dropped.rend(); ++it) {
         TTableTransformRequest request;

@@ -15,6 +15,8 @@ class TSQLScripter;
 class TQFSQLField;
 class TQFSQLTable;
 class TDBConstraint;
+class TWorkingDefaultsGrid;
+struct TAppOptions;
 
 // The project's and the options' settings a change script follows.
 struct TTransformOptions
@@ -26,10 +28,11 @@ struct TTransformOptions
     int LineLengthLimit = 0;
 };
 
-// Asks for the values of columns that need one (a new NOT NULL column without default):
-// the window shows the working-defaults form, the batch run fills in automatic defaults.
-// Returns false when the user declined; the generation then ends.
-using TWorkingDefaultsRequest = std::function<bool(const std::vector<TQFSQLField *> &columns)>;
+// Asks for the values of columns that need one (a new NOT NULL column without default): the
+// grid (working_defaults.h) holds one row per column; the window shows the working-defaults
+// form, the batch run fills in automatic defaults. Returns false when the user declined; the
+// generation then ends.
+using TWorkingDefaultsRequest = std::function<bool(TWorkingDefaultsGrid &grid)>;
 
 // Everything one generation run reads besides the node.
 struct TTransformContext
@@ -40,6 +43,9 @@ struct TTransformContext
     // Quotes names and writes literals for the target's server version.
     const TSQLScripter *Scripter = nullptr;
     TTransformOptions Options;
+    // The options the comparison ran with (a table's constraints are compared again as it
+    // did); absent: the built-in options.
+    const TAppOptions *CompareOptions = nullptr;
     // The root of the tree that holds every node (the window may show a filtered copy): the
     // triggers of rebuilt tables are looked up there. Absent: the root above the node.
     const TCompareTreeNode *WorkingRoot = nullptr;

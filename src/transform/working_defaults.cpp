@@ -304,6 +304,14 @@ bool TUnattendedWorkingDefaults::SupplyWorkingDefaults(TWorkingDefaultsGrid &gri
 void AskWorkingDefaults(const std::vector<std::pair<const TQFSQLTable *, const TQFSQLTable *>> &tables,
                         TWorkingDefaultsProvider *provider)
 {
+    AskWorkingDefaults(tables, [provider](TWorkingDefaultsGrid &grid) {
+        return provider && provider->SupplyWorkingDefaults(grid);
+    });
+}
+
+void AskWorkingDefaults(const std::vector<std::pair<const TQFSQLTable *, const TQFSQLTable *>> &tables,
+                        const std::function<bool(TWorkingDefaultsGrid &grid)> &request)
+{
     TWorkingDefaultsGrid grid;
     for (const auto &[source, target] : tables) {
         if (!source || !target)
@@ -313,7 +321,7 @@ void AskWorkingDefaults(const std::vector<std::pair<const TQFSQLTable *, const T
     }
     if (grid.RowCount() == 0)
         return;
-    if (!provider || !provider->SupplyWorkingDefaults(grid))
+    if (!request || !request(grid))
         throw EQFWorkingDefaultsAborted(WorkingDefaultsAbortText());
 }
 

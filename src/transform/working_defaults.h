@@ -147,5 +147,8 @@ private:
 // raises EQFWorkingDefaultsAborted with WorkingDefaultsAbortText().
 void AskWorkingDefaults(const std::vector<std::pair<const TQFSQLTable *, const TQFSQLTable *>> &tables,
                         TWorkingDefaultsProvider *provider);
+// The same through the generator's request (TTransformContext::WorkingDefaults).
+void AskWorkingDefaults(const std::vector<std::pair<const TQFSQLTable *, const TQFSQLTable *>> &tables,
+                        const std::function<bool(TWorkingDefaultsGrid &grid)> &request);
 
 } // namespace kestrum

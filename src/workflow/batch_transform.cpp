@@ -7,6 +7,7 @@
 #include "model/database_structure.h"
 #include "model/sql_scripter.h"
 #include "transform/change_script_run.h"
+#include "transform/working_defaults.h"
 #include "workflow/batch_errors_file.h"
 #include "workflow/comparison_session.h"
 #include "workflow/console.h"
@@ -86,8 +87,12 @@ bool RunBatchTransform(ComparisonSession &session, const CommandLineSettings &se
     context.Target = session.TargetStructure();
     context.Scripter = &scripter;
     context.WorkingRoot = &session.ResultTree()->Root();
-    const bool acceptDefaults = settings.AcceptWorkingDefaults;
-    context.WorkingDefaults = [acceptDefaults](const std::vector<TQFSQLField *> &) { return acceptDefaults; };
+    // No form in a batch run: -autodefaults takes the fixed values (a value that does not convert
+    // ends the transform with its message); without it the transform ends, naming the columns.
+    QStringList defaultsNotes;
+    TUnattendedWorkingDefaults defaults(settings.AcceptWorkingDefaults,
+                                        [&defaultsNotes](const QString &text) { defaultsNotes << text; });
+    context.WorkingDefaults = [&defaults](TWorkingDefaultsGrid &grid) { return defaults.SupplyWorkingDefaults(grid); };
 
     TChangeScriptResult result;
     try {
@@ -98,6 +103,8 @@ bool RunBatchTransform(ComparisonSession &session, const CommandLineSettings &se
         QFile::remove(outputFile);
         return false;
     }
+    if (!defaultsNotes.isEmpty())
+        errors.AppendBlock(defaultsNotes);
 
     bool ok = true;
     if (result.ConversionWarning) {
