@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -137,6 +138,12 @@ void TfrmDefaultsForFields::showHelp()
             "new and NOT NULL, or becomes NOT NULL, and has no default.\r\n\r\nThe value is written into the "
             "change script as it is converted for the column's type. Use \"Clear \"Working Defaults\"\" on a "
             "node to be asked again."));
+}
+
+std::function<bool(TWorkingDefaultsGrid &grid)> WorkingDefaultsFormRequest(QWidget *parent)
+{
+    QPointer<QWidget> owner(parent);
+    return [owner](TWorkingDefaultsGrid &grid) { return TfrmDefaultsForFields::Ask(owner.data(), grid); };
 }
 
 QAction *CreateClearWorkingDefaultsAction(QObject *parent, std::function<const TCompareTreeNode *()> selectedNode)

@@ -49,6 +49,10 @@ private:
     TWorkingDefaultsGrid *m_grid = nullptr;
 };
 
+// What the window hands the change-script generator (TTransformContext::WorkingDefaults): the
+// form, shown modally over parent, for every grid the generator needs values for.
+std::function<bool(TWorkingDefaultsGrid &grid)> WorkingDefaultsFormRequest(QWidget *parent);
+
 // The node command "Clear "Working Defaults"" (actNodeClearWorkingDefaults): forgets the
 // working defaults of the selected node's tables (an object node, the Tables group or the Full
 // Script node), so that the next change script asks for them again. selectedNode gives the node

@@ -140,7 +140,7 @@ TEST(WorkingDefaultsFormAsk, ModalAnswer)
             form->reject();
     });
     answer.start();
-    EXPECT_TRUE(TfrmDefaultsForFields::Ask(nullptr, grid));
+    EXPECT_TRUE(WorkingDefaultsFormRequest(nullptr)(grid));
     EXPECT_EQ(field->WorkingDefault().toInt(), 7);
 }
 

@@ -13,12 +13,14 @@ QString example(const char *name)
     return QStringLiteral(KESTRUM_SOURCE_DIR "/examples/") + QLatin1String(name);
 }
 
-// What still differs, by category: tables changed in place wait for the table generator, and
-// the reader does not apply a dropped extended property.
+// What still differs, by category: the in-place change of dbo.Products (an index that gains an
+// INCLUDE list) does not read back from newer to older, and the reader does not apply a dropped
+// extended property.
 QStringList knownGaps(bool forward, const QString &group)
 {
-    QStringList tables{"Table dbo.Customers: Different", "Table dbo.Products: Different",
-                       "Table sales.OrderLines: Different"};
+    QStringList tables;
+    if (forward)
+        tables << "Table dbo.Products: Different";
     if (group == QLatin1String("TABLES"))
         return tables;
     if (group == QLatin1String("VIEWS"))

@@ -1,0 +1,149 @@
+// Table fixture pairs: each folder tables_* under fixtures/ holds source.sql, target.sql and the
+// expected full change script expected.sql (written on the first run, or with
+// KESTRUM_UPDATE_GOLDEN=1). Every pair must match its golden script, copy every column both
+// versions of a rebuilt table have, and read back clean; the bundled examples must read back
+// clean in both directions.
+#include "transform_support.h"
+
+#include "transform/working_defaults.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <gtest/gtest.h>
+
+using namespace kestrum;
+using namespace kestrum::test;
+
+namespace {
+
+QString fixture(const QString &folder, const char *file)
+{
+    return QStringLiteral(KESTRUM_FIXTURES "/") + folder + QLatin1Char('/') + QLatin1String(file);
+}
+
+// The full change script with the automatic working defaults of an unattended run.
+QString fullScript(const TransformFixture &f, bool doNotPreserveData = false)
+{
+    TTransformContext context = f.context();
+    context.Options.DoNotPreserveData = doNotPreserveData;
+    TUnattendedWorkingDefaults automatic(true);
+    context.WorkingDefaults = [&](TWorkingDefaultsGrid &grid) { return automatic.SupplyWorkingDefaults(grid); };
+    TQFSQLStatements statements;
+    bool warning = false;
+    GetChangeScriptForNode(&f.comparison.Tree->Root(), context, statements, warning);
+    return statements.ScriptText();
+}
+
+// The columns each rebuild copies: temporary table name (without "qftmp_") -> column list.
+QHash<QString, QStringList> copiedColumns(const QString &script)
+{
+    static const QRegularExpression insert(
+        QStringLiteral("EXEC\\('INSERT INTO (?:\\[[^\\]]*\\]\\.)?\\[qftmp_([^\\]]*)\\] \\(([^)]*)\\) SELECT"));
+    QHash<QString, QStringList> copies;
+    for (auto it = insert.globalMatch(script); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        QStringList columns;
+        for (QString column : match.captured(2).split(QLatin1Char(','))) {
+            column.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
+            columns << column;
+        }
+        copies.insert(match.captured(1), columns);
+    }
+    return copies;
+}
+
+// Every rebuilt table copies each column that both versions have (computed and timestamp
+// columns excepted); with DoNotPreserveData nothing is copied at all.
+void expectDataPreserved(const TransformFixture &f, const QString &script, bool doNotPreserveData)
+{
+    const QHash<QString, QStringList> copies = copiedColumns(script);
+    if (doNotPreserveData) {
+        EXPECT_TRUE(copies.isEmpty());
+        return;
+    }
+    for (const auto &table : f.source.Tables) {
+        const TQFSQLTable *old = f.target.TableByName(*table->ObjectName);
+        if (!old || !script.contains(QStringLiteral("EXECUTE sp_rename ")) || !copies.contains(table->BareName()))
+            continue;
+        const QStringList copied = copies.value(table->BareName());
+        for (const auto &column : table->Fields()) {
+            const TQFSQLField *before = old->FieldByName(column->Name);
+            if (!before || column->IsComputed || before->IsComputed || column->TypeCode == TSQLFieldType::ftTimestamp)
+                continue;
+            EXPECT_TRUE(copied.contains(column->Name, Qt::CaseInsensitive))
+                << table->BareName().toStdString() << "." << column->Name.toStdString() << " is not copied";
+        }
+    }
+}
+
+struct TableCase
+{
+    const char *folder;
+    TMSSQLVersionCode version;
+};
+
+class TableGolden : public ::testing::TestWithParam<TableCase>
+{
+};
+
+TEST_P(TableGolden, MatchesGoldenKeepsDataAndReadsBackClean)
+{
+    const TableCase c = GetParam();
+    const QString folder = QString::fromLatin1(c.folder);
+    TransformFixture f(fixture(folder, "source.sql"), fixture(folder, "target.sql"), TSQLScripter(c.version));
+    ASSERT_TRUE(f.messages.isEmpty()) << f.messages.join(u'\n').toStdString();
+    const QString script = fullScript(f);
+    const QString expectedFile = fixture(folder, "expected.sql");
+    if (!QFile::exists(expectedFile) || qEnvironmentVariableIsSet("KESTRUM_UPDATE_GOLDEN")) {
+        QSaveFile out(expectedFile);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(script.toUtf8());
+        ASSERT_TRUE(out.commit());
+    }
+    EXPECT_EQ(script.toStdString(), readFileText(expectedFile).toStdString());
+    expectDataPreserved(f, script, false);
+    const TReadBackCheck check = f.readBack(&f.comparison.Tree->Root(), script);
+    EXPECT_TRUE(check.IsClean()) << check.ReportLines().join(u'\n').toStdString() << "\n" << script.toStdString();
+
+    // Without the data nothing is copied and nothing asked; the structure still reads back.
+    TransformFixture again(fixture(folder, "source.sql"), fixture(folder, "target.sql"), TSQLScripter(c.version));
+    const QString discarding = fullScript(again, true);
+    expectDataPreserved(again, discarding, true);
+    const TReadBackCheck discarded = again.readBack(&again.comparison.Tree->Root(), discarding);
+    EXPECT_TRUE(discarded.IsClean()) << discarded.ReportLines().join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, TableGolden,
+                         ::testing::Values(TableCase{"tables_add_not_null", TMSSQLVersionCode::sv2005},
+                                           TableCase{"tables_type_change", TMSSQLVersionCode::sv2005},
+                                           TableCase{"tables_fk_rebuild", TMSSQLVersionCode::sv2005},
+                                           TableCase{"tables_new_identity", TMSSQLVersionCode::sv2005},
+                                           TableCase{"tables_unnamed_default", TMSSQLVersionCode::sv2005},
+                                           TableCase{"tables_drop_referenced", TMSSQLVersionCode::sv2005},
+                                           TableCase{"tables_fk_cycle", TMSSQLVersionCode::sv2005},
+                                           TableCase{"tables_rename_column", TMSSQLVersionCode::sv2000}),
+                         [](const auto &info) { return std::string(info.param.folder); });
+
+// The bundled examples, newer against older and older against newer.
+TEST(TableExamples, BothDirectionsReadBackClean)
+{
+    const QString examples = QStringLiteral(KESTRUM_SOURCE_DIR "/examples/");
+    const QString v1 = examples + QStringLiteral("chandlery_v1.sql");
+    const QString v2 = examples + QStringLiteral("chandlery_v2.sql");
+    for (const auto &[source, target] : {std::pair{v2, v1}, std::pair{v1, v2}}) {
+        SCOPED_TRACE(QFileInfo(source).fileName().toStdString());
+        TransformFixture f(source, target, TSQLScripter::Sql2005());
+        const QString script = fullScript(f);
+        EXPECT_FALSE(script.isEmpty());
+        expectDataPreserved(f, script, false);
+        // Known gap (see examples_read_back_test.cpp): dbo.Products from newer to older.
+        const TReadBackCheck check = f.readBack(&f.comparison.Tree->Root(), script);
+        const QStringList expected = source == v2 ? QStringList{QStringLiteral("Table dbo.Products: Different")}
+                                                  : QStringList();
+        EXPECT_EQ(check.StillDiffering, expected) << script.toStdString();
+        EXPECT_TRUE(check.Failure.isEmpty()) << check.Failure.toStdString();
+    }
+}
+
+} // namespace
