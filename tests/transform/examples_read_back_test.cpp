@@ -13,14 +13,10 @@ QString example(const char *name)
     return QStringLiteral(KESTRUM_SOURCE_DIR "/examples/") + QLatin1String(name);
 }
 
-// What still differs, by category: the in-place change of dbo.Products (an index that gains an
-// INCLUDE list) does not read back from newer to older, and the reader does not apply a dropped
-// extended property.
+// What still differs, by category: the reader does not apply a dropped extended property.
 QStringList knownGaps(bool forward, const QString &group)
 {
     QStringList tables;
-    if (forward)
-        tables << "Table dbo.Products: Different";
     if (group == QLatin1String("TABLES"))
         return tables;
     if (group == QLatin1String("VIEWS"))
