@@ -7,6 +7,7 @@
 #include "transform/table_transform.h"
 
 #include "compare/column_compare.h"
+#include "compare/compare_context.h"
 #include "compare/constraint_compare.h"
 #include "foundation/app_options.h"
 #include "model/database_structure.h"
@@ -327,13 +328,13 @@ void alterTable(const TQFSQLTable &source, const TQFSQLTable &target, const TTab
         if (isUnnamedCheck(*constraint))
             continue;
         if (const TDBConstraint *old = findIn(target, constraint->Name)) {
-            QString description, errorText;
-            bool errorFlag = false;
+            QString description;
+            TCompareProblems problems;
             const TItemEqualStatus status =
-                CompareConstraints(*constraint, *old, options, description, errorFlag, errorText);
-            if (errorFlag)
-                throw EQFKestrumGeneral(
-                    QStringLiteral("GetTableTransformAlterSQL: Unable to compare constraints, \"%1\"").arg(errorText));
+                CompareConstraints(*constraint, *old, TCompareContext(options, problems), description);
+            if (!problems.isEmpty())
+                throw EQFKestrumGeneral(QStringLiteral("GetTableTransformAlterSQL: Unable to compare constraints, \"%1\"")
+                                            .arg(problems.join(QStringLiteral("; "))));
             if (status == TItemEqualStatus::Equal)
                 continue;
             if (!inForeignKeySet(request.TargetForeignKeys, target, *old))
@@ -582,10 +583,8 @@ bool ConstraintChanged(const TDBConstraint &constraint, const TQFSQLTable &targe
     for (const auto &candidate : target.Constraints()) {
         if (!SameText(candidate->Name, constraint.Name) || isUnnamedCheck(*candidate))
             continue;
-        QString description, errorText;
-        bool errorFlag = false;
-        return CompareConstraints(constraint, *candidate, options ? *options : defaultOptions, description, errorFlag,
-                                  errorText)
+        QString description;
+        return CompareConstraints(constraint, *candidate, options ? *options : defaultOptions, description)
                != TItemEqualStatus::Equal;
     }
     return true;
