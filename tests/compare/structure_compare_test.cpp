@@ -141,7 +141,7 @@ TEST(CompareStructures, SecondCreateOfOneTableIsMissingFromTarget)
 
 TEST(CompareStructures, StatementsThatWereNotModelledAreListedNotCompared)
 {
-    ParsedStructure source(script({"EXEC sp_configure 'show advanced options', 1", "CREATE ASSEMBLY A FROM 'x'"}));
+    ParsedStructure source(script({"EXEC sp_lock @spid1 = 'show advanced options'", "CREATE ASSEMBLY A FROM 'x'"}));
     ParsedStructure target(script({"EXEC sp_who"}));
     ASSERT_EQ(source.structure.UnknownCount(), 1);
 
@@ -149,7 +149,7 @@ TEST(CompareStructures, StatementsThatWereNotModelledAreListedNotCompared)
     batch.IsBatch = true;
     const auto result = compare(source.structure, target.structure, batch);
     EXPECT_EQ(groupLines(*result.Tree, N::UnknownGroup),
-              (QStringList{QStringLiteral("-- SOURCE: EXEC sp_configure 'show adv..."), QStringLiteral("-- TARGET: EXEC sp_who")}));
+              (QStringList{QStringLiteral("-- SOURCE: EXEC sp_lock @spid1 = 'show..."), QStringLiteral("-- TARGET: EXEC sp_who")}));
     EXPECT_EQ(groupLines(*result.Tree, N::UnsupportedGroup), QStringList{QStringLiteral("-- SOURCE: Create Assembly: dbo.A")});
     const TCompareTreeNode *unknown = result.Tree->Group(N::UnknownGroup)->Child(0);
     EXPECT_EQ(unknown->ImageIndex, 27);
