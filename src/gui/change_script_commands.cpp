@@ -1,53 +1,230 @@
 #include "gui/change_script_commands.h"
 
 #include "compare/result_tree.h"
-#include "gui/main_window.h"
+#include "foundation/exceptions.h"
 #include "gui/script_preview.h"
-#include "model/database_structure.h"
-#include "model/sql_scripter.h"
-#include "transform/change_script_run.h"
-#include "workflow/comparison_session.h"
+#include "model/object_name.h"
+#include "model/script_operation.h"
+
+#include <QApplication>
+#include <QMessageBox>
 
 namespace kestrum {
 
 namespace {
 
-void previewChangeScript(TfrmMain &window, TCompareTreeNode &node)
+class WaitCursor
 {
-    ComparisonSession *session = window.Session();
-    if (!session || !session->HasResult())
-        return;
-    const TDBStructure *target = session->TargetStructure();
-    TMSSQLVersion version(TMSSQLVersionCode::sv2005);
-    if (target && target->Scripter && target->Scripter->Version().Known() &&
-        target->Scripter->Version().CodeValue() >= quint8(TMSSQLVersionCode::sv65))
-        version = target->Scripter->Version();
-    const TSQLScripter scripter(version);
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+};
 
-    TTransformContext context;
-    context.Source = session->SourceStructure();
-    context.Target = target;
-    context.Scripter = &scripter;
-    context.WorkingRoot = &session->ResultTree()->Root();
-    const TChangeScriptResult result =
-        GenerateChangeScript(&node, context, session->TargetScriptFile(), window.Options());
-
-    auto *preview = new TfrmScriptPreview(&window);
-    preview->setAttribute(Qt::WA_DeleteOnClose);
-    preview->setWindowFlag(Qt::Window);
-    preview->SetOptions(window.Options());
-    preview->SetNodeCaption(node.Text);
-    preview->SetConversionWarning(result.ConversionWarning);
-    preview->SetScript(result.PreviewText());
-    preview->show();
+QString bracketed(const QString &name)
+{
+    QString copy = name;
+    copy.replace(QStringLiteral("]"), QStringLiteral("]]"));
+    return QLatin1Char('[') + copy + QLatin1Char(']');
 }
 
 } // namespace
 
-void InstallChangeScriptCommands(TfrmMain &window)
+QString NodeCaptionPath(const TCompareTreeNode &node)
 {
-    window.SetNodeCommandHandler(NodeCommand::PreviewChangeFirst, previewChangeScript);
-    window.SetNodeCommandHandler(NodeCommand::MakeTargetLikeSource, previewChangeScript);
+    QStringList parts;
+    for (const TCompareTreeNode *at = &node; at && at->Parent(); at = at->Parent())
+        parts.prepend(at->Text);
+    return parts.isEmpty() ? node.Text : parts.join(QLatin1Char('\\'));
+}
+
+TChangeScriptCommands::TChangeScriptCommands(Environment environment, TLoginSource *loginSource, QObject *parent)
+    : QObject(parent), m_env(std::move(environment)), m_applier(m_files)
+{
+    m_applier.SetLoginSource(loginSource);
+}
+
+TChangeScriptCommands::~TChangeScriptCommands()
+{
+    delete m_preview.data();
+}
+
+void TChangeScriptCommands::message(const QString &text, bool error) const
+{
+    if (m_env.Message) {
+        m_env.Message(text, error);
+        return;
+    }
+    if (error)
+        QMessageBox::critical(m_env.Window, QStringLiteral("Kestrum"), text);
+    else
+        QMessageBox::information(m_env.Window, QStringLiteral("Kestrum"), text);
+}
+
+bool TChangeScriptCommands::confirm(const QString &question) const
+{
+    if (m_env.Confirm)
+        return m_env.Confirm(question);
+    return QMessageBox::question(m_env.Window, QStringLiteral("Kestrum"), question, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
+}
+
+void TChangeScriptCommands::status(const QString &text) const
+{
+    if (m_env.Status)
+        m_env.Status(text);
+}
+
+void TChangeScriptCommands::prepareApplier()
+{
+    if (m_env.Options)
+        m_applier.SetOptions(m_env.Options());
+    if (m_env.Target)
+        m_applier.SetTarget(m_env.Target());
+}
+
+void TChangeScriptCommands::ComparisonStarted()
+{
+    ++m_comparison;
+    m_files.StartComparison();
+    if (m_preview) {
+        m_preview->DetachFromComparison();
+        m_preview->close();
+    }
+}
+
+void TChangeScriptCommands::MakeTargetLikeSource(TCompareTreeNode &node)
+{
+    generateAndApply(node, false);
+}
+
+void TChangeScriptCommands::PreviewChangeFirst(TCompareTreeNode &node)
+{
+    const bool fullScript = node.Data && node.Data->NodeKind == TCompareNodeKind::Root;
+    if (fullScript && m_env.PartialComparison && m_env.PartialComparison() &&
+        !confirm(QStringLiteral("Transform process may fail - project options are set to perform partial comparison.  It "
+                                "is recommended that you abort this operation and change the project options to include "
+                                "all objects in the comparison.  You will also need to redo the comparison operation.  "
+                                "Continue?")))
+        return;
+    generateAndApply(node, true);
+}
+
+void TChangeScriptCommands::generateAndApply(TCompareTreeNode &node, bool previewOnly)
+{
+    if (!m_env.Generate)
+        return;
+    TChangeScriptResult result;
+    try {
+        WaitCursor wait;
+        result = m_env.Generate(node);
+    } catch (const EQFException &failure) {
+        message(failure.message(), true);
+        return;
+    } catch (const std::exception &failure) {
+        message(QString::fromLocal8Bit(failure.what()), true);
+        return;
+    }
+    if (result.ScriptText.trimmed().isEmpty()) {
+        status(QStringLiteral("Nothing to change for \"%1\".").arg(NodeCaptionPath(node)));
+        return;
+    }
+    // A script known to leave objects differing is never applied unseen.
+    if (previewOnly || result.ConversionWarning || result.IsIncomplete()) {
+        showPreview(node, result.IsIncomplete() ? result.PreviewText() : result.ScriptText, result.ConversionWarning,
+                    result.Warnings);
+        return;
+    }
+    QString error;
+    if (!ApplyScript(node, m_comparison, result.ScriptText, error)) {
+        if (NodeAlreadyApplied(node)) {
+            message(error, true);
+            return;
+        }
+        message(QStringLiteral("Unable to apply all changes.  Some changes may have been applied while others may not.  "
+                               "Please review the SQL script to try and determine what caused the failure.  If necessary "
+                               "submit any bugs / suggestions to Quillfen.  Error Message: \"%1\".")
+                    .arg(error),
+                true);
+        showPreview(node, result.ScriptText, result.ConversionWarning, result.Warnings);
+    }
+}
+
+bool TChangeScriptCommands::ApplyScript(TCompareTreeNode &node, quint64 comparison, const QString &scriptText, QString &error)
+{
+    if (comparison != m_comparison) {
+        error = QStringLiteral("The comparison this script was generated for has been replaced; generate the script again.");
+        return false;
+    }
+    prepareApplier();
+    TApplyOutcome outcome;
+    {
+        WaitCursor wait;
+        outcome = m_applier.ApplyChange(node, scriptText);
+    }
+    if (outcome.Message != QStringLiteral("Change already applied!") && m_env.NodeStatusChanged)
+        m_env.NodeStatusChanged(node, outcome.Success ? TItemEqualStatus::Applied : TItemEqualStatus::AppliedWithDoubt);
+    status(outcome.Message);
+    if (!outcome.FileError.isEmpty())
+        message(outcome.FileError, true);
+    else if (!outcome.FileNotice.isEmpty())
+        message(outcome.FileNotice, false);
+    if (!outcome.Success)
+        error = outcome.Error.isEmpty() ? outcome.Message : outcome.Error;
+    return outcome.Success;
+}
+
+void TChangeScriptCommands::showPreview(TCompareTreeNode &node, const QString &text, bool conversionWarning,
+                                        const QStringList &warnings)
+{
+    if (!m_preview) {
+        m_preview = new TfrmScriptPreview(m_env.Window);
+        m_preview->setAttribute(Qt::WA_DeleteOnClose, false);
+        connect(m_preview, &TfrmScriptPreview::StatusMessage, this, [this](const QString &text) { status(text); });
+    }
+    prepareApplier();
+    m_preview->SetOptions(m_applier.Options());
+    m_preview->SetTargetIsScriptFile(m_applier.Target().Server.trimmed().isEmpty());
+    m_preview->SetConversionWarning(conversionWarning);
+    m_preview->SetNodeCaption(NodeCaptionPath(node));
+    QString shown = text;
+    if (!warnings.isEmpty()) {
+        QString header;
+        for (const QString &warning : warnings)
+            header += QStringLiteral("-- WARNING: ") + warning + QStringLiteral("\r\n");
+        if (!shown.startsWith(header))
+            shown = header + shown;
+    }
+    m_preview->SetScript(shown);
+    // Bound to this node of this comparison, whatever is selected when the user proceeds.
+    TCompareTreeNode *bound = &node;
+    const quint64 comparison = m_comparison;
+    m_preview->SetApplyCallback([this, bound, comparison](const QString &script, QString &error) {
+        return ApplyScript(*bound, comparison, script, error);
+    });
+    m_preview->show();
+    m_preview->raise();
+    m_preview->activateWindow();
+}
+
+void TChangeScriptCommands::ExecuteProcedure(TCompareTreeNode &node)
+{
+    if (!node.Data)
+        return;
+    const TScriptOperation *operation = node.Data->TargetOperation ? node.Data->TargetOperation : node.Data->SourceOperation;
+    if (!operation || !operation->ObjectName)
+        return;
+    const QString owner = operation->ObjectName->Owner.isEmpty() ? QStringLiteral("dbo") : operation->ObjectName->Owner;
+    const QString name = bracketed(owner) + QLatin1Char('.') + bracketed(operation->ObjectName->Name);
+    prepareApplier();
+    QString text;
+    bool ok = false;
+    {
+        WaitCursor wait;
+        ok = m_applier.ExecuteProcedure(name, text);
+    }
+    message(text, !ok);
 }
 
 } // namespace kestrum

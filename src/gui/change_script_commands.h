@@ -1,13 +1,86 @@
 #pragma once
 
+#include "compare/item_equal_status.h"
+#include "transform/change_script_run.h"
+#include "workflow/change_application.h"
+#include "workflow/change_script_files.h"
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+
+class QWidget;
+
 namespace kestrum {
 
-class TfrmMain;
+class TCompareTreeNode;
+class TfrmScriptPreview;
 
-// Wires "Preview Change First" and "Make Target Like Source" to the change script of the
-// selected node: the script is generated, read back with the target script, and shown in the
-// script preview window with what still differs listed above it (the preview's own buttons
-// copy, save or apply it).
-void InstallChangeScriptCommands(TfrmMain &window);
+// The node commands that make the target like the source: "Make Target Like Source",
+// "Preview Change First" and "Execute Procedure". The change script is generated for a node,
+// shown in the preview (when asked for, or when a column conversion may fail) and applied:
+// executed against the target when the options ask for it, the node marked applied or failed,
+// the script recorded in the change-script files. A preview stays bound to the node it was
+// generated for, and to the comparison that node belongs to.
+class TChangeScriptCommands : public QObject
+{
+    Q_OBJECT
+public:
+    // What the commands need from the window that owns them.
+    struct Environment
+    {
+        QWidget *Window = nullptr;
+        std::function<TAppOptions()> Options;
+        // The target of the last comparison.
+        std::function<TTargetDatabase()> Target;
+        // The project compares only some of the object groups.
+        std::function<bool()> PartialComparison;
+        // Generates the change script of a node; exceptions carry the message to show.
+        std::function<TChangeScriptResult(TCompareTreeNode &node)> Generate;
+        // A node's status changed (the view refreshes it).
+        std::function<void(TCompareTreeNode &node, TItemEqualStatus status)> NodeStatusChanged;
+        std::function<void(const QString &text)> Status;
+        // Messages and questions; message boxes over the window when not given.
+        std::function<void(const QString &text, bool error)> Message;
+        std::function<bool(const QString &question)> Confirm;
+    };
+
+    TChangeScriptCommands(Environment environment, TLoginSource *loginSource, QObject *parent = nullptr);
+    ~TChangeScriptCommands() override;
+
+    // A new comparison replaces the tree: the change-script files start afresh and an open
+    // preview can no longer be applied.
+    void ComparisonStarted();
+
+    void MakeTargetLikeSource(TCompareTreeNode &node);
+    void PreviewChangeFirst(TCompareTreeNode &node);
+    void ExecuteProcedure(TCompareTreeNode &node);
+
+    // Applies a script to the node it was generated for (the preview's Proceed): true when
+    // the change was applied; otherwise error says why.
+    bool ApplyScript(TCompareTreeNode &node, quint64 comparison, const QString &scriptText, QString &error);
+
+    TfrmScriptPreview *Preview() const { return m_preview; }
+    TChangeApplier &Applier() { return m_applier; }
+    TChangeScriptFiles &Files() { return m_files; }
+
+private:
+    void generateAndApply(TCompareTreeNode &node, bool previewOnly);
+    void showPreview(TCompareTreeNode &node, const QString &text, bool conversionWarning, const QStringList &warnings);
+    void message(const QString &text, bool error) const;
+    bool confirm(const QString &question) const;
+    void status(const QString &text) const;
+    void prepareApplier();
+
+    Environment m_env;
+    TChangeScriptFiles m_files;
+    TChangeApplier m_applier;
+    QPointer<TfrmScriptPreview> m_preview;
+    // Counts comparisons; a preview applies only within the comparison it was made in.
+    quint64 m_comparison = 1;
+};
+
+// The caption of a node and its ancestors below the root, as a path ("TABLES\dbo.Orders").
+QString NodeCaptionPath(const TCompareTreeNode &node);
 
 } // namespace kestrum
