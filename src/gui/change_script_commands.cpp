@@ -228,3 +228,94 @@ void TChangeScriptCommands::ExecuteProcedure(TCompareTreeNode &node)
 }
 
 } // namespace kestrum
+
+// --- The main window's commands -----------------------------------------------------------------
+
+#include "gui/login_dialog.h"
+#include "gui/main_window.h"
+#include "model/database_structure.h"
+#include "model/sql_scripter.h"
+#include "workflow/comparison_session.h"
+#include "workflow/project.h"
+#include "workflow/reference_text.h"
+#include "workflow/user_interaction.h"
+
+namespace kestrum {
+
+namespace {
+
+// The window's login dialog as the commands' login source; it lives with the commands.
+class WindowLogin : public QObject, public TDialogLoginSource
+{
+public:
+    explicit WindowLogin(QWidget *window) : QObject(window), TDialogLoginSource(window) {}
+};
+
+} // namespace
+
+TChangeScriptCommands *InstallChangeScriptCommands(TfrmMain &window)
+{
+    auto *login = new WindowLogin(&window);
+    TChangeScriptCommands::Environment env;
+    env.Window = &window;
+    env.Options = [&window] { return window.Options(); };
+    env.Target = [&window] {
+        TTargetDatabase target;
+        const ReferenceParts parts = ParseReferenceText(window.Projects().Project().TargetRefText);
+        if (parts.IsDatabase()) {
+            target.Server = parts.Server;
+            target.Database = parts.Database;
+            target.Login = parts.Login;
+            target.Password = parts.Password;
+            target.ReferenceHasLogin = !parts.Login.isEmpty();
+        }
+        // A database reference's script file is the one it was scripted to.
+        if (const ComparisonSession *session = window.Session())
+            target.ScriptFile = parts.IsDatabase() ? parts.ScriptFile : session->TargetScriptFile();
+        return target;
+    };
+    env.PartialComparison = [&window] { return !window.Projects().Project().Options.AllObjects; };
+    env.Generate = [&window](TCompareTreeNode &node) {
+        ComparisonSession *session = window.Session();
+        if (!session || !session->HasResult())
+            throw EQFInvalidState(QStringLiteral("There is no comparison to make a change script for."));
+        const TAppOptions options = window.Options();
+        // The target's server version when its script told it, else SQL Server 2005.
+        const TDBStructure *targetStructure = session->TargetStructure();
+        TMSSQLVersion version(TMSSQLVersionCode::sv2005);
+        if (targetStructure && targetStructure->Scripter && targetStructure->Scripter->Version().Known() &&
+            targetStructure->Scripter->Version().CodeValue() >= quint8(TMSSQLVersionCode::sv65))
+            version = targetStructure->Scripter->Version();
+        const TSQLScripter scripter(version);
+        TTransformContext context;
+        context.Source = session->SourceStructure();
+        context.Target = targetStructure;
+        context.Scripter = &scripter;
+        context.Options.DoNotPreserveData = window.Projects().Project().Options.DoNotPreserveData;
+        context.Options.LineLengthLimit = options.UseLineLengthLimit ? options.SQLScriptLineLengthLimit : 0;
+        context.WorkingRoot = &session->ResultTree()->Root();
+        return GenerateChangeScript(&node, context, session->TargetScriptFile(), options);
+    };
+    env.NodeStatusChanged = [&window](TCompareTreeNode &node, TItemEqualStatus status) {
+        window.UpdateNodeStatus(status, &node, node.Data ? node.Data->Description : QString());
+    };
+    env.Status = [&window](const QString &text) { window.SetStatusText(text); };
+    env.Message = [&window](const QString &text, bool error) {
+        window.Interaction().ShowMessage(text, error ? MessageKind::Error : MessageKind::Information);
+    };
+    env.Confirm = [&window](const QString &question) {
+        return window.Interaction().ShowMessage(question, MessageKind::Confirmation, MessageButtons::YesNo) ==
+               MessageAnswer::Yes;
+    };
+    auto *commands = new TChangeScriptCommands(std::move(env), login, &window);
+    QObject::connect(&window, &TfrmMain::ComparisonStarted, commands, [commands] { commands->ComparisonStarted(); });
+    window.SetNodeCommandHandler(NodeCommand::MakeTargetLikeSource,
+                                 [commands](TfrmMain &, TCompareTreeNode &node) { commands->MakeTargetLikeSource(node); });
+    window.SetNodeCommandHandler(NodeCommand::PreviewChangeFirst,
+                                 [commands](TfrmMain &, TCompareTreeNode &node) { commands->PreviewChangeFirst(node); });
+    window.SetNodeCommandHandler(NodeCommand::ExecuteProcedure,
+                                 [commands](TfrmMain &, TCompareTreeNode &node) { commands->ExecuteProcedure(node); });
+    return commands;
+}
+
+} // namespace kestrum

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "compare/item_equal_status.h"
+#include "gui/script_preview.h"
 #include "transform/change_script_run.h"
 #include "workflow/change_application.h"
 #include "workflow/change_script_files.h"
@@ -14,7 +15,6 @@ class QWidget;
 namespace kestrum {
 
 class TCompareTreeNode;
-class TfrmScriptPreview;
 
 // The node commands that make the target like the source: "Make Target Like Source",
 // "Preview Change First" and "Execute Procedure". The change script is generated for a node,
@@ -61,6 +61,8 @@ public:
     bool ApplyScript(TCompareTreeNode &node, quint64 comparison, const QString &scriptText, QString &error);
 
     TfrmScriptPreview *Preview() const { return m_preview; }
+    // The comparison the commands work for now (ApplyScript checks it).
+    quint64 CurrentComparison() const { return m_comparison; }
     TChangeApplier &Applier() { return m_applier; }
     TChangeScriptFiles &Files() { return m_files; }
 
@@ -82,5 +84,16 @@ private:
 
 // The caption of a node and its ancestors below the root, as a path ("TABLES\dbo.Orders").
 QString NodeCaptionPath(const TCompareTreeNode &node);
+
+} // namespace kestrum
+
+namespace kestrum {
+
+class TfrmMain;
+
+// Gives the main window its change-script commands: "Make Target Like Source", "Preview
+// Change First" and "Execute Procedure" on the node menu, with the login dialog for the
+// target. The commands live as long as the window.
+TChangeScriptCommands *InstallChangeScriptCommands(TfrmMain &window);
 
 } // namespace kestrum

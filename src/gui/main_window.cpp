@@ -1045,14 +1045,16 @@ void TfrmMain::GoToDifference(bool forward)
     m_tree->scrollTo(next);
 }
 
-void TfrmMain::UpdateNodeStatus(TItemEqualStatus status, TCompareTreeNode *node)
+void TfrmMain::UpdateNodeStatus(TItemEqualStatus status, TCompareTreeNode *node, const QString &description)
 {
     if (!node)
         node = SelectedNode();
     if (!node)
         return;
     MarkNodeTransformed(*node, status,
-                        status == TItemEqualStatus::Applied ? TransformSucceededDescription() : TransformFailedDescription());
+                        !description.isEmpty()                ? description
+                        : status == TItemEqualStatus::Applied ? TransformSucceededDescription()
+                                                              : TransformFailedDescription());
     for (TCompareTreeNode *n = node; n; n = n->Parent())
         m_model->NodeChanged(n);
     // The descendants changed as well; they are drawn from the records.

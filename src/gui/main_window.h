@@ -105,8 +105,9 @@ public:
     QLineEdit *FilterBox() const { return m_filterBox; }
     void GoToDifference(bool forward);
     // Marks the node (default: the selected one) with Applied or AppliedWithDoubt, with its
-    // descendants and the ancestors that have nothing open left, and refreshes the view.
-    void UpdateNodeStatus(TItemEqualStatus status, TCompareTreeNode *node = nullptr);
+    // descendants and the ancestors that have nothing open left, and refreshes the view. The
+    // description defaults to the succeeded or failed text of the status.
+    void UpdateNodeStatus(TItemEqualStatus status, TCompareTreeNode *node = nullptr, const QString &description = {});
 
     // ---- Node commands -------------------------------------------------------------------
     void SetNodeCommandHandler(NodeCommand command, NodeCommandHandler handler);
