@@ -4,7 +4,10 @@
 #include "foundation/exceptions.h"
 #include "gui/script_preview.h"
 #include "model/object_name.h"
+#include "model/routines.h"
 #include "model/script_operation.h"
+#include "model/sql_scripter.h"
+#include "transform/working_defaults.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -22,14 +25,24 @@ public:
     WaitCursor &operator=(const WaitCursor &) = delete;
 };
 
-QString bracketed(const QString &name)
+const TQFSQLStoredProc *procedureOf(const TScriptOperation *operation)
 {
-    QString copy = name;
-    copy.replace(QStringLiteral("]"), QStringLiteral("]]"));
-    return QLatin1Char('[') + copy + QLatin1Char(']');
+    return operation ? dynamic_cast<const TQFSQLStoredProc *>(operation->Object) : nullptr;
 }
 
 } // namespace
+
+bool ProcedureRunsWithoutArguments(const TCompareTreeNode &node)
+{
+    const TTreeViewCompareResultData *data = node.Data.get();
+    if (!data || data->NodeKind != TCompareNodeKind::Object || data->NodeType != TCompareNodeType::StoredProcedure)
+        return false;
+    const TQFSQLStoredProc *procedure = procedureOf(data->TargetOperation);
+    if (!procedure)
+        procedure = procedureOf(data->SourceOperation);
+    // A procedure node whose object is not known (an unread body) is offered as it stands.
+    return !procedure || procedure->ParamCount() == 0;
+}
 
 QString NodeCaptionPath(const TCompareTreeNode &node)
 {
@@ -212,11 +225,12 @@ void TChangeScriptCommands::ExecuteProcedure(TCompareTreeNode &node)
 {
     if (!node.Data)
         return;
-    const TScriptOperation *operation = node.Data->TargetOperation ? node.Data->TargetOperation : node.Data->SourceOperation;
+    // The name as the comparison shows it: the source's, else the target's.
+    const TScriptOperation *operation = node.Data->SourceOperation ? node.Data->SourceOperation : node.Data->TargetOperation;
     if (!operation || !operation->ObjectName)
         return;
-    const QString owner = operation->ObjectName->Owner.isEmpty() ? QStringLiteral("dbo") : operation->ObjectName->Owner;
-    const QString name = bracketed(owner) + QLatin1Char('.') + bracketed(operation->ObjectName->Name);
+    const QString name = m_env.QuoteName ? m_env.QuoteName(*operation->ObjectName)
+                                         : operation->ObjectName->QualifiedQuoted(TSQLScripter::Sql2005());
     prepareApplier();
     QString text;
     bool ok = false;
@@ -227,12 +241,27 @@ void TChangeScriptCommands::ExecuteProcedure(TCompareTreeNode &node)
     message(text, !ok);
 }
 
+int TChangeScriptCommands::ClearWorkingDefaults(TCompareTreeNode &node)
+{
+    int cleared = 0;
+    {
+        WaitCursor wait;
+        cleared = ClearWorkingDefaultsForNode(node);
+    }
+    status(cleared == 0 ? QStringLiteral("No working defaults to clear for \"%1\".").arg(NodeCaptionPath(node))
+                        : QStringLiteral("%1 working default(s) cleared for \"%2\"; they will be asked for again.")
+                              .arg(cleared)
+                              .arg(NodeCaptionPath(node)));
+    return cleared;
+}
+
 } // namespace kestrum
 
 // --- The main window's commands -----------------------------------------------------------------
 
 #include "gui/login_dialog.h"
 #include "gui/main_window.h"
+#include "gui/working_defaults_form.h"
 #include "model/database_structure.h"
 #include "model/sql_scripter.h"
 #include "workflow/comparison_session.h"
@@ -243,6 +272,17 @@ void TChangeScriptCommands::ExecuteProcedure(TCompareTreeNode &node)
 namespace kestrum {
 
 namespace {
+
+// The scripter of the target's server version when its script told it, else SQL Server 2005.
+TSQLScripter targetScripter(const ComparisonSession *session)
+{
+    const TDBStructure *target = session ? session->TargetStructure() : nullptr;
+    TMSSQLVersion version(TMSSQLVersionCode::sv2005);
+    if (target && target->Scripter && target->Scripter->Version().Known() &&
+        target->Scripter->Version().CodeValue() >= quint8(TMSSQLVersionCode::sv65))
+        version = target->Scripter->Version();
+    return TSQLScripter(version);
+}
 
 // The window's login dialog as the commands' login source; it lives with the commands.
 class WindowLogin : public QObject, public TDialogLoginSource
@@ -280,20 +320,23 @@ TChangeScriptCommands *InstallChangeScriptCommands(TfrmMain &window)
         if (!session || !session->HasResult())
             throw EQFInvalidState(QStringLiteral("There is no comparison to make a change script for."));
         const TAppOptions options = window.Options();
-        // The target's server version when its script told it, else SQL Server 2005.
-        const TDBStructure *targetStructure = session->TargetStructure();
-        TMSSQLVersion version(TMSSQLVersionCode::sv2005);
-        if (targetStructure && targetStructure->Scripter && targetStructure->Scripter->Version().Known() &&
-            targetStructure->Scripter->Version().CodeValue() >= quint8(TMSSQLVersionCode::sv65))
-            version = targetStructure->Scripter->Version();
-        const TSQLScripter scripter(version);
+        const TSQLScripter scripter = targetScripter(session);
         TTransformContext context;
         context.Source = session->SourceStructure();
-        context.Target = targetStructure;
+        context.Target = session->TargetStructure();
         context.Scripter = &scripter;
         context.Options.DoNotPreserveData = window.Projects().Project().Options.DoNotPreserveData;
         context.Options.LineLengthLimit = options.UseLineLengthLimit ? options.SQLScriptLineLengthLimit : 0;
         context.WorkingRoot = &session->ResultTree()->Root();
+        // New NOT NULL columns without a default: the form asks for the values to fill in.
+        // The hourglass of the generation gives way to the arrow while the form is open.
+        context.WorkingDefaults = [ask = WorkingDefaultsFormRequest(&window)](TWorkingDefaultsGrid &grid) {
+            QApplication::setOverrideCursor(Qt::ArrowCursor);
+            const struct Restore {
+                ~Restore() { QApplication::restoreOverrideCursor(); }
+            } restore;
+            return ask(grid);
+        };
         return GenerateChangeScript(&node, context, session->TargetScriptFile(), options);
     };
     env.NodeStatusChanged = [&window](TCompareTreeNode &node, TItemEqualStatus status) {
@@ -307,6 +350,9 @@ TChangeScriptCommands *InstallChangeScriptCommands(TfrmMain &window)
         return window.Interaction().ShowMessage(question, MessageKind::Confirmation, MessageButtons::YesNo) ==
                MessageAnswer::Yes;
     };
+    env.QuoteName = [&window](const TQFSQLObjectName &name) {
+        return name.QualifiedQuoted(targetScripter(window.Session()));
+    };
     auto *commands = new TChangeScriptCommands(std::move(env), login, &window);
     QObject::connect(&window, &TfrmMain::ComparisonStarted, commands, [commands] { commands->ComparisonStarted(); });
     window.SetNodeCommandHandler(NodeCommand::MakeTargetLikeSource,
@@ -315,6 +361,8 @@ TChangeScriptCommands *InstallChangeScriptCommands(TfrmMain &window)
                                  [commands](TfrmMain &, TCompareTreeNode &node) { commands->PreviewChangeFirst(node); });
     window.SetNodeCommandHandler(NodeCommand::ExecuteProcedure,
                                  [commands](TfrmMain &, TCompareTreeNode &node) { commands->ExecuteProcedure(node); });
+    window.SetNodeCommandHandler(NodeCommand::ClearWorkingDefaults,
+                                 [commands](TfrmMain &, TCompareTreeNode &node) { commands->ClearWorkingDefaults(node); });
     return commands;
 }
 

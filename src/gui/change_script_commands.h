@@ -15,6 +15,7 @@ class QWidget;
 namespace kestrum {
 
 class TCompareTreeNode;
+class TQFSQLObjectName;
 
 // The node commands that make the target like the source: "Make Target Like Source",
 // "Preview Change First" and "Execute Procedure". The change script is generated for a node,
@@ -43,6 +44,9 @@ public:
         // Messages and questions; message boxes over the window when not given.
         std::function<void(const QString &text, bool error)> Message;
         std::function<bool(const QString &question)> Confirm;
+        // Quotes a procedure's name (owner included when it has one) for the target's
+        // server version; SQL Server 2005 quoting when not given.
+        std::function<QString(const TQFSQLObjectName &name)> QuoteName;
     };
 
     TChangeScriptCommands(Environment environment, TLoginSource *loginSource, QObject *parent = nullptr);
@@ -55,6 +59,9 @@ public:
     void MakeTargetLikeSource(TCompareTreeNode &node);
     void PreviewChangeFirst(TCompareTreeNode &node);
     void ExecuteProcedure(TCompareTreeNode &node);
+    // "Clear "Working Defaults"": forgets the values typed for the node's tables so that the
+    // next change script asks for them again. Returns how many were cleared.
+    int ClearWorkingDefaults(TCompareTreeNode &node);
 
     // Applies a script to the node it was generated for (the preview's Proceed): true when
     // the change was applied; otherwise error says why.
@@ -85,6 +92,10 @@ private:
 // The caption of a node and its ancestors below the root, as a path ("TABLES\dbo.Orders").
 QString NodeCaptionPath(const TCompareTreeNode &node);
 
+// "Execute Procedure" runs only a procedure that needs no arguments: the target's procedure,
+// or the source's when the target has none. False for any other node.
+bool ProcedureRunsWithoutArguments(const TCompareTreeNode &node);
+
 } // namespace kestrum
 
 namespace kestrum {
@@ -92,7 +103,8 @@ namespace kestrum {
 class TfrmMain;
 
 // Gives the main window its change-script commands: "Make Target Like Source", "Preview
-// Change First" and "Execute Procedure" on the node menu, with the login dialog for the
+// Change First", "Clear "Working Defaults"" and "Execute Procedure" on the node menu, with the
+// working-defaults form for the values new NOT NULL columns need and the login dialog for the
 // target. The commands live as long as the window.
 TChangeScriptCommands *InstallChangeScriptCommands(TfrmMain &window);
 

@@ -1,6 +1,8 @@
 #include "gui/main_window.h"
 
 #include "compare/result_tree.h"
+#include "foundation/private_temp.h"
+#include "gui/change_script_commands.h"
 #include "gui/dialog_interaction.h"
 #include "gui/message_log_window.h"
 #include "gui/options_dialog.h"
@@ -26,6 +28,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFormLayout>
@@ -40,7 +43,6 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
-#include <QSaveFile>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -1183,7 +1185,9 @@ void TfrmMain::RefreshNodeCommands()
     const bool procedure = record.NodeKind == K::Object && record.NodeType == TCompareNodeType::StoredProcedure;
     m_nodeActions[NodeCommand::ExecuteProcedure]->setVisible(procedure);
     m_actExecuteSeparator->setVisible(procedure);
-    m_nodeActions[NodeCommand::ExecuteProcedure]->setEnabled(procedure && has(NodeCommand::ExecuteProcedure));
+    // A procedure that needs arguments cannot be run from here.
+    m_nodeActions[NodeCommand::ExecuteProcedure]->setEnabled(procedure && ProcedureRunsWithoutArguments(*node)
+                                                             && has(NodeCommand::ExecuteProcedure));
 
     if (record.NodeKind == K::Object) {
         const TScriptOperation *operation = record.SourceOperation ? record.SourceOperation : record.TargetOperation;
@@ -1232,9 +1236,7 @@ void TfrmMain::compareSqlText(TCompareTreeNode &node)
                                   MessageKind::Error);
         return;
     }
-    const QString folder = m_options.UseWindowsTempFolder || m_options.SpecifiedTempFolder.isEmpty()
-                               ? QDir::tempPath()
-                               : m_options.SpecifiedTempFolder;
+    const QString base = TempBaseFolder(m_options.UseWindowsTempFolder, m_options.SpecifiedTempFolder);
     const auto write = [&](const TScriptOperation &operation, const QString &side) {
         QString text = operation.SQLText.Get();
         const QString supplement = operation.SupplementaryText.Get();
@@ -1243,14 +1245,16 @@ void TfrmMain::compareSqlText(TCompareTreeNode &node)
                 text += QStringLiteral("\r\n");
             text += supplement;
         }
-        const QString file = QDir(folder).filePath(QStringLiteral("QFKM_%1_%2.sql").arg(side).arg(QCoreApplication::applicationPid()));
+        // A new file in this run's private folder: the external program reads it after this
+        // returns, and the folder goes when the program ends.
+        const QString file = CreatePrivateTempFile(QStringLiteral("KSTM_%1_").arg(side), QStringLiteral(".sql"), base);
         QByteArray bytes("\xFF\xFE", 2);
         for (QChar c : text) {
             bytes.append(char(c.unicode() & 0xFF));
             bytes.append(char(c.unicode() >> 8));
         }
-        QSaveFile out(file);
-        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+        QFile out(file);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::ExistingOnly) || out.write(bytes) != bytes.size() || !out.flush())
             throw EInOutError(QStringLiteral("Unable to write the file \"%1\": %2").arg(file, out.errorString()));
         return file;
     };

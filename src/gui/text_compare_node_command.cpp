@@ -2,6 +2,7 @@
 
 #include "compare/compare_result.h"
 #include "compare/result_tree.h"
+#include "foundation/private_temp.h"
 #include "gui/main_window.h"
 #include "gui/text_compare_window.h"
 #include "model/script_operation.h"
@@ -51,7 +52,8 @@ void InstallTextCompareCommand(TfrmMain &window)
                            sqlOf(*data->TargetOperation, options.CompareIncludeSupplSQLText),
                            captionOf(*data->SourceOperation, QStringLiteral("Source")),
                            captionOf(*data->TargetOperation, QStringLiteral("Target")),
-                           options.CompareUtilIgnoreTrailingWhitespace);
+                           options.CompareUtilIgnoreTrailingWhitespace,
+                           TempBaseFolder(options.UseWindowsTempFolder, options.SpecifiedTempFolder));
         form->show();
         form->raise();
         form->activateWindow();

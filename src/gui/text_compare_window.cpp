@@ -1,5 +1,7 @@
 #include "text_compare_window.h"
 
+#include "foundation/exceptions.h"
+#include "foundation/private_temp.h"
 #include "gui/text_compare_view.h"
 #include "textcompare/comparison_export.h"
 #include "textcompare/line_similarity.h"
@@ -8,7 +10,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QBoxLayout>
 #include <QEvent>
 #include <QFileDialog>
@@ -218,26 +219,34 @@ void TfrmTextCompare::ShowComparison(const QString &sourcePath, const QString &t
 }
 
 void TfrmTextCompare::ShowSqlTexts(const QString &sourceSql, const QString &targetSql, const QString &sourceCaption,
-                                   const QString &targetCaption, bool ignoreTrailingWhitespace)
+                                   const QString &targetCaption, bool ignoreTrailingWhitespace,
+                                   const QString &tempBaseFolder)
 {
-    QTemporaryDir folder(QDir::temp().filePath(QStringLiteral("kestrum-compare-XXXXXX")));
-    if (!folder.isValid())
-        throw EInOutError(QStringLiteral("Unable to create a temporary folder for the comparison: %1")
-                              .arg(folder.errorString()));
-    QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    auto write = [&](const QString &name, const QString &text) {
-        const QString path = folder.filePath(name);
+    // The two texts go into new files of the program's private folder, removed again once
+    // they are compared.
+    QStringList written;
+    const struct RemoveWritten {
+        QStringList &files;
+        ~RemoveWritten()
+        {
+            for (const QString &file : files)
+                QFile::remove(file);
+        }
+    } cleanup{written};
+    auto write = [&](const QString &prefix, const QString &text) {
+        const QString path = CreatePrivateTempFile(prefix, QStringLiteral(".sql"), tempBaseFolder);
+        written << path;
         QFile file(path);
-        // NewOnly: never a file someone else placed there.
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            throw EInOutError(QStringLiteral("Unable to create \"%1\": %2").arg(path, file.errorString()));
+        // ExistingOnly: the file just made, never one put there meanwhile under another name.
+        if (!file.open(QIODevice::WriteOnly | QIODevice::ExistingOnly))
+            throw EInOutError(QStringLiteral("Unable to open \"%1\": %2").arg(path, file.errorString()));
         const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + text.toUtf8();
         if (file.write(bytes) != bytes.size() || !file.flush())
             throw EInOutError(QStringLiteral("Unable to write \"%1\": %2").arg(path, file.errorString()));
         return path;
     };
-    const QString sourcePath = write(QStringLiteral("source.sql"), sourceSql);
-    const QString targetPath = write(QStringLiteral("target.sql"), targetSql);
+    const QString sourcePath = write(QStringLiteral("KSTM_SOURCE_"), sourceSql);
+    const QString targetPath = write(QStringLiteral("KSTM_TARGET_"), targetSql);
     auto rows = std::make_unique<TQFLineResultList>();
     CompareTextFiles(sourcePath, targetPath, *rows, ignoreTrailingWhitespace);
     ShowRows(std::move(rows), sourceCaption, targetCaption);

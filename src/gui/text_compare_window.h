@@ -30,10 +30,12 @@ public:
     // Compares the two files and shows the result, the first difference selected. File errors
     // and failures of the comparison propagate (EQFException) and leave the window as it was.
     void ShowComparison(const QString &sourcePath, const QString &targetPath, bool ignoreTrailingWhitespace);
-    // Compares two SQL texts (the two sides of a node): they are written to files in a new
-    // private folder (owner only, files created exclusively) that is removed again afterwards.
+    // Compares two SQL texts (the two sides of a node): they are written to new files in the
+    // program's private temporary folder below tempBaseFolder (the system's temporary folder
+    // when empty), which are removed again afterwards.
     void ShowSqlTexts(const QString &sourceSql, const QString &targetSql, const QString &sourceCaption,
-                      const QString &targetCaption, bool ignoreTrailingWhitespace);
+                      const QString &targetCaption, bool ignoreTrailingWhitespace,
+                      const QString &tempBaseFolder = QString());
     // Shows rows compared elsewhere; the names are those of the export header.
     void ShowRows(std::unique_ptr<TQFLineResultList> rows, const QString &sourceName, const QString &targetName);
 

@@ -3,6 +3,7 @@
 #include "gui/main_window.h"
 #include "gui/result_tree_model.h"
 #include "gui/script_preview.h"
+#include "gui/working_defaults_form.h"
 #include "workflow/comparison_session.h"
 #include "workflow/settings_store.h"
 #include "workflow/user_interaction.h"
@@ -14,6 +15,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTableWidget>
+#include <QTimer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -34,16 +37,14 @@ public:
     QStringList messages;
 };
 
-// The main window with its change-script commands, comparing copies of the examples so that
-// the change-script files land in the test's own folder.
-class ChangeScriptWindowTest : public ::testing::Test
+// The main window with its change-script commands, comparing files of the test's own folder so
+// that the change-script files land there too.
+class ChangeScriptWindowBase : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         settings_store::OverrideBaseFolders(m_dir.path("config"), m_dir.path("data"));
-        for (const char *name : {"chandlery_v1.sql", "chandlery_v2.sql"})
-            ASSERT_TRUE(QFile::copy(QStringLiteral(KESTRUM_EXAMPLES "/") + QString::fromUtf8(name), m_dir.path(QString::fromUtf8(name))));
         window = std::make_unique<TfrmMain>();
         window->SetInteraction(&dialogs);
         window->Initialise();
@@ -56,21 +57,25 @@ protected:
         commands = InstallChangeScriptCommands(*window);
         window->resize(1100, 700);
         window->show();
-
-        window->SourceBox()->clear();
-        QTest::keyClicks(window->SourceBox(), m_dir.path(QStringLiteral("chandlery_v2.sql")));
-        window->TargetBox()->clear();
-        QTest::keyClicks(window->TargetBox(), m_dir.path(QStringLiteral("chandlery_v1.sql")));
-        QSignalSpy finished(window.get(), &TfrmMain::ComparisonFinished);
-        QTest::mouseClick(window->CompareButton(), Qt::LeftButton);
-        if (window->IsBusy()) {
-            ASSERT_TRUE(finished.wait(60000));
-        }
     }
     void TearDown() override
     {
         window.reset();
         settings_store::OverrideBaseFolders(QString(), QString());
+    }
+
+    void compare(const QString &sourceFile, const QString &targetFile)
+    {
+        window->SourceBox()->clear();
+        QTest::keyClicks(window->SourceBox(), sourceFile);
+        window->TargetBox()->clear();
+        QTest::keyClicks(window->TargetBox(), targetFile);
+        QSignalSpy finished(window.get(), &TfrmMain::ComparisonFinished);
+        QTest::mouseClick(window->CompareButton(), Qt::LeftButton);
+        if (window->IsBusy()) {
+            ASSERT_TRUE(finished.wait(60000));
+        }
+        ASSERT_TRUE(window->ResultsShown()) << dialogs.messages.join(QStringLiteral(" | ")).toStdString();
     }
 
     TCompareTreeNode *find(const QString &text) const
@@ -84,10 +89,31 @@ protected:
         return const_cast<TCompareTreeNode *>(found);
     }
 
+    void selectAndTrigger(TCompareTreeNode *node, NodeCommand command)
+    {
+        window->SelectNode(node);
+        window->RefreshNodeCommands();
+        ASSERT_TRUE(window->NodeCommandAction(command)->isEnabled());
+        window->NodeCommandAction(command)->trigger();
+    }
+
     test::ScratchDir m_dir;
     Recorder dialogs;
     std::unique_ptr<TfrmMain> window;
     TChangeScriptCommands *commands = nullptr;
+};
+
+// The examples: they differ in tables, views and procedures.
+class ChangeScriptWindowTest : public ChangeScriptWindowBase
+{
+protected:
+    void SetUp() override
+    {
+        ChangeScriptWindowBase::SetUp();
+        for (const char *name : {"chandlery_v1.sql", "chandlery_v2.sql"})
+            ASSERT_TRUE(QFile::copy(QStringLiteral(KESTRUM_EXAMPLES "/") + QString::fromUtf8(name), m_dir.path(QString::fromUtf8(name))));
+        compare(m_dir.path(QStringLiteral("chandlery_v2.sql")), m_dir.path(QStringLiteral("chandlery_v1.sql")));
+    }
 };
 
 TEST_F(ChangeScriptWindowTest, PreviewChangeFirstThenProceedWritesTheScriptForTheNodeItWasMadeFor)
@@ -132,6 +158,132 @@ TEST_F(ChangeScriptWindowTest, PreviewChangeFirstThenProceedWritesTheScriptForTh
     EXPECT_FALSE(commands->ApplyScript(*customers, commands->CurrentComparison(), again, error));
     EXPECT_EQ(error, QStringLiteral("Change already applied!"));
     EXPECT_EQ(test::readAll(file), written);
+}
+
+// A new NOT NULL column without a default, and two procedures, one with a parameter.
+class WorkingDefaultsWindowTest : public ChangeScriptWindowBase
+{
+protected:
+    void SetUp() override
+    {
+        ChangeScriptWindowBase::SetUp();
+        const QString source = m_dir.write(QStringLiteral("source.sql"),
+                                           "CREATE TABLE dbo.Stock (Id int NOT NULL, Shelf int NOT NULL)\r\nGO\r\n"
+                                           "CREATE PROCEDURE dbo.Refresh AS SELECT 1\r\nGO\r\n"
+                                           "CREATE PROCEDURE dbo.Lookup @id int AS SELECT @id\r\nGO\r\n");
+        const QString target = m_dir.write(QStringLiteral("target.sql"),
+                                           "CREATE TABLE dbo.Stock (Id int NOT NULL)\r\nGO\r\n"
+                                           "CREATE PROCEDURE dbo.Refresh AS SELECT 2\r\nGO\r\n"
+                                           "CREATE PROCEDURE dbo.Lookup @id int AS SELECT @id + 1\r\nGO\r\n");
+        compare(source, target);
+        stock = find(QStringLiteral("dbo.Stock"));
+        ASSERT_TRUE(stock);
+    }
+
+    // Answers the working-defaults form the next time it opens: the value typed into the first
+    // row, then OK (or Cancel when the value is empty). Counts the forms seen.
+    void answerForm(const QString &value)
+    {
+        QTimer::singleShot(0, [this, value] {
+            auto *form = qobject_cast<TfrmDefaultsForFields *>(QApplication::activeModalWidget());
+            if (!form)
+                return;
+            ++formsShown;
+            formRows << form->grdMainW->item(0, 2)->text();
+            const QByteArray shots = qgetenv("KESTRUM_SCREENSHOT_DIR");
+            if (value.isEmpty()) {
+                form->btnCancel->click();
+                return;
+            }
+            form->grdMainW->item(0, 4)->setText(value);
+            if (!shots.isEmpty())
+                form->grab().save(QDir(QString::fromLocal8Bit(shots)).filePath(QStringLiteral("working_defaults_form.png")));
+            form->btnOK->click();
+        });
+    }
+
+    TCompareTreeNode *stock = nullptr;
+    int formsShown = 0;
+    QStringList formRows;
+};
+
+TEST_F(WorkingDefaultsWindowTest, ValuesAreAskedOnceUntilClearWorkingDefaults)
+{
+    answerForm(QStringLiteral("7"));
+    selectAndTrigger(stock, NodeCommand::PreviewChangeFirst);
+    ASSERT_EQ(formsShown, 1) << dialogs.messages.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(formRows, QStringList{QStringLiteral("Shelf")});
+    ASSERT_TRUE(commands->Preview());
+    EXPECT_TRUE(commands->Preview()->Script().contains(QStringLiteral("7"))) << commands->Preview()->Script().toStdString();
+
+    // The value is kept: the second script is made without asking.
+    selectAndTrigger(stock, NodeCommand::PreviewChangeFirst);
+    EXPECT_EQ(formsShown, 1);
+
+    // Forgotten: the form comes back.
+    selectAndTrigger(stock, NodeCommand::ClearWorkingDefaults);
+    answerForm(QStringLiteral("8"));
+    selectAndTrigger(stock, NodeCommand::PreviewChangeFirst);
+    EXPECT_EQ(formsShown, 2);
+    EXPECT_TRUE(commands->Preview()->Script().contains(QStringLiteral("8")));
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(QStringLiteral(" | ")).toStdString();
+}
+
+TEST_F(WorkingDefaultsWindowTest, ClearWorkingDefaultsOnTheFullScriptAndTheTablesGroup)
+{
+    answerForm(QStringLiteral("7"));
+    selectAndTrigger(stock, NodeCommand::PreviewChangeFirst);
+    ASSERT_EQ(formsShown, 1);
+    for (TCompareTreeNode *node : {find(QStringLiteral("TABLES")), &window->ResultModel()->Tree()->Root()}) {
+        ASSERT_TRUE(node);
+        answerForm(QStringLiteral("9"));
+        selectAndTrigger(stock, NodeCommand::PreviewChangeFirst); // no form: the value is kept
+        selectAndTrigger(node, NodeCommand::ClearWorkingDefaults);
+        selectAndTrigger(stock, NodeCommand::PreviewChangeFirst); // the form again
+    }
+    EXPECT_EQ(formsShown, 3);
+}
+
+TEST_F(WorkingDefaultsWindowTest, CancelledFormStopsTheChange)
+{
+    answerForm(QString());
+    selectAndTrigger(stock, NodeCommand::MakeTargetLikeSource);
+    EXPECT_EQ(formsShown, 1);
+    EXPECT_EQ(dialogs.messages, QStringList{QStringLiteral("User aborted operation - didn't supply working defaults")});
+    EXPECT_NE(stock->Data->Status, TItemEqualStatus::Applied);
+    EXPECT_FALSE(QFile::exists(m_dir.path(QStringLiteral("QFKM_OUT.SQL"))));
+}
+
+TEST_F(WorkingDefaultsWindowTest, ClearWorkingDefaultsOnlyForTablesAndTheirGroups)
+{
+    window->SelectNode(find(QStringLiteral("dbo.Refresh")));
+    window->RefreshNodeCommands();
+    EXPECT_FALSE(window->NodeCommandAction(NodeCommand::ClearWorkingDefaults)->isEnabled());
+    window->SelectNode(find(QStringLiteral("STORED PROCS")));
+    window->RefreshNodeCommands();
+    EXPECT_FALSE(window->NodeCommandAction(NodeCommand::ClearWorkingDefaults)->isEnabled());
+    window->SelectNode(stock);
+    window->RefreshNodeCommands();
+    EXPECT_TRUE(window->NodeCommandAction(NodeCommand::ClearWorkingDefaults)->isEnabled());
+}
+
+TEST_F(WorkingDefaultsWindowTest, ExecuteProcedureOnlyForAProcedureWithoutParameters)
+{
+    QAction *execute = window->NodeCommandAction(NodeCommand::ExecuteProcedure);
+    window->SelectNode(stock);
+    window->RefreshNodeCommands();
+    EXPECT_FALSE(execute->isVisible());
+
+    window->SelectNode(find(QStringLiteral("dbo.Lookup")));
+    window->RefreshNodeCommands();
+    EXPECT_TRUE(execute->isVisible());
+    EXPECT_FALSE(execute->isEnabled());
+
+    // The target is a script file: nothing to run it in, and the message says so.
+    selectAndTrigger(find(QStringLiteral("dbo.Refresh")), NodeCommand::ExecuteProcedure);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0], QStringLiteral("Error while trying to execute stored procedure \"[dbo].[Refresh]\". "
+                                                  "Error message: \"The target is a script file, not a database\"."));
 }
 
 } // namespace

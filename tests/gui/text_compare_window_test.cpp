@@ -1,3 +1,4 @@
+#include "foundation/private_temp.h"
 #include "gui/text_compare_colors.h"
 #include "gui/text_compare_view.h"
 #include "gui/text_compare_window.h"
@@ -6,6 +7,8 @@
 #include "test_support.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTableView>
@@ -182,6 +185,25 @@ TEST(TextCompareWindowTexts, SqlTextsAreComparedThroughPrivateFiles)
                         QStringLiteral("dbo.t (source)"), QStringLiteral("dbo.t (target)"), true);
     ASSERT_EQ(window.Model()->rowCount(), 3);
     EXPECT_EQ(window.Model()->Status(1), Status::clsChanged);
+}
+
+TEST(TextCompareWindowTexts, SqlTextsGoThroughTheProgramsPrivateFolderAndAreRemoved)
+{
+    // The configured temporary folder: the texts go into the program's own folder below it
+    // (owner only), never under fixed names in the shared folder, and do not stay there.
+    ScratchDir base;
+    const QString baseFolder = QFileInfo(base.path(QStringLiteral("x"))).absolutePath();
+    TfrmTextCompare window;
+    window.ShowSqlTexts(QStringLiteral("a\r\nb"), QStringLiteral("a\r\nc"), QStringLiteral("s"), QStringLiteral("t"), false,
+                        baseFolder);
+    ASSERT_EQ(window.Model()->rowCount(), 3); // a; b deleted; c inserted
+    const QString folder = PrivateTempFolder(baseFolder);
+    EXPECT_EQ(QFileInfo(folder).absolutePath(), baseFolder);
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    EXPECT_EQ(QFile::permissions(folder) & others, QFileDevice::Permissions());
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_EQ(QDir(baseFolder).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 TEST(TextCompareTabs, LeadingTabGivesNineBlanks)
