@@ -188,6 +188,13 @@ void CompareOptions(const TQFSQLConstraint &a, const TQFSQLConstraint &b, S &sta
         RaiseStatus(status, S::Equivalent);
 }
 
+// A check constraint is its condition: whether it was written beside a column or among the
+// table's constraints (the column it keeps in the first case) changes nothing on the server.
+bool KeyColumnsCount(const TQFSQLConstraint &constraint)
+{
+    return constraint.Kind != TConstraintKind::ckCheck;
+}
+
 bool SameColumnList(const TQFOwnedList<TQFSQLConstraintField> &a, const TQFOwnedList<TQFSQLConstraintField> &b)
 {
     if (a.Count() != b.Count())
@@ -253,7 +260,8 @@ TItemEqualStatus CompareConstraints(const TQFSQLConstraint &a, const TQFSQLConst
         if (a.Kind == TConstraintKind::ckCheck && a.CheckText != b.CheckText)
             CompareConditions(a.CheckText, b.CheckText, CheckMessage(), context, status, description);
         if (a.IsUnique == b.IsUnique) {
-            CompareKeyColumns(a, b, options, status, description);
+            if (KeyColumnsCount(a))
+                CompareKeyColumns(a, b, options, status, description);
         } else {
             RaiseStatus(status, S::Different);
             AppendDescriptionLine(
@@ -301,7 +309,8 @@ bool SameDefinitionButCondition(const TQFSQLConstraint &a, const TQFSQLConstrain
         return false;
     if (a.Kind == TConstraintKind::ckDefault && a.ColumnName != b.ColumnName)
         return false;
-    if (!SameColumnList(a.Columns, b.Columns) || !SameColumnList(a.IncludedColumns(), b.IncludedColumns()))
+    if ((KeyColumnsCount(a) && !SameColumnList(a.Columns, b.Columns))
+        || !SameColumnList(a.IncludedColumns(), b.IncludedColumns()))
         return false;
     if (a.ReferencedColumns.size() != b.ReferencedColumns.size())
         return false;

@@ -27,7 +27,10 @@ bool isQuoted(const QString &text)
 bool atCallEnd(TDBSQLParser &parser)
 {
     const QStringView next = parser.PeekTokenView();
-    return next.isEmpty() || next == u";" || IsKeyword(next, u"GO") || IsKeyword(next, u"END");
+    // A call in a batch of several statements ends where the next statement begins («EXEC
+    // sp_addextendedproperty ... DECLARE @x int»): no argument is a keyword.
+    return next.isEmpty() || next == u";" || IsKeyword(next, u"GO") || IsKeyword(next, u"END")
+           || parser.NextTokenStartsStatement();
 }
 
 bool atStringLiteral(TDBSQLParser &parser)

@@ -147,7 +147,12 @@ INSTANTIATE_TEST_SUITE_P(
                  expect({"~  dbo.T", "  =  id", "  =  g", "  ~  << unnamed >>"})},
         EditCase{"an unnamed check changed", table(", g char(1) CHECK (g IN ('M', 'X'))"),
                  table(", g char(1) CHECK ([g] IN ('M','F'))"),
-                 expect({"<> dbo.T", "  =  id", "  =  g", "  <> << unnamed >>"})}));
+                 expect({"<> dbo.T", "  =  id", "  =  g", "  <> << unnamed >>"})},
+        EditCase{"a check moved from its column to the table", table(", g char(1) CONSTRAINT CK CHECK (g IN ('M','F'))"),
+                 table(", g char(1), CONSTRAINT CK CHECK (g IN ('M','F'))"), expect({"=  dbo.T", "  =  id", "  =  g", "  =  CK"})},
+        EditCase{"an unnamed check moved from its column to the table", table(", g char(1) CHECK (g IN ('M','F'))"),
+                 table(", g char(1), CHECK (g IN ('M','F'))"),
+                 expect({"=  dbo.T", "  =  id", "  =  g", "  =  << unnamed >>"})}));
 
 INSTANTIATE_TEST_SUITE_P(
     IndexesAndProperties, EditCases,

@@ -49,6 +49,11 @@ TEST(BatchForms, StatementsAfterACompleteStatementAreReadWithoutAMessage)
          "CREATE TABLE a (x int);\r\nCREATE INDEX ix ON a (x)\r\nGO\r\n",
          {"a"},
          {"a.ix"}},
+        {"table property then DECLARE and CREATE TABLE",
+         "CREATE TABLE a (x int)\r\nEXEC sp_addextendedproperty N'MS_Description', N'A', N'SCHEMA', N'dbo', "
+         "N'TABLE', N'a'\r\nDECLARE @n int\r\nCREATE TABLE b (y int)\r\nGO\r\n",
+         {"a", "b"},
+         {}},
     };
     for (const BatchCase &c : cases) {
         SCOPED_TRACE(c.title);

@@ -189,11 +189,14 @@ TEST(SystemProcedures, ExtendedPropertyMessages)
     {
         const Script s("EXEC sp_addextendedproperty @Name = N'x', @value = N'y'\nGO\n"
                        "EXEC sp_addextendedproperty 'a','b','c','d','e','f','g','h','i'\nGO\n"
-                       "EXEC sp_addextendedproperty N'z', N'1' PRINT 'x'\nGO\n");
+                       "EXEC sp_addextendedproperty N'z', N'1' oops\nGO\n"
+                       // A statement after the call ends it without a word.
+                       "EXEC sp_addextendedproperty N'w', N'1' PRINT 'x'\nGO\n");
         EXPECT_EQ(lines(s.bare),
                   lines({"Parse Warning: \"Unexpected sp_addextendedproperty param name \"@Name\"- ignorned.\"",
                          "Parse Error: \"SP_ADDEXTENDEDPROPERTY DEFINITION APPEARS TO BE INVALID, PARAMETERS BEYOND \"Level2Name\" (> 8 params)!\"",
-                         "Parse Warning: \"\"GO\" EXPECTED AFTER SP_ADDEXTENDEDPROPERTY DEFINITION, BUT \"PRINT\" FOUND INSTEAD.\"",
+                         "Parse Warning: \"\"GO\" EXPECTED AFTER SP_ADDEXTENDEDPROPERTY DEFINITION, BUT \"oops\" FOUND INSTEAD.\"",
+                         "Parse Warning: \"UNRECOGNISED STATEMENT \"oops\" SKIPPED\"",
                          "Parse Error: \"Unable to match up extended property to target: 'a'='b' Target:[0:'c'='d';1:'e'='f';2:'g'='h']\"",
                          "Parse Error: \"Unable to find target object for extended property ('a'='b' Target:[0:'c'='d';1:'e'='f';2:'g'='h'])\""}));
     }
