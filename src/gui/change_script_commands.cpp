@@ -301,7 +301,7 @@ TChangeScriptCommands *InstallChangeScriptCommands(TfrmMain &window)
     env.Options = [&window] { return window.Options(); };
     env.Target = [&window] {
         TTargetDatabase target;
-        const ReferenceParts parts = ParseReferenceText(window.Projects().Project().TargetRefText);
+        const ReferenceParts parts = ParseReferenceText(window.ComparedTargetReference());
         if (parts.IsDatabase()) {
             target.Server = parts.Server;
             target.Database = parts.Database;

@@ -3,8 +3,10 @@
 #include "workflow/change_application.h"
 
 #include <QDialog>
+#include <map>
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 
 namespace kestrum {
@@ -26,21 +28,34 @@ public:
     QCheckBox *TrustedBox() const { return m_trusted; }
 
 private:
+    QLabel *m_server = nullptr;
     QLineEdit *m_login = nullptr;
     QLineEdit *m_password = nullptr;
     QCheckBox *m_trusted = nullptr;
 };
 
-// Asks the login dialog every time a database is to be reached.
+// The login dialog as the source of logins. A login given for a server is remembered for the
+// rest of this run (in memory only, never written anywhere) and used again without asking
+// until it fails to connect; then the dialog asks again.
 class TDialogLoginSource : public TLoginSource
 {
 public:
     explicit TDialogLoginSource(QWidget *parent) : m_parent(parent) {}
     bool GetLogin(const QString &server, QString &login, QString &password) override;
+    void LoginFailed(const QString &server) override;
+
+    TfrmLogin *Dialog();
 
 private:
+    struct Remembered
+    {
+        QString Login;
+        QString Password;
+    };
     QWidget *m_parent = nullptr;
     TfrmLogin *m_dialog = nullptr;
+    // By server name, case ignored.
+    std::map<QString, Remembered> m_remembered;
 };
 
 } // namespace kestrum

@@ -94,6 +94,9 @@ public:
     ComparisonSession *Session() const { return m_session.get(); }
     TDBStructure *SourceStructure() const;
     TDBStructure *TargetStructure() const;
+    // The target reference as it stood when the last comparison started (changes are applied
+    // to that database, whatever the box holds now).
+    const QString &ComparedTargetReference() const { return m_comparedTarget; }
     bool ResultsShown() const;
 
     // ---- Result tree ---------------------------------------------------------------------

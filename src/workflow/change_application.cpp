@@ -114,8 +114,10 @@ std::unique_ptr<TQFODBCExecutor> TChangeApplier::openTarget(QString &error)
     error.clear();
     QString login = m_target.Login;
     QString password = m_target.Password;
-    if (!m_target.ReferenceHasLogin) {
-        if (!m_loginSource || !m_loginSource->GetLogin(ResolveServerName(m_target.Server), login, password))
+    const QString server = ResolveServerName(m_target.Server);
+    const bool asked = !m_target.ReferenceHasLogin;
+    if (asked) {
+        if (!m_loginSource || !m_loginSource->GetLogin(server, login, password))
             return nullptr;
     }
     const TODBCConnectionSettings settings =
@@ -127,6 +129,8 @@ std::unique_ptr<TQFODBCExecutor> TChangeApplier::openTarget(QString &error)
         executor->SetCommandTimeout(m_options.ADOCommandTimeout);
     } catch (const EQFException &failure) {
         error = failure.message();
+        if (asked && m_loginSource)
+            m_loginSource->LoginFailed(server);
         return nullptr;
     }
     return executor;

@@ -23,6 +23,9 @@ public:
     // False when no login could be had (the dialog was cancelled). An empty login means the
     // operating system's login.
     virtual bool GetLogin(const QString &server, QString &login, QString &password) = 0;
+    // The login GetLogin gave for the server did not open a connection: a source that remembers
+    // logins forgets it, so that the next attempt asks again.
+    virtual void LoginFailed(const QString &server) { static_cast<void>(server); }
 };
 
 // The target of the last comparison as far as applying changes needs it.

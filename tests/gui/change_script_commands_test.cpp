@@ -1,12 +1,18 @@
 #include "compare/result_tree.h"
 #include "dbaccess/odbc_connection_string.h"
 #include "gui/change_script_commands.h"
+#include "gui/login_dialog.h"
 #include "gui/script_preview.h"
 #include "gui/sql_edit.h"
 #include "sqlite_odbc_setup.h"
 #include "test_support.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace kestrum;
@@ -163,4 +169,80 @@ TEST_F(ChangeScriptCommandsTest, FailureAgainstTheDatabaseIsShownAndThePreviewOp
     ASSERT_TRUE(commands->Preview());
     EXPECT_TRUE(commands->Preview()->isVisible());
     EXPECT_TRUE(test::readAll(oneFile()).startsWith(FailedChangeHeader().toLatin1()));
+}
+
+namespace {
+
+// Answers the login dialog the next time it opens: login and password typed (or the trusted
+// connection checked), then Login; Cancel when login is null.
+void answerLogin(int &shown, const QString &login, const QString &password, bool trusted = false)
+{
+    QTimer::singleShot(0, [&shown, login, password, trusted] {
+        auto *dialog = qobject_cast<TfrmLogin *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        ++shown;
+        if (login.isNull()) {
+            dialog->reject();
+            return;
+        }
+        dialog->LoginBox()->setText(login);
+        QTest::keyClicks(dialog->PasswordBox(), password);
+        if (trusted)
+            dialog->TrustedBox()->setChecked(true);
+        const QByteArray shots = qgetenv("KESTRUM_SCREENSHOT_DIR");
+        if (!shots.isEmpty())
+            dialog->grab().save(QDir(QString::fromLocal8Bit(shots)).filePath(QStringLiteral("login_dialog.png")));
+        dialog->accept();
+    });
+}
+
+} // namespace
+
+TEST(DialogLoginSource, RemembersTheLoginForTheRunUntilItFails)
+{
+    TDialogLoginSource source(nullptr);
+    int shown = 0;
+    QString login, password;
+    answerLogin(shown, QStringLiteral("app"), QStringLiteral("s3cret;x}"));
+    ASSERT_TRUE(source.GetLogin(QStringLiteral("DB1"), login, password));
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(login, QStringLiteral("app"));
+    EXPECT_EQ(password, QStringLiteral("s3cret;x}"));
+    // The password box is emptied as soon as the dialog has answered.
+    EXPECT_TRUE(source.Dialog()->PasswordBox()->text().isEmpty());
+    EXPECT_EQ(source.Dialog()->PasswordBox()->echoMode(), QLineEdit::Password);
+
+    // Asked again for the same server (any case): no dialog.
+    login.clear();
+    password.clear();
+    ASSERT_TRUE(source.GetLogin(QStringLiteral("db1"), login, password));
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(login, QStringLiteral("app"));
+
+    // The login did not connect: the dialog asks again, the login typed last still in its box.
+    source.LoginFailed(QStringLiteral("db1"));
+    QTimer::singleShot(0, [&] {
+        if (auto *dialog = qobject_cast<TfrmLogin *>(QApplication::activeModalWidget())) {
+            EXPECT_EQ(dialog->LoginBox()->text(), QStringLiteral("app"));
+        }
+    });
+    answerLogin(shown, QStringLiteral("app"), QStringLiteral("other"), true);
+    ASSERT_TRUE(source.GetLogin(QStringLiteral("DB1"), login, password));
+    EXPECT_EQ(shown, 2);
+    // The trusted connection: no login, no password.
+    EXPECT_TRUE(login.isEmpty());
+    EXPECT_TRUE(password.isEmpty());
+}
+
+TEST(DialogLoginSource, CancelGivesNoLoginAndRemembersNothing)
+{
+    TDialogLoginSource source(nullptr);
+    int shown = 0;
+    QString login, password;
+    answerLogin(shown, QString(), QString());
+    EXPECT_FALSE(source.GetLogin(QStringLiteral("db2"), login, password));
+    answerLogin(shown, QString(), QString());
+    EXPECT_FALSE(source.GetLogin(QStringLiteral("db2"), login, password));
+    EXPECT_EQ(shown, 2);
 }

@@ -58,8 +58,10 @@ public:
         password = QStringLiteral("pa55word");
         return true;
     }
+    void LoginFailed(const QString &server) override { failed << server; }
     bool answer = true;
     QStringList servers;
+    QStringList failed;
 };
 
 } // namespace
@@ -247,6 +249,27 @@ TEST_F(ChangeApplierTest, ReferenceLoginIsUsedWithoutAsking)
     EXPECT_TRUE(applier.ApplyChange(*tree.orders, QStringLiteral("SELECT 1")).Success);
     EXPECT_TRUE(login.servers.isEmpty());
     EXPECT_EQ(factoryCalls, QStringList{QStringLiteral("sqlite-host|ref|refpass")});
+}
+
+TEST_F(ChangeApplierTest, ConnectionThatDoesNotOpenFailsTheChangeAndTheLoginIsAskedAgain)
+{
+    // The login reaches a driver that cannot connect: the change fails with the driver's
+    // message, the password never appears in it, and the login source forgets the login.
+    applier.SetConnectionFactory([](const QString &, const QString &database, const QString &user, const QString &password) {
+        TODBCConnectionSettings settings;
+        settings.Driver = QStringLiteral("Kestrum Test No Such Driver");
+        settings.Database = database;
+        settings.Login = user;
+        settings.Password = password;
+        return settings;
+    });
+    const TApplyOutcome outcome = applier.ApplyChange(*tree.orders, QStringLiteral("SELECT 1"));
+    EXPECT_FALSE(outcome.Success);
+    EXPECT_FALSE(outcome.Error.isEmpty());
+    EXPECT_FALSE(outcome.Error.contains(QStringLiteral("pa55word"))) << outcome.Error.toStdString();
+    EXPECT_FALSE(outcome.Message.contains(QStringLiteral("pa55word")));
+    EXPECT_EQ(login.failed, QStringList{QStringLiteral("sqlite-host")});
+    EXPECT_EQ(tree.orders->Data->Status, TItemEqualStatus::AppliedWithDoubt);
 }
 
 TEST_F(ChangeApplierTest, ExecuteProcedureReportsSuccessAndFailure)
