@@ -39,13 +39,20 @@ InteractiveRun::InteractiveRun(TfrmMain &window, UserInteraction &interaction, C
         m_fromCommandLine = startedByCommandLine();
         ++m_comparisonsRun;
     });
-    QObject::connect(&m_window, &TfrmMain::ComparisonFinished, &m_window, [this] {
+    QObject::connect(&m_window, &TfrmMain::ComparisonFinished, &m_window, [this](bool succeeded) {
         CommandLineSettings &s = m_outcome.Settings;
         ComparisonSession *session = m_window.Session();
         s.SourceScriptFile = session ? session->SourceScriptFile() : QString();
         s.TargetScriptFile = session ? session->TargetScriptFile() : QString();
         if (m_fromCommandLine)
             s.RecordCommandLineScripts(s.SourceScriptFile, s.TargetScriptFile);
+        // The immediate comparison's -transform, after the window has shown the result.
+        if (succeeded && m_fromCommandLine && m_outcome.Mode == CommandLineMode::ImmediateComparison &&
+            !s.TransformPath.isEmpty() && m_transform) {
+            QTimer::singleShot(0, &m_window, GuardedSlot([this] {
+                                   m_transform(m_outcome.Settings.TransformPath, m_outcome.Settings.SuppressTransformWarnings);
+                               }));
+        }
     });
 }
 

@@ -26,6 +26,10 @@ public:
                    std::function<void(int)> finish);
 
     void SetProjectOpener(ProjectOpener opener) { m_openProject = std::move(opener); }
+    // Runs the command line's -transform (node path, -disablewarnings) once the immediate
+    // comparison has succeeded.
+    using CommandLineTransform = std::function<void(const QString &nodePath, bool suppressWarnings)>;
+    void SetCommandLineTransform(CommandLineTransform transform) { m_transform = std::move(transform); }
 
     // What happens once the main window is shown: the start-up pauses, then the command line's
     // error, settings reset, project, references or immediate comparison.
@@ -48,6 +52,7 @@ private:
     CommandLineOutcome m_outcome;
     std::function<void(int)> m_finish;
     ProjectOpener m_openProject;
+    CommandLineTransform m_transform;
     int m_comparisonsRun = 0;
     bool m_fromCommandLine = false;
 };

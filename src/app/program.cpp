@@ -107,7 +107,7 @@ int runWithWindow(char **argv, CommandLineOutcome &outcome, const QStringList &a
     TfrmMain window;
     window.SetCommandLineArguments(arguments.mid(1));
     InstallTextCompareCommand(window);
-    InstallChangeScriptCommands(window);
+    TChangeScriptCommands *changeCommands = InstallChangeScriptCommands(window);
     DialogInteraction dialogs(&window);
     SetExceptionHandler([&dialogs](const QString &message) { dialogs.ShowMessage(message, MessageKind::Error); });
     // The status asked for wins over the quit that closing the last message box may post.
@@ -115,6 +115,10 @@ int runWithWindow(char **argv, CommandLineOutcome &outcome, const QStringList &a
     InteractiveRun run(window, dialogs, std::move(outcome), [&finishStatus](int status) {
         finishStatus = status;
         QCoreApplication::exit(status);
+    });
+
+    run.SetCommandLineTransform([&window, changeCommands](const QString &path, bool suppressWarnings) {
+        TransformNodeByPath(window, *changeCommands, path, suppressWarnings);
     });
 
     if (mode != CommandLineMode::Reset)

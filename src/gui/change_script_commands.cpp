@@ -241,6 +241,40 @@ void TChangeScriptCommands::ExecuteProcedure(TCompareTreeNode &node)
     message(text, !ok);
 }
 
+void TChangeScriptCommands::ApplyFromCommandLine(TCompareTreeNode &node, bool suppressWarnings)
+{
+    if (!m_env.Generate)
+        return;
+    TChangeScriptResult result;
+    try {
+        WaitCursor wait;
+        result = m_env.Generate(node);
+    } catch (const EQFException &failure) {
+        message(failure.message(), true);
+        return;
+    } catch (const std::exception &failure) {
+        message(QString::fromLocal8Bit(failure.what()), true);
+        return;
+    }
+    if (result.ScriptText.trimmed().isEmpty()) {
+        status(QStringLiteral("Nothing to change for \"%1\".").arg(NodeCaptionPath(node)));
+        return;
+    }
+    if (result.ConversionWarning && !suppressWarnings &&
+        !confirm(QStringLiteral("Transform process may fail - data type conversions may not be valid."))) {
+        message(QStringLiteral("Transform process aborted because user cancelled operation."), true);
+        return;
+    }
+    // A script known to leave objects differing is never applied unseen.
+    if (result.IsIncomplete()) {
+        showPreview(node, result.PreviewText(), result.ConversionWarning, result.Warnings);
+        return;
+    }
+    QString error;
+    if (!ApplyScript(node, m_comparison, result.ScriptText, error))
+        message(QStringLiteral("Change failed - ") + error, true);
+}
+
 int TChangeScriptCommands::ClearWorkingDefaults(TCompareTreeNode &node)
 {
     int cleared = 0;
@@ -364,6 +398,19 @@ TChangeScriptCommands *InstallChangeScriptCommands(TfrmMain &window)
     window.SetNodeCommandHandler(NodeCommand::ClearWorkingDefaults,
                                  [commands](TfrmMain &, TCompareTreeNode &node) { commands->ClearWorkingDefaults(node); });
     return commands;
+}
+
+void TransformNodeByPath(TfrmMain &window, TChangeScriptCommands &commands, const QString &path, bool suppressWarnings)
+{
+    ComparisonSession *session = window.Session();
+    // The whole result, not only the nodes the view shows: the path names the comparison's node.
+    TCompareTreeNode *node = session && session->HasResult() ? session->ResultTree()->NodeByPath(path) : nullptr;
+    if (!node) {
+        window.Interaction().ShowMessage(QStringLiteral("Unable to find node from path %1").arg(path), MessageKind::Error);
+        return;
+    }
+    window.SelectNode(node);
+    commands.ApplyFromCommandLine(*node, suppressWarnings);
 }
 
 } // namespace kestrum

@@ -59,6 +59,11 @@ public:
     void MakeTargetLikeSource(TCompareTreeNode &node);
     void PreviewChangeFirst(TCompareTreeNode &node);
     void ExecuteProcedure(TCompareTreeNode &node);
+    // The command line's transform of an interactive run (-transform after the immediate
+    // comparison): the node's change script is applied as the options say, with no preview
+    // unless the script is known to leave objects differing. The conversion warning is asked
+    // unless suppressWarnings (-disablewarnings); failures are shown as errors.
+    void ApplyFromCommandLine(TCompareTreeNode &node, bool suppressWarnings);
     // "Clear "Working Defaults"": forgets the values typed for the node's tables so that the
     // next change script asks for them again. Returns how many were cleared.
     int ClearWorkingDefaults(TCompareTreeNode &node);
@@ -107,5 +112,11 @@ class TfrmMain;
 // working-defaults form for the values new NOT NULL columns need and the login dialog for the
 // target. The commands live as long as the window.
 TChangeScriptCommands *InstallChangeScriptCommands(TfrmMain &window);
+
+// The command line's transform on the window's last comparison: the node named by path
+// (captions from the top-level node down, separated by "\", one leading "\" ignored) is
+// selected and ApplyFromCommandLine runs on it; "Unable to find node from path %s" when there
+// is no such node.
+void TransformNodeByPath(TfrmMain &window, TChangeScriptCommands &commands, const QString &path, bool suppressWarnings);
 
 } // namespace kestrum

@@ -49,6 +49,9 @@ protected:
         parser.Parse();
         run.emplace(window, dialogs, ProcessCommandLine(parser, QStringLiteral("/work/run")),
                     [this](int status) { finished = status; });
+        run->SetCommandLineTransform([this](const QString &path, bool suppressWarnings) {
+            transforms << path + (suppressWarnings ? QStringLiteral(" (no warnings)") : QString());
+        });
         window.show();
         run->Start();
         // Queued steps (the immediate comparison) run after the current event; the comparison
@@ -67,6 +70,7 @@ protected:
     RecordingInteraction dialogs;
     std::optional<InteractiveRun> run;
     std::optional<int> finished;
+    QStringList transforms;
 };
 
 TEST_F(InteractiveRunTest, InteractiveModeFillsTheReferenceBoxesAndWaits)
@@ -166,6 +170,28 @@ TEST_F(InteractiveRunTest, ExampleScriptsOnTheCommandLineAreComparedAtOnce)
     EXPECT_TRUE(window.ResultsShown());
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_FALSE(finished);
+}
+
+TEST_F(InteractiveRunTest, TransformPathRunsAfterTheImmediateComparison)
+{
+    const QString examples = QStringLiteral(KESTRUM_EXAMPLES "/");
+    start({"-t", "\\FULL SCRIPT\\VIEWS", "-disablewarnings", examples + "chandlery_v1.sql", examples + "chandlery_v2.sql"});
+    ASSERT_TRUE(window.ResultsShown());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(transforms, QStringList{QStringLiteral("\\FULL SCRIPT\\VIEWS (no warnings)")});
+
+    // A later comparison of the user's is not the command line's.
+    window.StartComparison();
+    waitWhileBusy();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(transforms.size(), 1);
+}
+
+TEST_F(InteractiveRunTest, NoTransformWhenTheImmediateComparisonFails)
+{
+    start({"-t", "\\FULL SCRIPT", "missing_a.sql", "missing_b.sql"});
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(transforms.isEmpty());
 }
 
 TEST_F(InteractiveRunTest, ASingleArgumentOpensTheProject)

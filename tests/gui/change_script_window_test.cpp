@@ -286,5 +286,23 @@ TEST_F(WorkingDefaultsWindowTest, ExecuteProcedureOnlyForAProcedureWithoutParame
                                                   "Error message: \"The target is a script file, not a database\"."));
 }
 
+TEST_F(WorkingDefaultsWindowTest, CommandLineTransformAppliesTheNamedNode)
+{
+    TransformNodeByPath(*window, *commands, QStringLiteral("\\FULL SCRIPT\\STORED PROCS\\dbo.Refresh"), false);
+    TCompareTreeNode *refresh = find(QStringLiteral("dbo.Refresh"));
+    ASSERT_TRUE(refresh);
+    EXPECT_EQ(window->SelectedNode(), refresh);
+    EXPECT_EQ(refresh->Data->Status, TItemEqualStatus::Applied);
+    EXPECT_EQ(refresh->Data->Description, TransformNotAppliedDescription());
+    const QString file = m_dir.path(QStringLiteral("QFKM_OUT.SQL"));
+    EXPECT_EQ(dialogs.messages, QStringList{QStringLiteral("Change script \"%1\" updated.").arg(file)});
+    EXPECT_TRUE(QString::fromLatin1(test::readAll(file)).contains(QStringLiteral("SELECT 1")));
+
+    dialogs.messages.clear();
+    TransformNodeByPath(*window, *commands, QStringLiteral("\\FULL SCRIPT\\STORED PROCS\\dbo.refresh"), false);
+    EXPECT_EQ(dialogs.messages,
+              QStringList{QStringLiteral("Unable to find node from path \\FULL SCRIPT\\STORED PROCS\\dbo.refresh")});
+}
+
 } // namespace
 } // namespace kestrum
