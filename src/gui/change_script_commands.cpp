@@ -149,6 +149,14 @@ void TChangeScriptCommands::generateAndApply(TCompareTreeNode &node, bool previe
                     result.Warnings);
         return;
     }
+    // A change that would go nowhere (no database to run it in, no change-script file): the
+    // preview shows it, so that it can be copied, and says why.
+    prepareApplier();
+    if (const QString reason = m_applier.NothingDoneReason(); !reason.isEmpty()) {
+        status(QStringLiteral("Change not applied - ") + reason);
+        showPreview(node, result.ScriptText, result.ConversionWarning, result.Warnings);
+        return;
+    }
     QString error;
     if (!ApplyScript(node, m_comparison, result.ScriptText, error)) {
         if (NodeAlreadyApplied(node)) {
@@ -176,10 +184,12 @@ bool TChangeScriptCommands::ApplyScript(TCompareTreeNode &node, quint64 comparis
         WaitCursor wait;
         outcome = m_applier.ApplyChange(node, scriptText);
     }
-    if (outcome.Message != QStringLiteral("Change already applied!") && m_env.NodeStatusChanged)
+    if (outcome.NodeMarked && m_env.NodeStatusChanged)
         m_env.NodeStatusChanged(node, outcome.Success ? TItemEqualStatus::Applied : TItemEqualStatus::AppliedWithDoubt);
     status(outcome.Message);
-    if (!outcome.FileError.isEmpty())
+    // A file error after the change ran is told on its own; one that stopped the change is
+    // its failure text.
+    if (!outcome.FileError.isEmpty() && outcome.Error != outcome.FileError)
         message(outcome.FileError, true);
     else if (!outcome.FileNotice.isEmpty())
         message(outcome.FileNotice, false);
@@ -195,6 +205,9 @@ void TChangeScriptCommands::showPreview(TCompareTreeNode &node, const QString &t
         m_preview = new TfrmScriptPreview(m_env.Window);
         m_preview->setAttribute(Qt::WA_DeleteOnClose, false);
         connect(m_preview, &TfrmScriptPreview::StatusMessage, this, [this](const QString &text) { status(text); });
+        // Its messages go where the window's go (message boxes over the preview otherwise).
+        if (m_env.Message)
+            m_preview->SetErrorHandler([this](const QString &text) { message(text, true); });
     }
     prepareApplier();
     m_preview->SetOptions(m_applier.Options());
@@ -268,6 +281,12 @@ void TChangeScriptCommands::ApplyFromCommandLine(TCompareTreeNode &node, bool su
     // A script known to leave objects differing is never applied unseen.
     if (result.IsIncomplete()) {
         showPreview(node, result.PreviewText(), result.ConversionWarning, result.Warnings);
+        return;
+    }
+    prepareApplier();
+    if (const QString reason = m_applier.NothingDoneReason(); !reason.isEmpty()) {
+        status(QStringLiteral("Change not applied - ") + reason);
+        showPreview(node, result.ScriptText, result.ConversionWarning, result.Warnings);
         return;
     }
     QString error;

@@ -163,6 +163,13 @@ TApplyOutcome TChangeApplier::ApplyChange(TCompareTreeNode &node, const QString 
         return outcome;
     }
 
+    if (const QString reason = NothingDoneReason(); !reason.isEmpty()) {
+        outcome.Error = reason;
+        outcome.Message = QStringLiteral("Change not applied - ") + reason;
+        qCInfo(lcChangeApplication).noquote() << outcome.Message;
+        return outcome;
+    }
+
     bool executed = false;
     if (m_options.ChangeScriptUpdateDatabase)
         outcome.Success = ExecuteScript(scriptText, outcome.Error, executed);
@@ -170,16 +177,8 @@ TApplyOutcome TChangeApplier::ApplyChange(TCompareTreeNode &node, const QString 
         outcome.Success = true;
     outcome.Executed = executed;
 
-    if (!outcome.Success) {
-        MarkNodeTransformed(node, TItemEqualStatus::AppliedWithDoubt, TransformFailedDescription());
-        outcome.Message = QStringLiteral("Change failed - ") + outcome.Error;
-    } else {
-        MarkNodeTransformed(node, TItemEqualStatus::Applied,
-                            executed ? TransformSucceededDescription() : TransformNotAppliedDescription());
-        outcome.Message = QStringLiteral("Change applied");
-    }
-    qCInfo(lcChangeApplication).noquote() << outcome.Message;
-
+    // The change is recorded first: a change that was only to be written and could not be
+    // written has gone nowhere, and the node keeps its status.
     const QString header = !executed && outcome.Success ? NotAppliedChangeHeader()
                            : outcome.Success            ? SucceededChangeHeader()
                                                         : FailedChangeHeader();
@@ -192,9 +191,43 @@ TApplyOutcome TChangeApplier::ApplyChange(TCompareTreeNode &node, const QString 
         outcome.FileError = QStringLiteral("Unable to write change script to file \"%1\", the reason given was: \"%2\"")
                                 .arg(m_files.OneFileName().isEmpty() ? name : m_files.OneFileName(), failure.message());
     }
+
+    if (!outcome.Success) {
+        MarkNodeTransformed(node, TItemEqualStatus::AppliedWithDoubt, TransformFailedDescription());
+        outcome.NodeMarked = true;
+        outcome.Message = QStringLiteral("Change failed - ") + outcome.Error;
+    } else if (!executed && !outcome.FileError.isEmpty()) {
+        outcome.Success = false;
+        outcome.Error = outcome.FileError;
+        outcome.Message = QStringLiteral("Change not applied - ") + outcome.FileError;
+    } else {
+        MarkNodeTransformed(node, TItemEqualStatus::Applied,
+                            executed ? TransformSucceededDescription() : TransformNotAppliedDescription());
+        outcome.NodeMarked = true;
+        outcome.Message = executed ? QStringLiteral("Change applied")
+                                   : QStringLiteral("Change script written - not applied to the target database");
+    }
+    qCInfo(lcChangeApplication).noquote() << outcome.Message;
+
     if (!executed && outcome.Success && outcome.FileError.isEmpty() && outcome.FileName != NoChangeScriptFileText())
         outcome.FileNotice = QStringLiteral("Change script \"%1\" updated.").arg(outcome.FileName);
     return outcome;
+}
+
+QString TChangeApplier::NothingDoneReason() const
+{
+    if (UpdatesDatabase())
+        return {};
+    const TChangeScriptFileSettings settings =
+        TChangeScriptFileSettings::FromOptions(m_options, m_target.ScriptFile, m_outputFile);
+    if (!ChangeScriptFolder(settings).isEmpty())
+        return {};
+    const QString why = m_options.ChangeScriptUpdateDatabase
+                            ? QStringLiteral("the target is not a database and no change-script file is written")
+                            : QStringLiteral("updating the target database is turned off and no change-script file is written");
+    return QStringLiteral("nothing can be run or written (%1).  Choose a change-script folder in the options, "
+                          "or copy the script from the preview.")
+        .arg(why);
 }
 
 bool TChangeApplier::ExecuteProcedure(const QString &quotedName, QString &message)

@@ -62,7 +62,10 @@ struct TApplyOutcome
     bool Success = false;
     // The script ran against the target database.
     bool Executed = false;
-    // "Change applied", "Change failed - ...", "Change already applied!".
+    // The node was marked applied or failed.
+    bool NodeMarked = false;
+    // "Change applied", "Change script written - not applied to the target database",
+    // "Change failed - ...", "Change not applied - ...", "Change already applied!".
     QString Message;
     // The failure text on its own (may be empty after a refused login).
     QString Error;
@@ -99,6 +102,10 @@ public:
 
     // True when a change would be executed: the option is on and the target is a database.
     bool UpdatesDatabase() const;
+    // Why a change would go nowhere: neither run against the target nor written to a
+    // change-script file. Empty when it does one of the two. Such a change is refused, and
+    // the node keeps its status.
+    QString NothingDoneReason() const;
 
     // Applies the script of the node (the text as the preview shows it, maybe edited).
     TApplyOutcome ApplyChange(TCompareTreeNode &node, const QString &scriptText);

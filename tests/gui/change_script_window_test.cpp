@@ -304,5 +304,28 @@ TEST_F(WorkingDefaultsWindowTest, CommandLineTransformAppliesTheNamedNode)
               QStringList{QStringLiteral("Unable to find node from path \\FULL SCRIPT\\STORED PROCS\\dbo.refresh")});
 }
 
+TEST_F(WorkingDefaultsWindowTest, AChangeThatWouldGoNowhereOpensThePreviewAndMarksNothing)
+{
+    // A script file as target and no change-script files: nothing could be run or written.
+    TAppOptions options = window->Options();
+    options.ChangeScriptDestination = TChangeScriptDestination::None;
+    window->SetOptions(options);
+    TCompareTreeNode *refresh = find(QStringLiteral("dbo.Refresh"));
+    const TItemEqualStatus before = refresh->Data->Status;
+    selectAndTrigger(refresh, NodeCommand::MakeTargetLikeSource);
+    EXPECT_EQ(refresh->Data->Status, before);
+    ASSERT_TRUE(commands->Preview());
+    EXPECT_TRUE(commands->Preview()->isVisible());
+    EXPECT_TRUE(commands->Preview()->Notes().contains(QStringLiteral("Script file will not be generated (this feature is turned off)")));
+
+    // Proceed cannot do more: it says why and the preview stays open.
+    EXPECT_FALSE(commands->Preview()->Proceed());
+    EXPECT_EQ(refresh->Data->Status, before);
+    EXPECT_TRUE(commands->Preview()->isVisible());
+    ASSERT_FALSE(dialogs.messages.isEmpty());
+    EXPECT_TRUE(dialogs.messages.last().startsWith(QStringLiteral("Unable to proceed: \"nothing can be run or written")))
+        << dialogs.messages.join(QStringLiteral(" | ")).toStdString();
+}
+
 } // namespace
 } // namespace kestrum

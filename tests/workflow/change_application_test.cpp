@@ -6,6 +6,7 @@
 #include "test_support.h"
 #include "workflow/change_application.h"
 
+#include <QDir>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -227,6 +228,60 @@ TEST_F(ChangeApplierTest, UpdateDatabaseOffExecutesNothing)
     EXPECT_FALSE(outcome.Executed);
     EXPECT_TRUE(factoryCalls.isEmpty());
     EXPECT_TRUE(test::readAll(outcome.FileName).startsWith(NotAppliedChangeHeader().toLatin1()));
+}
+
+TEST_F(ChangeApplierTest, AChangeThatWouldGoNowhereIsRefusedAndTheNodeKeepsItsStatus)
+{
+    // (target, update database, destination): neither a database to run in nor a file.
+    struct Case
+    {
+        bool databaseTarget;
+        bool updateDatabase;
+        TChangeScriptDestination destination;
+        QString why;
+    };
+    const Case cases[] = {
+        {false, true, TChangeScriptDestination::None, QStringLiteral("the target is not a database")},
+        {true, false, TChangeScriptDestination::None, QStringLiteral("updating the target database is turned off")},
+        {false, false, TChangeScriptDestination::None, QStringLiteral("updating the target database is turned off")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why.toStdString());
+        SampleTree fresh;
+        TTargetDatabase where = target;
+        if (!c.databaseTarget)
+            where.Server.clear();
+        TAppOptions settings = options;
+        settings.ChangeScriptUpdateDatabase = c.updateDatabase;
+        settings.ChangeScriptDestination = c.destination;
+        applier.SetTarget(where);
+        applier.SetOptions(settings);
+        EXPECT_TRUE(applier.NothingDoneReason().contains(c.why)) << applier.NothingDoneReason().toStdString();
+        const TApplyOutcome outcome = applier.ApplyChange(*fresh.orders, QStringLiteral("SELECT 1\r\nGO\r\n"));
+        EXPECT_FALSE(outcome.Success);
+        EXPECT_FALSE(outcome.NodeMarked);
+        EXPECT_EQ(outcome.Message, QStringLiteral("Change not applied - ") + applier.NothingDoneReason());
+        EXPECT_EQ(fresh.orders->Data->Status, TItemEqualStatus::Different);
+        EXPECT_EQ(outcome.FileName, NoChangeScriptFileText());
+    }
+    EXPECT_TRUE(factoryCalls.isEmpty());
+    EXPECT_TRUE(QDir(dir.path(QString())).entryList({QStringLiteral("QFKM*")}, QDir::Files).isEmpty());
+}
+
+TEST_F(ChangeApplierTest, AChangeOnlyToBeWrittenThatCannotBeWrittenLeavesTheNodeAlone)
+{
+    target.Server.clear();
+    applier.SetTarget(target);
+    options.ChangeScriptDestination = TChangeScriptDestination::SpecificFolder;
+    // A file where the folder should be: the folder cannot be made.
+    options.ChangeScriptSpecificFolder = dir.write(QStringLiteral("not-a-folder"), "x");
+    applier.SetOptions(options);
+    const TApplyOutcome outcome = applier.ApplyChange(*tree.orders, QStringLiteral("SELECT 1\r\nGO\r\n"));
+    EXPECT_FALSE(outcome.Success);
+    EXPECT_FALSE(outcome.NodeMarked);
+    EXPECT_TRUE(outcome.FileError.startsWith(QStringLiteral("Unable to write change script to file"))) << outcome.FileError.toStdString();
+    EXPECT_EQ(outcome.Error, outcome.FileError);
+    EXPECT_EQ(tree.orders->Data->Status, TItemEqualStatus::Different);
 }
 
 TEST_F(ChangeApplierTest, RefusedLoginFailsWithAnEmptyErrorText)
