@@ -337,6 +337,19 @@ TSQLScripter targetScripter(const ComparisonSession *session)
     return TSQLScripter(version);
 }
 
+// The comparison leaves object groups out (extended properties do not count: they are always
+// read from scripts) or objects by name through the include and exclude lists.
+bool ComparesPartOfTheObjects(const TProjectOptions &options)
+{
+    const TScriptGenObjects types = options.EffectiveObjectTypes();
+    using G = TScriptGenObject;
+    for (G group : {G::sgoDefaults, G::sgoFunctions, G::sgoProcs, G::sgoRules, G::sgoTables, G::sgoTriggers, G::sgoUDTs,
+                    G::sgoViews})
+        if (!types.Has(group))
+            return true;
+    return !options.IncludeMasks.isEmpty() || !options.ExcludeMasks.isEmpty();
+}
+
 // The window's login dialog as the commands' login source; it lives with the commands.
 class WindowLogin : public QObject, public TDialogLoginSource
 {
@@ -367,7 +380,11 @@ TChangeScriptCommands *InstallChangeScriptCommands(TfrmMain &window)
             target.ScriptFile = parts.IsDatabase() ? parts.ScriptFile : session->TargetScriptFile();
         return target;
     };
-    env.PartialComparison = [&window] { return !window.Projects().Project().Options.AllObjects; };
+    // What the last comparison compared, not what the project says since.
+    env.PartialComparison = [&window] {
+        const TKMProject *compared = window.Projects().ComparedCopy();
+        return ComparesPartOfTheObjects(compared ? compared->Options : window.Projects().Project().Options);
+    };
     env.Generate = [&window](TCompareTreeNode &node) {
         ComparisonSession *session = window.Session();
         if (!session || !session->HasResult())

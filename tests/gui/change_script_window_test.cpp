@@ -8,6 +8,8 @@
 #include "workflow/settings_store.h"
 #include "workflow/user_interaction.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -325,6 +327,29 @@ TEST_F(WorkingDefaultsWindowTest, AChangeThatWouldGoNowhereOpensThePreviewAndMar
     ASSERT_FALSE(dialogs.messages.isEmpty());
     EXPECT_TRUE(dialogs.messages.last().startsWith(QStringLiteral("Unable to proceed: \"nothing can be run or written")))
         << dialogs.messages.join(QStringLiteral(" | ")).toStdString();
+}
+
+TEST_F(WorkingDefaultsWindowTest, PartialComparisonWarningFollowsTheComparisonNotTheProjectSince)
+{
+    const QString partial = QStringLiteral("Transform process may fail - project options are set to perform partial comparison.");
+    const auto asked = [this, &partial] {
+        return std::count_if(dialogs.messages.begin(), dialogs.messages.end(),
+                             [&partial](const QString &text) { return text.startsWith(partial); });
+    };
+    TCompareTreeNode *root = &window->ResultModel()->Tree()->Root();
+    TProjectOptions &project = window->Projects().Project().Options;
+    project.ObjectTypes.Exclude(TScriptGenObject::sgoRules);
+    // Compared with all objects: no question, whatever the project says now.
+    answerForm(QStringLiteral("1"));
+    selectAndTrigger(root, NodeCommand::PreviewChangeFirst);
+    EXPECT_EQ(asked(), 0);
+
+    // Compared without rules: asked, also after the project changed back.
+    compare(m_dir.path(QStringLiteral("source.sql")), m_dir.path(QStringLiteral("target.sql")));
+    project.ObjectTypes.Include(TScriptGenObject::sgoRules);
+    answerForm(QStringLiteral("1"));
+    selectAndTrigger(&window->ResultModel()->Tree()->Root(), NodeCommand::PreviewChangeFirst);
+    EXPECT_EQ(asked(), 1);
 }
 
 } // namespace
