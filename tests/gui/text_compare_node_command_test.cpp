@@ -9,6 +9,8 @@
 #include "workflow/user_interaction.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -44,6 +46,11 @@ TEST(CompareSqlTextCommand, OpensTheNodesTwoTextsSideBySide)
         TAppOptions options = window.Options();
         options.DBRefAutoCompletion = false;
         options.CompareUtilEnabled = false;
+        // The texts go through the configured temporary folder.
+        const QString tempBase = dir.path(QStringLiteral("temp"));
+        ASSERT_TRUE(QDir().mkpath(tempBase));
+        options.UseWindowsTempFolder = false;
+        options.SpecifiedTempFolder = tempBase;
         window.SetOptions(options);
         InstallTextCompareCommand(window);
         window.show();
@@ -76,6 +83,16 @@ TEST(CompareSqlTextCommand, OpensTheNodesTwoTextsSideBySide)
         for (int r = 0; r < form->Model()->rowCount(); ++r)
             differs = differs || form->Model()->Status(r) != TQFCompareLineStatus::clsEqual;
         EXPECT_TRUE(differs);
+        // Written into this run's private folder below it, and removed once compared.
+        EXPECT_EQ(QDir(tempBase).entryList(QDir::Files), QStringList());
+        const QStringList folders = QDir(tempBase).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        ASSERT_EQ(folders.size(), 1);
+        EXPECT_EQ(QDir(QDir(tempBase).filePath(folders[0])).entryList(QDir::Files), QStringList());
+        if (const QByteArray shots = qgetenv("KESTRUM_SCREENSHOT_DIR"); !shots.isEmpty()) {
+            form->resize(1000, 600);
+            QApplication::processEvents();
+            form->grab().save(QDir(QString::fromLocal8Bit(shots)).filePath(QStringLiteral("text_compare_window.png")));
+        }
         // A second command reuses the window.
         action->trigger();
         EXPECT_EQ(window.findChildren<TfrmTextCompare *>().size(), 1);
