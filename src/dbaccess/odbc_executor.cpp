@@ -161,7 +161,11 @@ TScriptRunResult TQFODBCExecutor::ExecuteScript(const QString &script)
     if (!m_open)
         throw EQFInvalidCall(QStringLiteral("The connection is not open"));
     TScriptRunResult result;
-    for (const TScriptBatch &batch : SplitScriptIntoBatches(script)) {
+    const std::vector<TScriptBatch> batches = SplitScriptIntoBatches(script);
+    for (size_t index = 0; index < batches.size(); ++index) {
+        const TScriptBatch &batch = batches[index];
+        if (m_progress)
+            m_progress(int(index) + 1, int(batches.size()), batch.FirstLine);
         for (int run = 0; run < batch.RepeatCount; ++run) {
             const QString error = runBatch(batch.Text);
             if (!error.isEmpty()) {

@@ -4,6 +4,7 @@
 #include "foundation/exceptions.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace kestrum {
@@ -52,6 +53,11 @@ public:
     // Seconds every statement may run; 0 waits without limit. Set after Open.
     void SetCommandTimeout(int seconds);
 
+    // Told before each batch of ExecuteScript runs: its number (from 1), the number of
+    // batches, and its first line in the script. The window repaints there.
+    using BatchProgress = std::function<void(int batch, int batches, int firstLine)>;
+    void SetBatchProgress(BatchProgress progress) { m_progress = std::move(progress); }
+
     // Cuts the script at its GO lines and runs the batches in order, each as often as its
     // separator asks, up to the first failing one.
     TScriptRunResult ExecuteScript(const QString &script);
@@ -67,6 +73,7 @@ private:
     QString m_connectionString;
     QString m_password;
     bool m_open = false;
+    BatchProgress m_progress;
 };
 
 } // namespace kestrum

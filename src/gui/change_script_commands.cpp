@@ -56,6 +56,14 @@ TChangeScriptCommands::TChangeScriptCommands(Environment environment, TLoginSour
     : QObject(parent), m_env(std::move(environment)), m_applier(m_files)
 {
     m_applier.SetLoginSource(loginSource);
+    // The script runs on this thread: the window is repainted between its batches.
+    m_applier.SetBatchProgress([this](int batch, int batches, int firstLine) {
+        status(QStringLiteral("Running batch %1 of %2 (line %3) against the target database...")
+                   .arg(batch)
+                   .arg(batches)
+                   .arg(firstLine));
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
 }
 
 TChangeScriptCommands::~TChangeScriptCommands()

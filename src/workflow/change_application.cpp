@@ -146,6 +146,7 @@ bool TChangeApplier::ExecuteScript(const QString &scriptText, QString &error, bo
     if (!executor)
         return false;
     executed = true;
+    executor->SetBatchProgress(m_progress);
     const TScriptRunResult result = executor->ExecuteScript(scriptText);
     executor->Close();
     if (!result.Success) {

@@ -99,6 +99,10 @@ public:
     // How a connection is made from server, database and login; SQL Server through FreeTDS
     // unless replaced.
     void SetConnectionFactory(ConnectionFactory factory) { m_connectionFactory = std::move(factory); }
+    // Told before each batch of a script runs against the target (batch number, number of
+    // batches, first line).
+    using BatchProgress = std::function<void(int batch, int batches, int firstLine)>;
+    void SetBatchProgress(BatchProgress progress) { m_progress = std::move(progress); }
 
     // True when a change would be executed: the option is on and the target is a database.
     bool UpdatesDatabase() const;
@@ -127,6 +131,7 @@ private:
     QString m_outputFile;
     TLoginSource *m_loginSource = nullptr;
     ConnectionFactory m_connectionFactory;
+    BatchProgress m_progress;
 };
 
 } // namespace kestrum

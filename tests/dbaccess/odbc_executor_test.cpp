@@ -101,6 +101,22 @@ TEST_F(OdbcExecutorTest, StopsAtTheFailingBatchAndReportsItsLines)
     EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(x) FROM t")), QStringLiteral("1"));
 }
 
+TEST_F(OdbcExecutorTest, TellsEachBatchBeforeItRunsUpToTheFailingOne)
+{
+    TQFODBCExecutor executor(connectionString(), QString());
+    executor.Open();
+    QStringList told;
+    executor.SetBatchProgress([&told](int batch, int batches, int firstLine) {
+        told << QStringLiteral("%1/%2@%3").arg(batch).arg(batches).arg(firstLine);
+    });
+    const TScriptRunResult result = executor.ExecuteScript(QStringLiteral(
+        "CREATE TABLE p (x integer)\r\nGO\r\n"
+        "INSERT INTO no_such_table VALUES (1)\r\nGO\r\n"
+        "INSERT INTO p VALUES (2)\r\nGO\r\n"));
+    EXPECT_FALSE(result.Success);
+    EXPECT_EQ(told, (QStringList{QStringLiteral("1/3@1"), QStringLiteral("2/3@3")}));
+}
+
 TEST_F(OdbcExecutorTest, ReadsEveryRowOfAResultAndFailsOnAnErrorInALaterRow)
 {
     const TScriptRunResult result = run(QStringLiteral(
