@@ -308,6 +308,35 @@ bool TDBStructure::AddPendingProperty(std::unique_ptr<TQFSQLExtendedProperty> pr
     return true;
 }
 
+bool TDBStructure::DropPendingProperty(const TQFSQLExtendedPropertyBase &property)
+{
+    const auto sameLevels = [&](const TQFSQLExtendedPropertyBase &pending) {
+        if (!SameText(UnquoteLiteral(pending.PropertyName), UnquoteLiteral(property.PropertyName)))
+            return false;
+        for (int level = 0; level < TQFSQLExtendedPropertyBase::LevelCount; ++level)
+            if (!SameText(pending.UnquotedLevelType(level), property.UnquotedLevelType(level)) ||
+                !SameText(pending.UnquotedLevelName(level), property.UnquotedLevelName(level)))
+                return false;
+        return true;
+    };
+    for (int i = 0; i < m_pending.Count(); ++i) {
+        if (!sameLevels(*m_pending.At(i)))
+            continue;
+        const QString indexKey = NameKey(m_pending.At(i)->LookupKey());
+        m_pending.Remove(i);
+        const int item = m_propertyKeyIndex.value(indexKey, -1);
+        if (item >= 0) {
+            m_propertyKeys.Delete(item);
+            m_propertyKeyIndex.clear();
+            for (int k = 0; k < m_propertyKeys.Count(); ++k)
+                m_propertyKeyIndex.insert(NameKey(m_propertyKeys.Strings(k)), k);
+        }
+        renumberPropertyKeys();
+        return true;
+    }
+    return false;
+}
+
 bool TDBStructure::IsDatabaseLevel(const TQFSQLExtendedPropertyBase &property)
 {
     for (int level = 0; level < TQFSQLExtendedPropertyBase::LevelCount; ++level)

@@ -179,6 +179,10 @@ public:
     // Adds the property unless one with the same LookupKey was declared before (then the
     // property is freed and the result is false).
     bool AddPendingProperty(std::unique_ptr<TQFSQLExtendedProperty> property);
+    // Takes out the pending property of the same name on the same levels (compared unquoted,
+    // without regard to case; the value plays no part), so that the name may be declared again.
+    // False when there is none.
+    bool DropPendingProperty(const TQFSQLExtendedPropertyBase &property);
     // All six level types and names are empty once unquoted.
     static bool IsDatabaseLevel(const TQFSQLExtendedPropertyBase &property);
     // Moves every pending property to its place: a database-level one to DatabaseProperties,

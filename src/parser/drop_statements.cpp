@@ -247,7 +247,7 @@ void TDBSQLParser::parseWrappedExecDrop(TScriptOperation **operation)
         return;
     }
     if (IsKeyword(owner, u"sys") && IsKeyword(procedure, u"sp_dropextendedproperty")) {
-        readProcedureArguments();
+        dropExtendedProperty(true);
         return;
     }
     if (IsKeyword(owner, u"dbo") && IsKeyword(procedure, u"sp_fulltext_catalog")) {

@@ -63,6 +63,7 @@ bool TDBSQLParser::dispatchProcedure(const QString &procedure)
         {u"SP_ADDTYPE", &TDBSQLParser::ParseAddType},
         {u"SP_BINDRULE", &TDBSQLParser::ParseBindRule},
         {u"SP_ADDEXTENDEDPROPERTY", &TDBSQLParser::ParseAddExtendedProperty},
+        {u"SP_DROPEXTENDEDPROPERTY", &TDBSQLParser::ParseDropExtendedProperty},
         {u"SP_EXECUTESQL", &TDBSQLParser::ParseExecuteSql},
         {u"SP_ADDROLEMEMBER", &TDBSQLParser::ParseAddRoleMember},
         {u"SP_DROPROLE", &TDBSQLParser::ParseDropRole},

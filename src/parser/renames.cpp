@@ -10,6 +10,8 @@
 #include "model/triggers.h"
 #include "parser/parameter_lists.h"
 
+#include <vector>
+
 namespace kestrum {
 namespace {
 
@@ -140,6 +142,39 @@ void renameTableReferences(TDBStructure &structure, const TQFSQLTable &table, co
             }
 }
 
+// The other tables that hold the name a table is renamed to. The server renames only onto a
+// free name, so these must have been dropped earlier in the script (the reader keeps a dropped
+// table with its CREATE): each goes behind the renamed table in the list, so that every later
+// statement naming the table (ALTER TABLE, CREATE INDEX, CREATE TRIGGER, extended properties)
+// reaches the renamed one, as it does on the server. False, with nothing moved, when one of
+// them was never dropped.
+bool supersedeTables(TDBStructure &structure, const TQFSQLTable &renamed, const TQFSQLObjectName &newName)
+{
+    std::vector<const TQFSQLTable *> holders;
+    for (const auto &table : structure.Tables)
+        if (table.get() != &renamed && table->ObjectName && newName.Equals(*table->ObjectName))
+            holders.push_back(table.get());
+    for (const TQFSQLTable *holder : holders) {
+        // Dropped: a DROP of the name follows the statement that created this table.
+        bool created = false;
+        bool dropped = false;
+        for (const TScriptOperation *operation : structure.Operations().Candidates(newName.Name)) {
+            if (operation->Object == holder) {
+                created = true;
+                dropped = false;
+            } else if (created && operation->IsDrop() && operation->ObjectName &&
+                       newName.Equals(*operation->ObjectName)) {
+                dropped = true;
+            }
+        }
+        if (!dropped)
+            return false;
+    }
+    for (const TQFSQLTable *holder : holders)
+        structure.Tables.Add(structure.Tables.Take(structure.Tables.IndexOf(holder)));
+    return true;
+}
+
 // A key, index or constraint of some table named name (owner.name written for the object
 // form); the default constraints live on their columns.
 bool renameConstraint(TDBStructure &structure, const TQFSQLObjectName &table, const QString &name,
@@ -251,6 +286,16 @@ void TDBSQLParser::ParseRename()
     const TQFSQLObjectName name = objectName(parts, last);
     if (TQFSQLBaseObject *object = findObject(*m_structure, name)) {
         const QString previous = object->BareName();
+        if (auto *table = dynamic_cast<TQFSQLTable *>(object)) {
+            TQFSQLObjectName renamed;
+            renamed.Owner = object->ObjectName ? object->ObjectName->Owner : QString();
+            renamed.Name = newName;
+            if (!supersedeTables(*m_structure, *table, renamed)) {
+                LogParseWarning(QStringLiteral("EXEC SP_RENAME '%1', '%2': A TABLE OF THAT NAME EXISTS, THE RENAME IS IGNORED")
+                                    .arg(oldText, newText));
+                return;
+            }
+        }
         m_structure->RenameObject(*object, newName);
         if (auto *table = dynamic_cast<TQFSQLTable *>(object))
             renameTableReferences(*m_structure, *table, previous, newName);

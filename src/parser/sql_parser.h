@@ -298,6 +298,7 @@ public:
     void ParseBindDefault();
     void ParseBindRule();
     void ParseAddExtendedProperty();
+    void ParseDropExtendedProperty();
     void ParseExecuteSql();
     void ParseExecString();
     void ParseFullTextDatabase();
@@ -351,6 +352,7 @@ private:
     // exec_dispatch.cpp
     bool dispatchProcedure(const QString &procedure);
     void readProcedureArguments();
+    void dropExtendedProperty(bool guarded);
     // drop_statements.cpp
     void parseDropObject(TScriptOperation **operation);
     void parseWrappedExecDrop(TScriptOperation **operation);

@@ -9,6 +9,7 @@
 #include "model/defaults.h"
 #include "model/other_objects.h"
 #include "model/rules.h"
+#include "model/string_literals.h"
 #include "model/user_types.h"
 #include "parser/deferred_references.h"
 #include "parser/parameter_lists.h"
@@ -499,6 +500,46 @@ void TDBSQLParser::ParseAddExtendedProperty()
     const QString key = property->KeyText();
     if (!Structure()->AddPendingProperty(std::move(property)) && !Options().IgnoreDupExtPropsInScript)
         LogParseWarning(QStringLiteral("Same SP_ADDEXTENDEDPROPERTY operation performed multiple times: \"%1\"").arg(key));
+}
+
+// ---- sp_dropextendedproperty ---------------------------------------------------------------------
+
+// The property declared before on those levels is gone: a later sp_addextendedproperty of the
+// same name declares it anew (a change script drops a changed description and adds it again).
+void TDBSQLParser::ParseDropExtendedProperty()
+{
+    dropExtendedProperty(false);
+}
+
+// Guarded: the call runs only when the property exists, so finding none is no fault.
+void TDBSQLParser::dropExtendedProperty(bool guarded)
+{
+    static const QString kParameterNames[] = {
+        QStringLiteral("@name"),       QStringLiteral("@level0type"), QStringLiteral("@level0name"),
+        QStringLiteral("@level1type"), QStringLiteral("@level1name"), QStringLiteral("@level2type"),
+        QStringLiteral("@level2name")};
+    TQFSQLParams params;
+    ReadParameterList(params);
+    TQFSQLExtendedProperty property;
+    QString *fields[] = {&property.PropertyName, &property.Level0Type, &property.Level0Name, &property.Level1Type,
+                         &property.Level1Name,   &property.Level2Type, &property.Level2Name};
+    // Positional arguments come first; the named ones follow them.
+    const int positional = params.Count() - int(params.Names().size());
+    for (int i = 0; i < 7; ++i) {
+        if (params.HasName(kParameterNames[i]))
+            *fields[i] = params.Value(TQFSQLParamValueIndex::ByName(kParameterNames[i]));
+        else if (i < positional)
+            *fields[i] = params.Values[i];
+        if (IsKeyword(*fields[i], u"NULL"))
+            fields[i]->clear();
+    }
+    if (property.PropertyName.isEmpty()) {
+        LogParseWarning(QStringLiteral("SP_DROPEXTENDEDPROPERTY: \"@name\" EXPECTED, THE DROP IS IGNORED"));
+        return;
+    }
+    if (m_structure && !m_structure->DropPendingProperty(property) && !guarded)
+        LogParseWarning(QStringLiteral("SP_DROPEXTENDEDPROPERTY: NO EXTENDED PROPERTY \"%1\" DECLARED BEFORE (%2)")
+                            .arg(UnquoteLiteral(property.PropertyName), property.KeyText()));
 }
 
 // ---- sp_executesql and EXEC ( ... ) ----------------------------------------------------------------

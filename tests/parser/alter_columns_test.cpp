@@ -4,6 +4,7 @@
 #include "statement_support.h"
 
 #include "model/defaults.h"
+#include "model/extended_property.h"
 #include "model/sql_field.h"
 #include "model/sql_table.h"
 
@@ -160,6 +161,49 @@ TEST(Renames, SpRenameFormsRenameInTheModel)
     };
     for (const AlterCase &c : cases)
         check(c);
+}
+
+// A table rebuilt through a copy: the old table is dropped and the copy renamed into its place.
+// Whatever names the table afterwards (keys, indexes, defaults, triggers, descriptions) belongs
+// to the renamed copy, as on the server, not to the dropped table the reader keeps.
+TEST(Renames, TableRenamedIntoThePlaceOfADroppedOne)
+{
+    StatementScript parsed{QByteArray(kTable) +
+                           "EXEC sp_addextendedproperty N'MS_Description', N'old', N'SCHEMA', N'dbo', N'TABLE', N't'\nGO\n"
+                           "CREATE TABLE dbo.qftmp_t (id bigint NOT NULL, name varchar(40) NULL, code char(2) NOT NULL)\nGO\n"
+                           "ALTER TABLE dbo.u DROP CONSTRAINT FK_u_t\nGO\n"
+                           "DROP TABLE dbo.t\nGO\n"
+                           "EXECUTE sp_rename '[dbo].[qftmp_t]', 't'\nGO\n"
+                           "ALTER TABLE [dbo].[t] ADD CONSTRAINT [DF_t_name] DEFAULT ('y') FOR [name]\nGO\n"
+                           "ALTER TABLE [dbo].[t] ADD CONSTRAINT [PK_t] PRIMARY KEY CLUSTERED ([id])\n"
+                           "CREATE INDEX IX_t_code ON dbo.t (code)\nGO\n"
+                           "CREATE TRIGGER dbo.tr_t ON dbo.t FOR INSERT AS RETURN\nGO\n"
+                           "EXEC sp_dropextendedproperty N'MS_Description', N'SCHEMA', N'dbo', N'TABLE', N't'\nGO\n"
+                           "EXEC sp_addextendedproperty N'MS_Description', N'new', N'SCHEMA', N'dbo', N'TABLE', N't'\nGO\n"
+                           "ALTER TABLE dbo.u ADD CONSTRAINT FK_u_t FOREIGN KEY (tid) REFERENCES dbo.t (id)\nGO\n"};
+    EXPECT_TRUE(parsed.messages.empty()) << parsed.messageTexts().join(u'\n').toStdString();
+    const TQFSQLTable *table = parsed.structure.TableByName(TQFSQLObjectName(QStringLiteral("dbo"), QStringLiteral("t")));
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(parsed.structure.TableByBareName(u"qftmp_t"), nullptr);
+    EXPECT_EQ(table->FieldByName(QStringLiteral("id"))->TypeCode, TSQLFieldType::ftBigInt);
+    EXPECT_EQ(constraintsOf(*table), QStringLiteral("PK_t(id) IX_t_code(code)"));
+    EXPECT_EQ(table->FieldByName(QStringLiteral("name"))->DefaultName(), QStringLiteral("DF_t_name"));
+    ASSERT_EQ(table->Properties.Count(), 1);
+    EXPECT_EQ(static_cast<const TQFSQLExtendedPropertyBase *>(table->Properties.At(0))->PropertyValue,
+              QStringLiteral("N'new'"));
+    // The operation that created the copy now creates dbo.t, after the first one.
+    const TScriptOperation *created = parsed.structure.FindOperation(*table, TScriptOperationKind::Create, true);
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ(created->ObjectName->Name, QStringLiteral("t"));
+}
+
+// The server refuses a new name that a table still holds; so does the reader, and says so.
+TEST(Renames, RenameOntoATableThatWasNotDroppedIsSaid)
+{
+    StatementScript parsed{QByteArray(kTable) + "CREATE TABLE dbo.t2 (id int)\nGO\nEXEC sp_rename 'dbo.t2', 't'\nGO\n"};
+    EXPECT_NE(parsed.structure.TableByBareName(u"t2"), nullptr);
+    EXPECT_EQ(parsed.messageTexts().join(u'\n').toStdString(),
+              "Parse Warning: \"EXEC SP_RENAME 'dbo.t2', 't': A TABLE OF THAT NAME EXISTS, THE RENAME IS IGNORED\" (line: 12)");
 }
 
 TEST(Renames, RenamedItemsAreFoundUnderTheirNewNames)

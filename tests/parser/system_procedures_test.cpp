@@ -172,6 +172,47 @@ TEST(SystemProcedures, ExtendedPropertiesKeepTheirArgumentsAsWrittenAndAttachAft
     EXPECT_EQ(s.structure.PendingCount(), 0);
 }
 
+// A dropped property is gone, and its name may be declared again with another value: the
+// positional and named forms, names written as N'..' or '..' in any case, the guarded form.
+TEST(SystemProcedures, DroppedExtendedPropertyMayBeDeclaredAgain)
+{
+    const Script s("CREATE TABLE dbo.T (a int)\nGO\n"
+                   "EXEC sp_addextendedproperty N'MS_Description', N'old', N'SCHEMA', N'dbo', N'TABLE', N'T'\nGO\n"
+                   "EXEC sp_addextendedproperty N'MS_Description', N'old a', 'SCHEMA', 'dbo', 'TABLE', 'T', 'COLUMN', 'a'\nGO\n"
+                   "EXEC sp_addextendedproperty N'Version', N'1'\nGO\n"
+                   "EXEC SP_DROPEXTENDEDPROPERTY N'MS_Description', N'SCHEMA', N'dbo', N'TABLE', N'T'\nGO\n"
+                   "EXEC sys.sp_dropextendedproperty @name = 'ms_description', @level0type = N'SCHEMA', "
+                   "@level0name = 'dbo', @level1type = N'TABLE', @level1name = N't', @level2type = N'COLUMN', "
+                   "@level2name = N'a'\nGO\n"
+                   "IF EXISTS (SELECT * FROM sys.extended_properties WHERE name = N'Version') "
+                   "EXEC sys.sp_dropextendedproperty @name = N'Version'\nGO\n"
+                   "EXEC sp_addextendedproperty N'MS_Description', N'new', N'SCHEMA', N'dbo', N'TABLE', N'T'\nGO\n"
+                   "EXEC sp_addextendedproperty N'Version', N'2'\nGO\n");
+    EXPECT_EQ(lines(s.messages), "");
+    TQFSQLTable *table = s.structure.TableByBareName(u"T");
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->Properties.Count(), 1);
+    EXPECT_EQ(static_cast<const TQFSQLExtendedPropertyBase *>(table->Properties.At(0))->PropertyValue,
+              QStringLiteral("N'new'"));
+    EXPECT_EQ(table->FieldByName(QStringLiteral("a"))->Properties.Count(), 0);
+    ASSERT_EQ(s.structure.DatabaseProperties.Count(), 1);
+    EXPECT_EQ(static_cast<const TQFSQLExtendedPropertyBase *>(s.structure.DatabaseProperties.At(0))->PropertyValue,
+              QStringLiteral("N'2'"));
+}
+
+// Dropping what was never declared is said, unless the call is guarded by an existence test.
+TEST(SystemProcedures, DroppingAnUndeclaredExtendedProperty)
+{
+    const Script s("EXEC sp_dropextendedproperty N'MS_Description', N'SCHEMA', N'dbo', N'TABLE', N'T'\nGO\n"
+                   "IF EXISTS (SELECT * FROM sys.extended_properties WHERE name = N'x') "
+                   "EXEC sys.sp_dropextendedproperty @name = N'x'\nGO\n"
+                   "EXEC sp_dropextendedproperty @value = N'v'\nGO\n");
+    EXPECT_EQ(lines(s.bare),
+              lines({"Parse Warning: \"SP_DROPEXTENDEDPROPERTY: NO EXTENDED PROPERTY \"MS_Description\" DECLARED BEFORE "
+                     "(MS_Description= Target:[0:SCHEMA=dbo;1:TABLE=T])\"",
+                     "Parse Warning: \"SP_DROPEXTENDEDPROPERTY: \"@name\" EXPECTED, THE DROP IS IGNORED\""}));
+}
+
 TEST(SystemProcedures, ExtendedPropertyMessages)
 {
     const QByteArray twice = "EXEC sp_addextendedproperty N'Version', N'1'\nGO\nEXEC sp_addextendedproperty N'Version', N'2'\nGO\n";

@@ -119,19 +119,14 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, TableGolden,
                                            TableCase{"tables_unnamed_default", TMSSQLVersionCode::sv2005},
                                            TableCase{"tables_drop_referenced", TMSSQLVersionCode::sv2005},
                                            TableCase{"tables_fk_cycle", TMSSQLVersionCode::sv2005},
-                                           TableCase{"tables_rename_column", TMSSQLVersionCode::sv2000}),
-                         [](const auto &info) { return std::string(info.param.folder); });
-
-// Held back: since the reader applies sp_rename to the model, the rebuilt table of these reads
-// back as different; to be looked into before they run again.
-INSTANTIATE_TEST_SUITE_P(DISABLED_ReadBackAfterRename, TableGolden,
-                         ::testing::Values(TableCase{"tables_fk_rebuild", TMSSQLVersionCode::sv2005},
+                                           TableCase{"tables_rename_column", TMSSQLVersionCode::sv2000},
+                                           TableCase{"tables_fk_rebuild", TMSSQLVersionCode::sv2005},
                                            TableCase{"tables_add_not_null", TMSSQLVersionCode::sv2005},
                                            TableCase{"tables_type_change", TMSSQLVersionCode::sv2005}),
                          [](const auto &info) { return std::string(info.param.folder); });
 
 // The bundled examples, newer against older and older against newer.
-TEST(TableExamples, DISABLED_BothDirectionsReadBackClean) // held back with the fixture above
+TEST(TableExamples, BothDirectionsReadBackClean)
 {
     const QString examples = QStringLiteral(KESTRUM_SOURCE_DIR "/examples/");
     const QString v1 = examples + QStringLiteral("chandlery_v1.sql");
@@ -142,12 +137,8 @@ TEST(TableExamples, DISABLED_BothDirectionsReadBackClean) // held back with the 
         const QString script = fullScript(f);
         EXPECT_FALSE(script.isEmpty());
         expectDataPreserved(f, script, false);
-        // Every table reads back clean (a view's dropped extended property is a known gap of the
-        // reader, see examples_read_back_test.cpp).
         const TReadBackCheck check = f.readBack(&f.comparison.Tree->Root(), script);
-        for (const QString &line : check.StillDiffering)
-            EXPECT_FALSE(line.startsWith(QLatin1String("Table "))) << line.toStdString() << "\n" << script.toStdString();
-        EXPECT_TRUE(check.Failure.isEmpty()) << check.Failure.toStdString();
+        EXPECT_TRUE(check.IsClean()) << check.ReportLines().join(u'\n').toStdString() << "\n" << script.toStdString();
     }
 }
 
