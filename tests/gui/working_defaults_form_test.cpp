@@ -126,16 +126,19 @@ TEST(WorkingDefaultsFormAsk, ModalAnswer)
     TQFSQLField *field = table.AddField(column(QStringLiteral("A"), TSQLFieldType::ftInteger));
     TWorkingDefaultsGrid grid;
     grid.AddColumn(table, *field);
-    // Answers the form once it is up; a form that never comes up is closed by the test's end.
+    // Answers the form once it is up and active (a busy machine may show it before it takes the
+    // focus, and typing goes nowhere then). Should typing fail all the same, the form is
+    // cancelled rather than confirmed with a value missing, whose message would wait forever.
     QTimer answer;
     answer.setInterval(20);
     QObject::connect(&answer, &QTimer::timeout, [&] {
         auto *form = qobject_cast<TfrmDefaultsForFields *>(QApplication::activeModalWidget());
-        if (!form)
+        if (!form || !form->isActiveWindow())
             return;
         answer.stop();
         typeValue(*form, 0, QStringLiteral("7"));
-        QTest::mouseClick(form->btnOK, Qt::LeftButton);
+        if (!::testing::Test::HasFatalFailure())
+            QTest::mouseClick(form->btnOK, Qt::LeftButton);
         if (form->isVisible())
             form->reject();
     });
