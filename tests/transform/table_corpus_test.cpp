@@ -32,10 +32,19 @@ QString readLines(const QString &fileName)
     return text;
 }
 
+// Line ends as the copy is written: CR LF throughout (the reader keeps a file's own line ends in
+// the statement texts).
+QString crlf(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return text;
+}
+
 QString createText(const TDBStructure &structure, const TQFSQLTable &table)
 {
     const TScriptOperation *operation = structure.FindOperation(table, TScriptOperationKind::Create, true);
-    return operation ? operation->SQLText.Get() : QString();
+    return operation ? crlf(operation->SQLText.Get()) : QString();
 }
 
 int wordCount(const QString &text, const QString &word)
@@ -45,13 +54,14 @@ int wordCount(const QString &text, const QString &word)
     return int(text.count(pattern));
 }
 
-// The definition of a column in a CREATE TABLE text: its (bracketed or bare) name followed by its
-// (bracketed or bare) type name.
-QRegularExpression columnPattern(const QString &column, const QString &type)
+// The definition of a column in a CREATE TABLE text: its (bracketed, quoted or bare) name, not
+// the end of a longer name, followed by its type name written the same ways; the first group
+// ends before the type.
+QRegularExpression columnPattern(const QString &column, const QString &type, const QString &rest = QString())
 {
-    return QRegularExpression(QStringLiteral("(\\[?%1\\]?\\s+)\\[?%2\\]?")
-                                  .arg(QRegularExpression::escape(column), QRegularExpression::escape(type)),
-                              QRegularExpression::CaseInsensitiveOption);
+    return QRegularExpression(QStringLiteral("((?:^|[\\s,(])[\\[\"]?%1[\\]\"]?\\s+)[\\[\"]?%2[\\]\"]?(?![\\w])%3")
+                                  .arg(QRegularExpression::escape(column), QRegularExpression::escape(type), rest),
+                              QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
 }
 
 struct Mutation
@@ -70,6 +80,44 @@ bool simpleTable(const TQFSQLTable &table)
     return true;
 }
 
+// A foreign key of another table, a view, routine or trigger names the table: it cannot go
+// without them.
+bool referencedElsewhere(const TDBStructure &structure, const TQFSQLTable &table)
+{
+    const QString &name = table.ObjectName->Name;
+    for (const auto &other : structure.Tables)
+        if (other.get() != &table)
+            for (const auto &constraint : other->Constraints())
+                if (constraint->Kind == TConstraintKind::ckForeignKey && constraint->ReferencedTable &&
+                    SameText(constraint->ReferencedTable->Name, name))
+                    return true;
+    for (const auto &operation : structure.Operations())
+        if (operation->IsCreate() && operation->ObjectType != TScriptObjectType::Table &&
+            wordCount(operation->SQLText.Get(), name) > 0)
+            return true;
+    return false;
+}
+
+// The column is part of a key, index or foreign key, its own table's or another's.
+bool constrainedColumn(const TDBStructure &structure, const TQFSQLTable &table, const TQFSQLField &field)
+{
+    for (const auto &constraint : table.Constraints())
+        for (const auto &column : constraint->Columns)
+            if (SameText(column->ColumnName, field.Name))
+                return true;
+    for (const auto &index : table.Indexes())
+        for (const auto &column : index->Columns)
+            if (SameText(column->ColumnName, field.Name))
+                return true;
+    for (const auto &other : structure.Tables)
+        for (const auto &constraint : other->Constraints())
+            if (constraint->Kind == TConstraintKind::ckForeignKey && constraint->ReferencedTable &&
+                SameText(constraint->ReferencedTable->Name, table.ObjectName->Name) &&
+                constraint->ReferencedColumns.contains(field.Name, Qt::CaseInsensitive))
+                return true;
+    return false;
+}
+
 // Chooses four different tables and changes the script's text for them; false when the script
 // has no table fit for one of the changes.
 bool mutate(const TDBStructure &structure, QString script, Mutation &m)
@@ -84,35 +132,36 @@ bool mutate(const TDBStructure &structure, QString script, Mutation &m)
             }
         return nullptr;
     };
-    // Removed: a table nothing else in the script names.
-    const TQFSQLTable *removed = pick([&](const TQFSQLTable &t) {
-        return wordCount(script, t.ObjectName->Name) == wordCount(createText(structure, t), t.ObjectName->Name);
-    });
+    // Removed: a table no other object needs (what only concerns the table itself, such as its
+    // indexes, keys to other tables, data or descriptions, stays behind and finds no table).
+    const TQFSQLTable *removed = pick([&](const TQFSQLTable &t) { return !referencedElsewhere(structure, t); });
     // Widened: a varchar or nvarchar column with a length.
     const TQFSQLField *widenedColumn = nullptr;
     const TQFSQLTable *widened = pick([&](const TQFSQLTable &t) {
         for (const auto &f : t.Fields())
             if ((f->TypeCode == TSQLFieldType::ftVarChar || f->TypeCode == TSQLFieldType::ftNVarChar) && !f->IsMax
                 && f->Length > 0 && f->Length < 4000
-                && createText(structure, t).contains(columnPattern(f->Name, TypeDisplayName(f->TypeCode)))) {
+                && createText(structure, t).contains(
+                    columnPattern(f->Name, TypeDisplayName(f->TypeCode), QStringLiteral("\\s*\\(\\s*%1\\s*\\)").arg(f->Length)))) {
                 widenedColumn = f.get();
                 return true;
             }
         return false;
     });
-    // Retyped: an int column that is in no key, index or foreign key of its table.
+    // Retyped: an int column (to bigint) or a smallint one (to int) that is in no key, index or
+    // foreign key.
     const TQFSQLField *retypedColumn = nullptr;
+    QString oldType, newType;
     const TQFSQLTable *retyped = pick([&](const TQFSQLTable &t) {
         for (const auto &f : t.Fields()) {
-            if (f->TypeCode != TSQLFieldType::ftInteger || f->IsKey || f->IsIdentity)
+            if ((f->TypeCode != TSQLFieldType::ftInteger && f->TypeCode != TSQLFieldType::ftSmallInt) || f->IsKey ||
+                f->IsIdentity || constrainedColumn(structure, t, *f))
                 continue;
-            bool constrained = false;
-            for (const auto &c : t.Constraints())
-                for (const auto &k : c->Columns)
-                    constrained = constrained || SameText(k->ColumnName, f->Name);
-            if (!constrained && wordCount(script, f->Name) == 1
-                && createText(structure, t).contains(columnPattern(f->Name, QStringLiteral("int")))) {
+            const bool small = f->TypeCode == TSQLFieldType::ftSmallInt;
+            if (createText(structure, t).contains(columnPattern(f->Name, small ? QStringLiteral("smallint") : QStringLiteral("int")))) {
                 retypedColumn = f.get();
+                oldType = small ? QStringLiteral("smallint") : QStringLiteral("int");
+                newType = small ? QStringLiteral("int") : QStringLiteral("bigint");
                 return true;
             }
         }
@@ -127,16 +176,19 @@ bool mutate(const TDBStructure &structure, QString script, Mutation &m)
     const auto replaceCreate = [&](const TQFSQLTable &table, const QString &text) {
         script.replace(createText(structure, table), text);
     };
-    replaceCreate(*removed, QStringLiteral("PRINT 'removed'"));
+    replaceCreate(*removed, QStringLiteral("PRINT 'removed'\r\n"));
     QString text = createText(structure, *widened);
-    text.replace(columnPattern(widenedColumn->Name, TypeDisplayName(widenedColumn->TypeCode)),
-                 QStringLiteral("\\1%1(%2) --").arg(TypeDisplayName(widenedColumn->TypeCode)).arg(widenedColumn->Length + 10));
+    text.replace(columnPattern(widenedColumn->Name, TypeDisplayName(widenedColumn->TypeCode),
+                               QStringLiteral("\\s*\\(\\s*%1\\s*\\)").arg(widenedColumn->Length)),
+                 QStringLiteral("\\1%1(%2)").arg(TypeDisplayName(widenedColumn->TypeCode)).arg(widenedColumn->Length + 10));
     replaceCreate(*widened, text);
     text = createText(structure, *retyped);
-    text.replace(columnPattern(retypedColumn->Name, QStringLiteral("int")), QStringLiteral("\\1bigint"));
+    text.replace(columnPattern(retypedColumn->Name, oldType), QStringLiteral("\\1") + newType);
     replaceCreate(*retyped, text);
+    // The new column goes first, at the parenthesis that opens the column list.
     text = createText(structure, *added);
-    text.replace(QRegularExpression(QStringLiteral("\\(\\s*\\r\\n")),
+    const QRegularExpressionMatch columns = QRegularExpression(QStringLiteral("\\(\\s*\\r\\n")).match(text);
+    text.replace(columns.capturedStart(), columns.capturedLength(),
                  QStringLiteral("(\r\n\t[qf_added] [int] NOT NULL CONSTRAINT [DF_qf_added] DEFAULT ((7)),\r\n"));
     replaceCreate(*added, text);
 
@@ -163,9 +215,7 @@ QSet<QString> tablesNamed(const QString &script)
     return names;
 }
 
-// Held back: the text changes do not yet find fitting tables in the corpus scripts (checked stays
-// 0); the mutation needs the scripts' own column spellings.
-TEST(TableCorpus, DISABLED_CopiesWithChangedTablesReadBackClean)
+TEST(TableCorpus, CopiesWithChangedTablesReadBackClean)
 {
     const QDir corpus(QStringLiteral(KESTRUM_CORPUS));
     if (!corpus.exists())
@@ -173,6 +223,9 @@ TEST(TableCorpus, DISABLED_CopiesWithChangedTablesReadBackClean)
     const QStringList candidates = {
         QStringLiteral("1-sample-databases/chinook_Chinook_SqlServer_v1.4.5_2024.sql"),
         QStringLiteral("1-sample-databases/mssqlsamples_adventureworks_instawdb_2025.sql"),
+        QStringLiteral("1-sample-databases/mssqlsamples_northwind_instnwnd.sql"),
+        QStringLiteral("1-sample-databases/mssqlsamples_pubs_instpubs.sql"),
+        QStringLiteral("1-sample-databases/mssqlsamples_adventureworksdw_instawdbdw_2025.sql"),
     };
     int checked = 0;
     for (const QString &name : candidates) {
@@ -183,8 +236,7 @@ TEST(TableCorpus, DISABLED_CopiesWithChangedTablesReadBackClean)
         TDBStructure original;
         ParseStructureFile(original, path, TDBSQLParserOptions{}, false);
         Mutation m;
-        if (!mutate(original, readLines(path), m))
-            continue;
+        ASSERT_TRUE(mutate(original, readLines(path), m)) << "no tables fit for the four changes";
         ScratchDir dir;
         const QString copy = dir.write(QStringLiteral("copy.sql"), utf16File(m.text));
         TransformFixture f(copy, path, TSQLScripter::Sql2005());
