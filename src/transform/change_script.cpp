@@ -11,6 +11,7 @@
 #include "model/views.h"
 #include "transform/object_references.h"
 #include "transform/object_transforms.h"
+#include "transform/table_foreign_keys.h"
 #include "transform/table_transform.h"
 #include "transform/working_defaults.h"
 
@@ -19,6 +20,7 @@
 #include <QHash>
 #include <QSet>
 #include <map>
+#include <memory>
 
 namespace kestrum {
 
@@ -201,9 +203,23 @@ private:
                                  TQFSQLStatements &drops, TQFSQLStatements &creates);
     void fullText(TQFSQLStatements &top, TQFSQLStatements &bottom);
 
+    // The foreign keys pointing at a table of the source or the target structure, indexed at the
+    // first question.
+    std::vector<TForeignKeyIndex::TKey> keysTo(const TDBStructure *structure, const TQFSQLBaseObject &table)
+    {
+        auto &index = structure == m_context.Source ? m_sourceKeys : m_targetKeys;
+        if (!index || m_indexed[structure == m_context.Source ? 0 : 1] != structure) {
+            index = std::make_unique<TForeignKeyIndex>(*structure);
+            m_indexed[structure == m_context.Source ? 0 : 1] = structure;
+        }
+        return index->KeysTo(table);
+    }
+
     const TTransformContext &m_context;
     const TSQLScripter &m_scripter;
     const TCompareTreeNode *m_root = nullptr;
+    std::unique_ptr<TForeignKeyIndex> m_sourceKeys, m_targetKeys;
+    const TDBStructure *m_indexed[2] = {nullptr, nullptr};
 };
 
 void TGeneration::Node(const TCompareTreeNode *node, TQFSQLStatements &out)
@@ -291,7 +307,7 @@ void TGeneration::singleTable(const TQFSQLTable *source, const TQFSQLTable *targ
     Warning = Warning || result.ConversionWarning;
     if (target && m_context.Target && (result.Rebuild || !result.DroppedKeys.empty())) {
         TQFSQLStatements drops, creates;
-        for (const auto &[table, constraint] : m_context.Target->ForeignKeysTo(*target)) {
+        for (const auto &[table, constraint] : keysTo(m_context.Target, *target)) {
             if (table == target)
                 continue;
             TQFSQLStatements drop;
@@ -341,7 +357,7 @@ void TGeneration::tables(const TCompareTreeNode *category, bool triggerHandling,
         (source ? sourceNodes : targetOnlyNodes).insert(key, child);
         TDependencyGraph &graph = source ? sourceGraph : targetGraph;
         graph.AddDependency(key);
-        for (const auto &[referencing, constraint] : structure->ForeignKeysTo(*table))
+        for (const auto &[referencing, constraint] : keysTo(structure, *table))
             graph.AddDependency(key, keyOf(referencing));
     }
     const TDependencyOrder sourceOrder = sourceGraph.Order();
@@ -407,7 +423,7 @@ void TGeneration::tables(const TCompareTreeNode *category, bool triggerHandling,
             continue;
         }
         m_context.log(QStringLiteral("identified as dropped: ") + displayName(item.Target));
-        for (const auto &[table, constraint] : targetStructure->ForeignKeysTo(*item.Target)) {
+        for (const auto &[table, constraint] : keysTo(targetStructure, *item.Target)) {
             const QString k = foreignKeyKey(*table, *constraint);
             if (targetKeySeen.contains(k))
                 continue;
@@ -421,7 +437,7 @@ void TGeneration::tables(const TCompareTreeNode *category, bool triggerHandling,
     for (const Item &item : items) {
         if (!item.Source || !item.Target || (!item.Rebuild && !item.DropsKeys))
             continue;
-        for (const auto &[table, constraint] : sourceStructure->ForeignKeysTo(*item.Source)) {
+        for (const auto &[table, constraint] : keysTo(sourceStructure, *item.Source)) {
             const QString k = foreignKeyKey(*table, *constraint);
             if (sourceKeySeen.contains(k))
                 continue;
@@ -478,7 +494,7 @@ void TGeneration::tables(const TCompareTreeNode *category, bool triggerHandling,
         if (!item.Target)
             continue;
         // What points at a dropped table from a table that stays must go first.
-        for (const auto &[table, constraint] : targetStructure->ForeignKeysTo(*item.Target)) {
+        for (const auto &[table, constraint] : keysTo(targetStructure, *item.Target)) {
             if (table == item.Target)
                 continue;
             const QString k = foreignKeyKey(*table, *constraint);

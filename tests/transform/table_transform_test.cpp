@@ -1,5 +1,6 @@
 #include "table_support.h"
 
+#include "transform/table_foreign_keys.h"
 #include "transform/table_sql.h"
 
 #include <QRegularExpression>
@@ -22,6 +23,37 @@ QStringList insertedColumns(const QString &script)
     static const QRegularExpression insert(QStringLiteral("INSERT INTO \\S+ \\(([^)]*)\\) SELECT"));
     const QRegularExpressionMatch match = insert.match(script);
     return match.hasMatch() ? match.captured(1).split(QLatin1Char(',')) : QStringList();
+}
+
+// The index answers what a walk over every table answers: keys from any table (the table
+// itself included), the owner and the case of the name as the comparison of names takes them,
+// in the order of tables and constraints.
+TEST(TableForeignKeys, IndexAnswersLikeTheStructure)
+{
+    const TablePair pair(QStringLiteral("CREATE TABLE dbo.T (id int NOT NULL PRIMARY KEY, up int NULL REFERENCES dbo.T (id))\n"
+                                        "CREATE TABLE sales.T (id int NOT NULL PRIMARY KEY)\n"
+                                        "CREATE TABLE A (t int NULL REFERENCES t (id), s int NULL REFERENCES sales.T (id),\n"
+                                        "  u int NULL, CONSTRAINT FK_A_u FOREIGN KEY (u) REFERENCES [DBO].[T] (id))\n"
+                                        "CREATE TABLE B (t int NULL REFERENCES dbo.T (id), s int NULL REFERENCES sales.t (id))\n"
+                                        "CREATE TABLE C (id int NOT NULL)\nGO\n"),
+                         QStringLiteral("GO\n"));
+    const TForeignKeyIndex index(pair.source);
+    const auto names = [](const std::vector<TForeignKeyIndex::TKey> &keys) {
+        QStringList list;
+        for (const auto &[table, constraint] : keys)
+            list << table->BareName() + u'.' + constraint->Columns.At(0)->ColumnName;
+        return list.join(u' ').toStdString();
+    };
+    for (const auto &table : pair.source.Tables) {
+        SCOPED_TRACE(table->ObjectName->DisplayText(false).toStdString());
+        EXPECT_EQ(names(index.KeysTo(*table)), names(pair.source.ForeignKeysTo(*table)));
+    }
+    const TQFSQLTable *dboT = pair.source.TableByName(TQFSQLObjectName(QStringLiteral("dbo"), QStringLiteral("T")));
+    const TQFSQLTable *salesT = pair.source.TableByName(TQFSQLObjectName(QStringLiteral("sales"), QStringLiteral("T")));
+    ASSERT_TRUE(dboT && salesT);
+    EXPECT_EQ(names(index.KeysTo(*dboT)), "T.up A.t A.u B.t");
+    EXPECT_EQ(names(index.KeysTo(*salesT)), "A.s B.s");
+    EXPECT_EQ(names(index.KeysTo(*pair.source.TableByBareName(u"C"))), "");
 }
 
 TEST(TableRebuild, Decision)
