@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -280,6 +281,16 @@ TEST_F(WorkingDefaultsWindowTest, ExecuteProcedureOnlyForAProcedureWithoutParame
     window->RefreshNodeCommands();
     EXPECT_TRUE(execute->isVisible());
     EXPECT_FALSE(execute->isEnabled());
+
+    window->SelectNode(find(QStringLiteral("dbo.Refresh")));
+    window->RefreshNodeCommands();
+    EXPECT_TRUE(execute->isEnabled());
+    if (const QByteArray shots = qgetenv("KESTRUM_SCREENSHOT_DIR"); !shots.isEmpty()) {
+        window->NodeMenu()->popup(window->mapToGlobal(QPoint(200, 200)));
+        QApplication::processEvents();
+        window->NodeMenu()->grab().save(QDir(QString::fromLocal8Bit(shots)).filePath(QStringLiteral("node_menu.png")));
+        window->NodeMenu()->hide();
+    }
 
     // The target is a script file: nothing to run it in, and the message says so.
     selectAndTrigger(find(QStringLiteral("dbo.Refresh")), NodeCommand::ExecuteProcedure);
