@@ -310,9 +310,7 @@ void TGeneration::singleTable(const TQFSQLTable *source, const TQFSQLTable *targ
         for (const auto &[table, constraint] : keysTo(m_context.Target, *target)) {
             if (table == target)
                 continue;
-            TQFSQLStatements drop;
-            constraint->DropSQL(*table, m_scripter, drop);
-            drops.AddStatements(drop);
+            ConstraintDropStatements(*table, *constraint, m_scripter, drops);
             // A table that is dropped leaves nothing to point at.
             if (source) {
                 TQFSQLStatements create;
@@ -429,9 +427,7 @@ void TGeneration::tables(const TCompareTreeNode *category, bool triggerHandling,
                 continue;
             targetKeySeen.insert(k);
             targetKeys.push_back({table, constraint});
-            TQFSQLStatements drop;
-            constraint->DropSQL(*table, m_scripter, drop);
-            listA.AddStatements(drop);
+            ConstraintDropStatements(*table, *constraint, m_scripter, listA);
         }
     }
     for (const Item &item : items) {
@@ -511,9 +507,7 @@ void TGeneration::tables(const TCompareTreeNode *category, bool triggerHandling,
                 continue;
             targetKeySeen.insert(k);
             targetKeys.push_back({table, constraint});
-            TQFSQLStatements drop;
-            constraint->DropSQL(*table, m_scripter, drop);
-            listB.AddStatements(drop);
+            ConstraintDropStatements(*table, *constraint, m_scripter, listB);
         }
     }
     // The values the rebuilt tables need for their rows, asked for all of them at once.

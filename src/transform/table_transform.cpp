@@ -106,6 +106,11 @@ void addConstraintCreation(const TQFSQLTable &table, const TDBConstraint &constr
 void addConstraintDrop(const TQFSQLTable &table, const TDBConstraint &constraint, const TSQLScripter &scripter,
                        TQFSQLStatements &statements)
 {
+    const QString lookup = DropUnnamedConstraintSQL(table, constraint, scripter);
+    if (!lookup.isEmpty()) {
+        statements.AddAsBatch(lookup, SK::skDropSubObject);
+        return;
+    }
     TQFSQLSimpleStatements drop;
     constraint.DropSQL(table, scripter, drop);
     statements.NewBatch();
@@ -632,6 +637,119 @@ QString DropColumnDefaultSQL(const TQFSQLTable &table, const QString &column, co
                           "  EXEC(@sql)\r\n"
                           "END")
         .arg(tableLiteral, columnLiteral, alter);
+}
+
+QString DropUnnamedConstraintSQL(const TQFSQLTable &table, const TDBConstraint &constraint, const TSQLScripter &scripter)
+{
+    const bool key = constraint.Kind == TConstraintKind::ckPrimaryKey || constraint.Kind == TConstraintKind::ckUnique;
+    const bool foreignKey = constraint.Kind == TConstraintKind::ckForeignKey && constraint.ReferencedTable;
+    if (!constraint.IsUnnamed || (!key && !foreignKey))
+        return QString();
+    const bool v65 = scripter.Version().Is(TMSSQLVersionCode::sv65);
+    const bool catalogViews = isServer2005OrLater(scripter);
+    const QString name = quotedName(table, scripter);
+    const QString tableLiteral = StringLiteral(name, true);
+    const auto literal = [](const QString &text) { return StringLiteral(text, true); };
+
+    // The key columns of the index numbered by indexColumn, exactly these and in this order.
+    const auto sameKeyColumns = [&](const QString &indexColumn) {
+        QString condition;
+        int position = 0;
+        for (const auto &column : constraint.Columns)
+            condition += QStringLiteral(" AND INDEX_COL(%1, %2, %3) = %4")
+                             .arg(tableLiteral, indexColumn)
+                             .arg(++position)
+                             .arg(literal(column->ColumnName));
+        condition += QStringLiteral(" AND INDEX_COL(%1, %2, %3) IS NULL").arg(tableLiteral, indexColumn).arg(position + 1);
+        return condition;
+    };
+
+    QString lookup;
+    if (constraint.Kind == TConstraintKind::ckPrimaryKey) {
+        lookup = catalogViews ? QStringLiteral("SELECT @name = k.name FROM sys.key_constraints k "
+                                               "WHERE k.parent_object_id = OBJECT_ID(%1) AND k.type = 'PK'")
+                                    .arg(tableLiteral)
+                              // The index made for a key bears the key's name.
+                              : QStringLiteral("SELECT @name = i.name FROM sysindexes i "
+                                               "WHERE i.id = OBJECT_ID(%1) AND (i.status & 2048) <> 0")
+                                    .arg(tableLiteral);
+    } else if (constraint.Kind == TConstraintKind::ckUnique) {
+        lookup = catalogViews ? QStringLiteral("SELECT @name = k.name FROM sys.key_constraints k "
+                                               "WHERE k.parent_object_id = OBJECT_ID(%1) AND k.type = 'UQ'")
+                                        .arg(tableLiteral) +
+                                    sameKeyColumns(QStringLiteral("k.unique_index_id"))
+                              : QStringLiteral("SELECT @name = i.name FROM sysindexes i "
+                                               "WHERE i.id = OBJECT_ID(%1) AND (i.status & 4096) <> 0")
+                                        .arg(tableLiteral) +
+                                    sameKeyColumns(QStringLiteral("i.indid"));
+    } else {
+        const QString referenced = StringLiteral(constraint.ReferencedTable->QualifiedQuoted(scripter), true);
+        const int count = int(constraint.Columns.Count());
+        if (catalogViews) {
+            lookup = QStringLiteral("SELECT @name = f.name FROM sys.foreign_keys f "
+                                    "WHERE f.parent_object_id = OBJECT_ID(%1) AND f.referenced_object_id = OBJECT_ID(%2) "
+                                    "AND (SELECT COUNT(*) FROM sys.foreign_key_columns c "
+                                    "WHERE c.constraint_object_id = f.object_id) = %3")
+                         .arg(tableLiteral, referenced)
+                         .arg(count);
+            for (int i = 0; i < count; ++i) {
+                lookup += QStringLiteral(" AND EXISTS (SELECT * FROM sys.foreign_key_columns c "
+                                         "WHERE c.constraint_object_id = f.object_id AND c.constraint_column_id = %1 "
+                                         "AND COL_NAME(c.parent_object_id, c.parent_column_id) = %2")
+                              .arg(i + 1)
+                              .arg(literal(constraint.Columns.At(i)->ColumnName));
+                if (i < constraint.ReferencedColumns.size())
+                    lookup += QStringLiteral(" AND COL_NAME(c.referenced_object_id, c.referenced_column_id) = %1")
+                                  .arg(literal(constraint.ReferencedColumns.at(i)));
+                lookup += QLatin1Char(')');
+            }
+        } else {
+            lookup = QStringLiteral("SELECT @name = OBJECT_NAME(r.constid) FROM sysreferences r "
+                                    "WHERE r.fkeyid = OBJECT_ID(%1) AND r.rkeyid = OBJECT_ID(%2) AND r.keycnt = %3")
+                         .arg(tableLiteral, referenced)
+                         .arg(count);
+            for (int i = 0; i < count && i < 16; ++i) {
+                lookup += QStringLiteral(" AND COL_NAME(r.fkeyid, r.fkey%1) = %2")
+                              .arg(i + 1)
+                              .arg(literal(constraint.Columns.At(i)->ColumnName));
+                if (i < constraint.ReferencedColumns.size())
+                    lookup += QStringLiteral(" AND COL_NAME(r.rkeyid, r.rkey%1) = %2")
+                                  .arg(i + 1)
+                                  .arg(literal(constraint.ReferencedColumns.at(i)));
+            }
+        }
+    }
+
+    const QString alter = StringLiteral(QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT ").arg(name), true);
+    if (v65)
+        return QStringLiteral("DECLARE @name varchar(30), @sql varchar(255)\r\n"
+                              "%1\r\n"
+                              "IF @name IS NOT NULL\r\n"
+                              "BEGIN\r\n"
+                              "  SELECT @sql = %2 + '\"' + @name + '\"'\r\n"
+                              "  EXEC(@sql)\r\n"
+                              "END")
+            .arg(lookup, alter);
+    return QStringLiteral("DECLARE @name sysname, @sql nvarchar(4000)\r\n"
+                          "%1\r\n"
+                          "IF @name IS NOT NULL\r\n"
+                          "BEGIN\r\n"
+                          "  SET @sql = %2 + QUOTENAME(@name)\r\n"
+                          "  EXEC(@sql)\r\n"
+                          "END")
+        .arg(lookup, alter);
+}
+
+void ConstraintDropStatements(const TQFSQLTable &table, const TDBConstraint &constraint, const TSQLScripter &scripter,
+                              TQFSQLStatements &statements)
+{
+    TQFSQLStatements drop;
+    const QString lookup = DropUnnamedConstraintSQL(table, constraint, scripter);
+    if (lookup.isEmpty())
+        constraint.DropSQL(table, scripter, drop);
+    else
+        drop.Add(lookup, SK::skDropSubObject);
+    statements.AddStatements(drop);
 }
 
 bool TableNeedsRebuild(const TQFSQLTable &source, const TQFSQLTable &target, const TSQLScripter &scripter)

@@ -86,6 +86,18 @@ bool TableNeedsRebuild(const TQFSQLTable &source, const TQFSQLTable &target, con
 // SQL Server 2005) and the drop is run through EXEC with QUOTENAME.
 QString DropColumnDefaultSQL(const TQFSQLTable &table, const QString &column, const TSQLScripter &scripter);
 
+// The statement that drops a primary key, unique constraint or foreign key written without a
+// name: the server made the name up, so it is looked up when the script runs (the table's key,
+// the unique constraint on the same key columns in the same order, the foreign key on the same
+// columns to the same table and columns) and the drop is run through EXEC. Empty for a named
+// constraint or one of another kind.
+QString DropUnnamedConstraintSQL(const TQFSQLTable &table, const TDBConstraint &constraint, const TSQLScripter &scripter);
+
+// The drop of a constraint into statements as a group of its own: by its name, or through
+// DropUnnamedConstraintSQL when the server named it.
+void ConstraintDropStatements(const TQFSQLTable &table, const TDBConstraint &constraint, const TSQLScripter &scripter,
+                              TQFSQLStatements &statements);
+
 // The target table has no constraint of that name, or one that the comparison finds different
 // (an in-place change drops and creates it). options may be absent.
 bool ConstraintChanged(const TDBConstraint &constraint, const TQFSQLTable &target, const TAppOptions *options);

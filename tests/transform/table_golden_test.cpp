@@ -125,6 +125,52 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, TableGolden,
                                            TableCase{"tables_type_change", TMSSQLVersionCode::sv2005}),
                          [](const auto &info) { return std::string(info.param.folder); });
 
+// Keys written without a name: the server made their names up, so a changed primary key or
+// unique constraint, and the foreign keys dropped around a rebuild or a dropped key, are dropped
+// under the name the server finds when the script runs, never under the reader's stand-in name.
+// (The reader cannot follow a drop run through EXEC, so this pair is not read back.)
+TEST(TableUnnamedKeys, DroppedByTheNameTheServerGaveThem)
+{
+    const QString folder = QStringLiteral("tables_unnamed_keys");
+    struct Case
+    {
+        TMSSQLVersionCode version;
+        const char *key;
+        const char *unique;
+        const char *foreignKey;
+    };
+    const Case cases[] = {
+        {TMSSQLVersionCode::sv2005, "FROM sys.key_constraints k WHERE k.parent_object_id = OBJECT_ID('[dbo].[Parts]') AND k.type = 'PK'",
+         "AND k.type = 'UQ' AND INDEX_COL('[dbo].[Parts]', k.unique_index_id, 1) = 'Code' AND "
+         "INDEX_COL('[dbo].[Parts]', k.unique_index_id, 2) IS NULL",
+         "FROM sys.foreign_keys f WHERE f.parent_object_id = OBJECT_ID('[dbo].[Stock]') AND "
+         "f.referenced_object_id = OBJECT_ID('[dbo].[Parts]')"},
+        {TMSSQLVersionCode::sv2000, "FROM sysindexes i WHERE i.id = OBJECT_ID('[dbo].[Parts]') AND (i.status & 2048) <> 0",
+         "AND (i.status & 4096) <> 0 AND INDEX_COL('[dbo].[Parts]', i.indid, 1) = 'Code' AND "
+         "INDEX_COL('[dbo].[Parts]', i.indid, 2) IS NULL",
+         "FROM sysreferences r WHERE r.fkeyid = OBJECT_ID('[dbo].[Stock]') AND r.rkeyid = OBJECT_ID('[dbo].[Parts]') "
+         "AND r.keycnt = 1 AND COL_NAME(r.fkeyid, r.fkey1) = 'PartID' AND COL_NAME(r.rkeyid, r.rkey1) = 'PartID'"},
+        {TMSSQLVersionCode::sv65, "FROM sysindexes i WHERE i.id = OBJECT_ID('\"dbo\".\"Parts\"') AND (i.status & 2048) <> 0",
+         "AND (i.status & 4096) <> 0", "FROM sysreferences r"},
+    };
+    for (const Case &c : cases) {
+        TransformFixture f(fixture(folder, "source.sql"), fixture(folder, "target.sql"), TSQLScripter(c.version));
+        ASSERT_TRUE(f.messages.isEmpty()) << f.messages.join(u'\n').toStdString();
+        const QString script = fullScript(f);
+        SCOPED_TRACE(script.toStdString());
+        for (const char *lookup : {c.key, c.unique, c.foreignKey})
+            EXPECT_TRUE(script.contains(QLatin1String(lookup))) << lookup;
+        EXPECT_EQ(script.count(QStringLiteral("IF @name IS NOT NULL")), 4); // Parts' key, unique, and the two foreign keys
+        for (const char *madeUp : {"PK_U_", "UC_U_", "FK_U_"})
+            EXPECT_FALSE(script.contains(QStringLiteral("DROP CONSTRAINT [%1").arg(QLatin1String(madeUp))) ||
+                         script.contains(QStringLiteral("DROP CONSTRAINT \"%1").arg(QLatin1String(madeUp))));
+        if (c.version == TMSSQLVersionCode::sv2005) {
+            EXPECT_EQ(script.toStdString(), readFileText(fixture(folder, "expected.sql")).toStdString());
+        }
+        expectDataPreserved(f, script, false);
+    }
+}
+
 // The bundled examples, newer against older and older against newer.
 TEST(TableExamples, BothDirectionsReadBackClean)
 {
