@@ -5,6 +5,7 @@
 #include "parser/table_reader_support.h"
 
 #include "model/db_constraint.h"
+#include "model/expression_text.h"
 #include "model/routines.h"
 #include "model/sql_field.h"
 
@@ -27,32 +28,6 @@ bool isOperator(QStringView token)
     for (QStringView op : operators)
         if (token == op)
             return true;
-    return false;
-}
-
-// True when the text's first "(" is closed by its last ")" (string literals skipped), so that
-// the parentheses enclose the whole text: "(1)" and "((0))" but not "(1)+(2)".
-bool enclosedInParentheses(const QString &text)
-{
-    if (text.size() < 3 || text.front() != u'(' || text.back() != u')')
-        return false;
-    int depth = 0;
-    bool inString = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (inString) {
-            if (c == u'\'')
-                inString = false;
-            continue;
-        }
-        if (c == u'\'') {
-            inString = true;
-        } else if (c == u'(') {
-            ++depth;
-        } else if (c == u')' && --depth == 0) {
-            return i == text.size() - 1;
-        }
-    }
     return false;
 }
 
@@ -375,8 +350,7 @@ void TDBSQLParser::ParseDefaultExpression(QString &text)
         afterOperator = isOperator(piece);
         first = false;
     }
-    while (enclosedInParentheses(text))
-        text = text.mid(1, text.size() - 2);
+    text = WithoutEnclosingParentheses(text);
 }
 
 } // namespace kestrum

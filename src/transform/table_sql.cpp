@@ -1,5 +1,6 @@
 #include "transform/table_sql.h"
 
+#include "model/expression_text.h"
 #include "model/sql_field.h"
 #include "model/sql_index.h"
 #include "model/sql_quoting.h"
@@ -20,31 +21,6 @@ namespace {
 using FT = TSQLFieldType;
 
 const QString kLineBreak = QStringLiteral("\r\n");
-
-// The parentheses at both ends enclose the whole text ("(1)" and "((0))", not "(1)+(2)").
-// String literals are skipped, so a parenthesis inside quotes does not count.
-bool enclosedInParentheses(const QString &text)
-{
-    if (text.size() < 3 || text.front() != u'(' || text.back() != u')')
-        return false;
-    int depth = 0;
-    bool inString = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (inString) {
-            if (c == u'\'')
-                inString = false;
-            continue;
-        }
-        if (c == u'\'')
-            inString = true;
-        else if (c == u'(')
-            ++depth;
-        else if (c == u')' && --depth == 0)
-            return i == text.size() - 1;
-    }
-    return false;
-}
 
 // One term: a literal, a name or a function call, possibly signed; nothing at the outer level
 // that binds two terms (an operator, a blank between words).
@@ -165,9 +141,7 @@ QString DefaultValueSQL(const QVariant &value)
 
 QString DefaultValueWithoutParentheses(const QString &value)
 {
-    QString result = value;
-    while (enclosedInParentheses(result))
-        result = result.mid(1, result.size() - 2);
+    QString result = WithoutEnclosingParentheses(value);
     if (result != value && !isSingleTerm(result))
         result = QLatin1Char('(') + result + QLatin1Char(')');
     return result;

@@ -81,3 +81,40 @@ TEST(Literals, SameTextDecidesAsTheGeneralComparison)
             }
         }
 }
+
+#include "model/expression_text.h"
+
+namespace kestrum {
+namespace {
+
+TEST(ExpressionText, EnclosingParentheses)
+{
+    struct Case
+    {
+        const char *text;
+        bool enclosed;
+        const char *without;
+    };
+    const Case cases[] = {
+        {"(1)", true, "1"},
+        {"((0))", true, "0"},
+        {"(1)+(2)", false, "(1)+(2)"},
+        {"((1)+(2))", true, "(1)+(2)"},
+        {"('(')", true, "'('"},
+        {"(')')", true, "')'"},
+        {"('a)+(b')", true, "'a)+(b'"},
+        {"(getdate())", true, "getdate()"},
+        {"()", false, "()"},
+        {"", false, ""},
+        {"(1", false, "(1"},
+        {"0", false, "0"},
+    };
+    for (const Case &c : cases) {
+        const QString text = QString::fromLatin1(c.text);
+        EXPECT_EQ(EnclosedInParentheses(text), c.enclosed) << c.text;
+        EXPECT_EQ(WithoutEnclosingParentheses(text).toStdString(), c.without) << c.text;
+    }
+}
+
+} // namespace
+} // namespace kestrum
