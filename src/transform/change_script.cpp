@@ -310,7 +310,7 @@ void TGeneration::singleTable(const TQFSQLTable *source, const TQFSQLTable *targ
         for (const auto &[table, constraint] : keysTo(m_context.Target, *target)) {
             if (table == target)
                 continue;
-            ConstraintDropStatements(*table, *constraint, m_scripter, drops);
+            ConstraintDropStatements(*table, *constraint, m_scripter, m_context.Options, drops);
             // A table that is dropped leaves nothing to point at.
             if (source) {
                 TQFSQLStatements create;
@@ -427,7 +427,7 @@ void TGeneration::tables(const TCompareTreeNode *category, bool triggerHandling,
                 continue;
             targetKeySeen.insert(k);
             targetKeys.push_back({table, constraint});
-            ConstraintDropStatements(*table, *constraint, m_scripter, listA);
+            ConstraintDropStatements(*table, *constraint, m_scripter, m_context.Options, listA);
         }
     }
     for (const Item &item : items) {
@@ -507,7 +507,7 @@ void TGeneration::tables(const TCompareTreeNode *category, bool triggerHandling,
                 continue;
             targetKeySeen.insert(k);
             targetKeys.push_back({table, constraint});
-            ConstraintDropStatements(*table, *constraint, m_scripter, listB);
+            ConstraintDropStatements(*table, *constraint, m_scripter, m_context.Options, listB);
         }
     }
     // The values the rebuilt tables need for their rows, asked for all of them at once.

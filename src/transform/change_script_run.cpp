@@ -1,6 +1,7 @@
 #include "transform/change_script_run.h"
 
 #include "foundation/app_options.h"
+#include "foundation/exceptions.h"
 #include "transform/change_script.h"
 
 namespace kestrum {
@@ -39,10 +40,28 @@ TChangeScriptResult GenerateChangeScript(const TCompareTreeNode *node, const TTr
         TReadBackRequest request;
         request.Source = context.Source;
         request.TargetScriptFile = targetScriptFile;
-        request.ChangeScript = result.ScriptText;
         CollectReadBackNodes(node, request);
-        result.ReadBack = CheckChangeScript(request, options);
         result.ReadBackRan = true;
+        // The script read back drops the keys the server named under the reader's stand-in
+        // names: the lookup run through EXEC cannot be followed by reading. The working
+        // defaults are already stored on their columns, so nothing is asked again; should
+        // something be asked, the check says it could not run rather than showing a second form.
+        TTransformContext readable = context;
+        readable.Options.StandInNamesForLookupDrops = true;
+        readable.Log = nullptr;
+        readable.Warning = nullptr;
+        readable.WorkingDefaults = [](TWorkingDefaultsGrid &) { return false; };
+        try {
+            TQFSQLStatements statements;
+            bool conversionWarning = false;
+            GetChangeScriptForNode(node, readable, statements, conversionWarning);
+            request.ChangeScript = statements.ScriptText();
+        } catch (const EQFException &error) {
+            result.ReadBack.Failure = error.message();
+            result.ReadBack.NotChecked = request.NotChecked;
+            return result;
+        }
+        result.ReadBack = CheckChangeScript(request, options);
     }
     return result;
 }

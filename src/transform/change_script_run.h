@@ -35,7 +35,9 @@ struct TChangeScriptResult
 };
 
 // Generates the change script of node and, when targetScriptFile is given, reads it back with
-// the target script and compares the outcome with the source. Generator exceptions pass
+// the target script and compares the outcome with the source. What is read back is the same
+// script generated with StandInNamesForLookupDrops; the script returned is the one for the
+// server. Generator exceptions pass
 // through (nothing is returned); a check that cannot run is reported in ReadBack.Failure.
 TChangeScriptResult GenerateChangeScript(const TCompareTreeNode *node, const TTransformContext &context,
                                          const QString &targetScriptFile, const TAppOptions &options);

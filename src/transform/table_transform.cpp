@@ -103,10 +103,13 @@ void addConstraintCreation(const TQFSQLTable &table, const TDBConstraint &constr
     statements.NewBatch();
 }
 
-void addConstraintDrop(const TQFSQLTable &table, const TDBConstraint &constraint, const TSQLScripter &scripter,
+void addConstraintDrop(const TQFSQLTable &table, const TDBConstraint &constraint, const TTransformContext &context,
                        TQFSQLStatements &statements)
 {
-    const QString lookup = DropUnnamedConstraintSQL(table, constraint, scripter);
+    const TSQLScripter &scripter = *context.Scripter;
+    const QString lookup = context.Options.StandInNamesForLookupDrops
+                               ? QString()
+                               : DropUnnamedConstraintSQL(table, constraint, scripter);
     if (!lookup.isEmpty()) {
         statements.AddAsBatch(lookup, SK::skDropSubObject);
         return;
@@ -374,7 +377,7 @@ void alterTable(const TQFSQLTable &source, const TQFSQLTable &target, const TTab
     std::stable_partition(toDrop.begin(), toDrop.end(), isForeignKey);
     std::stable_partition(toCreate.begin(), toCreate.end(), [&](const TDBConstraint *c) { return !isForeignKey(c); });
     for (const TDBConstraint *old : toDrop)
-        addConstraintDrop(target, *old, scripter, drops);
+        addConstraintDrop(target, *old, context, drops);
     for (const TDBConstraint *constraint : toCreate)
         addConstraintCreation(source, *constraint, context, creates);
 
@@ -741,10 +744,11 @@ QString DropUnnamedConstraintSQL(const TQFSQLTable &table, const TDBConstraint &
 }
 
 void ConstraintDropStatements(const TQFSQLTable &table, const TDBConstraint &constraint, const TSQLScripter &scripter,
-                              TQFSQLStatements &statements)
+                              const TTransformOptions &options, TQFSQLStatements &statements)
 {
     TQFSQLStatements drop;
-    const QString lookup = DropUnnamedConstraintSQL(table, constraint, scripter);
+    const QString lookup =
+        options.StandInNamesForLookupDrops ? QString() : DropUnnamedConstraintSQL(table, constraint, scripter);
     if (lookup.isEmpty())
         constraint.DropSQL(table, scripter, drop);
     else

@@ -94,9 +94,10 @@ QString DropColumnDefaultSQL(const TQFSQLTable &table, const QString &column, co
 QString DropUnnamedConstraintSQL(const TQFSQLTable &table, const TDBConstraint &constraint, const TSQLScripter &scripter);
 
 // The drop of a constraint into statements as a group of its own: by its name, or through
-// DropUnnamedConstraintSQL when the server named it.
+// DropUnnamedConstraintSQL when the server named it (by the stand-in name when options ask
+// for StandInNamesForLookupDrops).
 void ConstraintDropStatements(const TQFSQLTable &table, const TDBConstraint &constraint, const TSQLScripter &scripter,
-                              TQFSQLStatements &statements);
+                              const TTransformOptions &options, TQFSQLStatements &statements);
 
 // The target table has no constraint of that name, or one that the comparison finds different
 // (an in-place change drops and creates it). options may be absent.

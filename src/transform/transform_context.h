@@ -26,6 +26,11 @@ struct TTransformOptions
     // Long string literals (a rebuild's copy statement) are split over lines of at most this
     // many characters; 0 leaves them on one line.
     int LineLengthLimit = 0;
+    // The script is read back, not run: a key written without a name is dropped by a plain
+    // DROP CONSTRAINT under the stand-in name the reader gave it, which the reader follows,
+    // instead of by the name the server gave it, looked up when the script runs (run through
+    // EXEC, which no reader can follow).
+    bool StandInNamesForLookupDrops = false;
 };
 
 // Asks for the values of columns that need one (a new NOT NULL column without default): the

@@ -5,6 +5,8 @@
 // clean in both directions.
 #include "transform_support.h"
 
+#include "model/sql_quoting.h"
+#include "transform/change_script_run.h"
 #include "transform/working_defaults.h"
 
 #include <QDir>
@@ -22,11 +24,13 @@ QString fixture(const QString &folder, const char *file)
     return QStringLiteral(KESTRUM_FIXTURES "/") + folder + QLatin1Char('/') + QLatin1String(file);
 }
 
-// The full change script with the automatic working defaults of an unattended run.
-QString fullScript(const TransformFixture &f, bool doNotPreserveData = false)
+// The full change script with the automatic working defaults of an unattended run; readable:
+// the script the read-back check reads (keys the server named dropped by their stand-in names).
+QString fullScript(const TransformFixture &f, bool doNotPreserveData = false, bool readable = false)
 {
     TTransformContext context = f.context();
     context.Options.DoNotPreserveData = doNotPreserveData;
+    context.Options.StandInNamesForLookupDrops = readable;
     TUnattendedWorkingDefaults automatic(true);
     context.WorkingDefaults = [&](TWorkingDefaultsGrid &grid) { return automatic.SupplyWorkingDefaults(grid); };
     TQFSQLStatements statements;
@@ -103,14 +107,15 @@ TEST_P(TableGolden, MatchesGoldenKeepsDataAndReadsBackClean)
     }
     EXPECT_EQ(script.toStdString(), readFileText(expectedFile).toStdString());
     expectDataPreserved(f, script, false);
-    const TReadBackCheck check = f.readBack(&f.comparison.Tree->Root(), script);
-    EXPECT_TRUE(check.IsClean()) << check.ReportLines().join(u'\n').toStdString() << "\n" << script.toStdString();
+    const QString readable = fullScript(f, false, true);
+    const TReadBackCheck check = f.readBack(&f.comparison.Tree->Root(), readable);
+    EXPECT_TRUE(check.IsClean()) << check.ReportLines().join(u'\n').toStdString() << "\n" << readable.toStdString();
 
     // Without the data nothing is copied and nothing asked; the structure still reads back.
     TransformFixture again(fixture(folder, "source.sql"), fixture(folder, "target.sql"), TSQLScripter(c.version));
     const QString discarding = fullScript(again, true);
     expectDataPreserved(again, discarding, true);
-    const TReadBackCheck discarded = again.readBack(&again.comparison.Tree->Root(), discarding);
+    const TReadBackCheck discarded = again.readBack(&again.comparison.Tree->Root(), fullScript(again, true, true));
     EXPECT_TRUE(discarded.IsClean()) << discarded.ReportLines().join(u'\n').toStdString();
 }
 
@@ -122,13 +127,14 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, TableGolden,
                                            TableCase{"tables_rename_column", TMSSQLVersionCode::sv2000},
                                            TableCase{"tables_fk_rebuild", TMSSQLVersionCode::sv2005},
                                            TableCase{"tables_add_not_null", TMSSQLVersionCode::sv2005},
-                                           TableCase{"tables_type_change", TMSSQLVersionCode::sv2005}),
+                                           TableCase{"tables_type_change", TMSSQLVersionCode::sv2005},
+                                           TableCase{"tables_unnamed_keys", TMSSQLVersionCode::sv2005}),
                          [](const auto &info) { return std::string(info.param.folder); });
 
 // Keys written without a name: the server made their names up, so a changed primary key or
 // unique constraint, and the foreign keys dropped around a rebuild or a dropped key, are dropped
 // under the name the server finds when the script runs, never under the reader's stand-in name.
-// (The reader cannot follow a drop run through EXEC, so this pair is not read back.)
+// The read-back check reads the same script with those drops written under the stand-in names.
 TEST(TableUnnamedKeys, DroppedByTheNameTheServerGaveThem)
 {
     const QString folder = QStringLiteral("tables_unnamed_keys");
@@ -168,7 +174,35 @@ TEST(TableUnnamedKeys, DroppedByTheNameTheServerGaveThem)
             EXPECT_EQ(script.toStdString(), readFileText(fixture(folder, "expected.sql")).toStdString());
         }
         expectDataPreserved(f, script, false);
+
+        // What the check reads: plain drops under the stand-in names, and it reads back clean.
+        const QString readable = fullScript(f, false, true);
+        EXPECT_FALSE(readable.contains(QStringLiteral("@name")));
+        for (const char *standIn : {"PK_U_Parts_PartID", "UC_U_Parts_Code", "FK_U_Stock_Parts_PartID", "FK_U_Parts_Bins_BinID"})
+            EXPECT_TRUE(readable.contains(QStringLiteral(" DROP CONSTRAINT ") +
+                                          QuotedObjectName(TSQLScripter(c.version), QLatin1String(standIn))))
+                << standIn;
+        const TReadBackCheck check = f.readBack(&f.comparison.Tree->Root(), readable);
+        EXPECT_TRUE(check.IsClean()) << check.ReportLines().join(u'\n').toStdString() << "\n" << readable.toStdString();
     }
+}
+
+// The generation run as the window and the batch run use it: the script handed back looks the
+// names up on the server, the script it reads back uses the stand-in names, and the check is clean.
+TEST(TableUnnamedKeys, GeneratedScriptKeepsTheLookupAndReadsBackClean)
+{
+    const QString folder = QStringLiteral("tables_unnamed_keys");
+    TransformFixture f(fixture(folder, "source.sql"), fixture(folder, "target.sql"), TSQLScripter::Sql2005());
+    ASSERT_TRUE(f.messages.isEmpty()) << f.messages.join(u'\n').toStdString();
+    TTransformContext context = f.context();
+    TUnattendedWorkingDefaults automatic(true);
+    context.WorkingDefaults = [&](TWorkingDefaultsGrid &grid) { return automatic.SupplyWorkingDefaults(grid); };
+    const TChangeScriptResult result =
+        GenerateChangeScript(&f.comparison.Tree->Root(), context, fixture(folder, "target.sql"), TAppOptions{});
+    EXPECT_EQ(result.ScriptText.toStdString(), readFileText(fixture(folder, "expected.sql")).toStdString());
+    ASSERT_TRUE(result.ReadBackRan);
+    EXPECT_TRUE(result.ReadBack.IsClean()) << result.ReadBack.ReportLines().join(u'\n').toStdString();
+    EXPECT_FALSE(result.IsIncomplete());
 }
 
 // The bundled examples, newer against older and older against newer.

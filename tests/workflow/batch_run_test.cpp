@@ -159,6 +159,30 @@ TEST(BatchRun, TransformWritesTheChangeScriptThatReadsBackClean)
               "CREATE PROCEDURE p1 AS SELECT 2\r\nGO\r\n");
 }
 
+// A key written without a name, changed in place: the script looks the server's name up when
+// it runs, which reading cannot follow; the check reads the stand-in names instead and passes.
+TEST(BatchRun, UnnamedKeyChangedInPlaceReadsBackCleanAndSucceeds)
+{
+    test::ScratchDir dir;
+    CommandLineSettings settings;
+    ConsoleInteraction console;
+    settings.BatchMode = true;
+    settings.SourceReference = dir.write(QStringLiteral("a.sql"),
+                                         "CREATE TABLE t (id int NOT NULL, code varchar(10) NOT NULL,\r\n"
+                                         "  PRIMARY KEY NONCLUSTERED (id), UNIQUE (code, id))\r\nGO\r\n");
+    settings.TargetReference = dir.write(QStringLiteral("b.sql"),
+                                         "CREATE TABLE t (id int NOT NULL, code varchar(10) NOT NULL,\r\n"
+                                         "  PRIMARY KEY CLUSTERED (id), UNIQUE (code))\r\nGO\r\n");
+    settings.ErrorsFile = dir.path("errors.txt");
+    settings.ReportFile = dir.path("report.txt");
+    settings.GenerateSqlFile = dir.path("out.sql");
+    settings.TransformPath = QStringLiteral("\\FULL SCRIPT");
+    ASSERT_EQ(RunBatch(settings, console), kExitSuccess) << test::readAll(settings.ErrorsFile).toStdString();
+    const QString script = QString::fromLatin1(test::readAll(settings.GenerateSqlFile));
+    EXPECT_EQ(script.count(QStringLiteral("EXEC(@sql)")), 2) << script.toStdString();
+    EXPECT_FALSE(script.contains(QStringLiteral("DROP CONSTRAINT [PK_U_"))) << script.toStdString();
+}
+
 TEST(BatchRun, ScriptThatReadsBackIncompleteFailsAndSaysSo)
 {
     // The rule loses its binding: the reader does not apply sp_unbindrule, so the read-back
