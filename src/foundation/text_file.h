@@ -8,12 +8,27 @@
 
 namespace kestrum {
 
-// How a file's characters are stored. Scripts are ANSI (Windows-1252) or UTF-16 LE with the
-// FF FE mark; a file that starts with the UTF-8 mark EF BB BF is read (and appended to) as UTF-8.
-enum class TextEncoding { Ansi, Utf16, Utf8 };
+// How a file's characters are stored. Files are written as ANSI (Windows-1252) or UTF-16 LE with
+// the FF FE mark. On reading, the mark decides: FF FE is UTF-16 LE, FE FF UTF-16 BE, EF BB BF
+// UTF-8. A file without a mark is UTF-8 when its bytes are valid UTF-8 and hold at least one
+// multi-byte sequence (what Linux editors write), else Windows-1252. A file that starts with the
+// UTF-8 mark is appended to as UTF-8.
+enum class TextEncoding { Ansi, Utf16, Utf8, Utf16BE };
 
-// The terminator that ended the last line read: CR LF, a lone LF, or none at the end of file.
-enum class LineEnd { None, CrLf, Lf };
+// The terminator that ended the last line read: CR LF, a lone LF, a lone CR (old Mac files), or
+// none at the end of file.
+enum class LineEnd { None, CrLf, Lf, Cr };
+
+// What reading the whole file once told about it, before its first line is returned.
+struct TextFileProbe
+{
+    // The encoding came from a byte-order mark.
+    bool FromMark = false;
+    // Without a mark: the file holds bytes above 0x7F, so the encoding had to be guessed.
+    bool EncodingAssumed = false;
+    // Not text: why (a NUL character, an invalid UTF-16 sequence); empty for a text file.
+    QString NotTextReason;
+};
 
 // Called for every character above code 255 read from a Unicode file:
 // (the line read so far including that character, 1-based line number, 1-based column).
@@ -57,11 +72,11 @@ protected:
     UnicodeNotification m_notification;
 };
 
-// Line reader and writer for ANSI, UTF-16 LE and (read/append) UTF-8 text files.
+// Line reader and writer for ANSI, UTF-16 LE and (read/append) UTF-8 and UTF-16 BE text files.
 //
-// A line ends at CR LF or at a lone LF (scripts kept with Unix line ends); a lone CR stays
-// inside the line. LastLineEnd() tells which terminator ended the line just read, so that a
-// reader that keeps text verbatim can restore it.
+// A line ends at CR LF, at a lone LF (scripts kept with Unix line ends) or at a lone CR (old
+// Mac files). LastLineEnd() tells which terminator ended the line just read, so that a reader
+// that keeps text verbatim can restore it.
 class TQFTextFile : public TQFCustomLineReaderWriter
 {
 public:
@@ -78,6 +93,10 @@ public:
     TQFTextFile &SetUnicode(bool unicode);
     bool IsUnicode() const { return m_encoding == TextEncoding::Utf16; }
     TextEncoding Encoding() const { return m_encoding; }
+    // What OpenRead found out about the file as a whole.
+    const TextFileProbe &Probe() const { return m_probe; }
+    // "UTF-8", "Windows-1252", ... for messages.
+    static QString EncodingName(TextEncoding encoding);
 
     void Reset() override;
     void OpenRead();
@@ -102,6 +121,8 @@ public:
 private:
     void openForReading(QIODevice::OpenMode mode);
     bool fillBuffer();
+    void probeFile();
+    qsizetype nextByte(char c, qsizetype &cache);
     void readBytesLine(QByteArray &bytes);
     void readUtf16Line(QString &line);
     void countUnicode(const QString &line);
@@ -116,6 +137,13 @@ private:
     std::unique_ptr<QFile> m_file;
     QByteArray m_buffer;       // bytes read from the file and not yet returned
     qsizetype m_bufferPos = 0;
+    bool m_fileDrained = false; // the last fill found nothing more
+    // Where the next CR and LF of the buffer stand (the buffer's size when it has none; -1
+    // unknown), so that a file with only one kind of line end is not searched again and again
+    // for the other.
+    qsizetype m_nextCr = -1;
+    qsizetype m_nextLf = -1;
+    TextFileProbe m_probe;
     QByteArray m_writeBuffer;  // bytes waiting to be written
     LineEnd m_lastLineEnd = LineEnd::None;
     int m_linesRead = 0;

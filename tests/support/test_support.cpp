@@ -3,6 +3,11 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <sys/mount.h>
+#include <unistd.h>
+
 namespace kestrum::test {
 
 ScratchDir::ScratchDir()
@@ -23,6 +28,30 @@ QString ScratchDir::write(const QString &name, const QByteArray &bytes) const
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         ADD_FAILURE() << "cannot write " << full.toStdString();
     return full;
+}
+
+SmallFileSystem::SmallFileSystem(int kilobytes)
+{
+    if (::geteuid() != 0) {
+        m_reason = QStringLiteral("mounting a small tmpfs needs root");
+        return;
+    }
+    if (!m_dir.isValid()) {
+        m_reason = QStringLiteral("cannot create a temporary folder");
+        return;
+    }
+    const QByteArray options = QByteArrayLiteral("size=") + QByteArray::number(kilobytes) + "k,mode=0777";
+    if (::mount("kestrum-test", m_dir.path().toLocal8Bit().constData(), "tmpfs", 0, options.constData()) != 0) {
+        m_reason = QStringLiteral("mounting a tmpfs failed: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        return;
+    }
+    m_mounted = true;
+}
+
+SmallFileSystem::~SmallFileSystem()
+{
+    if (m_mounted)
+        ::umount2(m_dir.path().toLocal8Bit().constData(), MNT_DETACH);
 }
 
 QString fixturePath(const char *fixturesRoot, const QString &name)

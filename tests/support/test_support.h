@@ -19,6 +19,27 @@ private:
     QTemporaryDir m_dir;
 };
 
+// A small file system of its own (tmpfs of the given size in KB) mounted on a fresh folder,
+// for tests of what happens when a disk fills up. Mounting needs root: without it (or when
+// the mount fails) Mounted() is false and SkipReason() says why. Unmounted at the end.
+class SmallFileSystem
+{
+public:
+    explicit SmallFileSystem(int kilobytes);
+    ~SmallFileSystem();
+    SmallFileSystem(const SmallFileSystem &) = delete;
+    SmallFileSystem &operator=(const SmallFileSystem &) = delete;
+
+    bool Mounted() const { return m_mounted; }
+    const QString &SkipReason() const { return m_reason; }
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+private:
+    QTemporaryDir m_dir;
+    bool m_mounted = false;
+    QString m_reason;
+};
+
 QString fixturePath(const char *fixturesRoot, const QString &name);
 QByteArray readAll(const QString &path);
 
