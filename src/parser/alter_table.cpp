@@ -53,6 +53,8 @@ void readAddedConstraint(AlterTarget &t, bool unnamed)
         } else {
             AttachConstraint(t.p, *t.table, std::move(constraint));
         }
+    } catch (const EQFStatementAbandoned &) {
+        throw; // reported already; the statement is given up
     } catch (const std::exception &) {
         // A constraint that cannot be built or applied (a default for a column the table does
         // not have) is left out.
@@ -99,6 +101,8 @@ void readAddedColumn(AlterTarget &t)
     MarkGuard marks(t.p);
     try {
         ReadColumnDefinition(t.p, t.name, *column, constraints);
+    } catch (const EQFStatementAbandoned &) {
+        throw; // reported already; the statement is given up
     } catch (const std::exception &exception) {
         marks.Restore();
         t.p.LogParseError(QString::fromUtf8(exception.what()));

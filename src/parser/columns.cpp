@@ -107,6 +107,8 @@ void readInlineConstraint(TDBSQLParser &parser, const TQFSQLObjectName &tableNam
         if (!parser.ParseConstraint(tableName, *constraint, true, true, false) ||
             constraint->Kind == TConstraintKind::ckNone)
             return;
+    } catch (const EQFStatementAbandoned &) {
+        throw; // reported already; the statement is given up
     } catch (const std::exception &) {
         // A constraint that cannot be built is left out.
         marks.Restore();

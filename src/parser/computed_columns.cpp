@@ -155,42 +155,62 @@ bool isFunctionName(const QString &token)
     return true;
 }
 
-// Walks the tokens from position. A group after a function name keeps its parentheses (the
-// name is recorded); any other group that holds exactly one token loses them. True when this
-// call met the ")" that closes a one-token group it was walking (outside a function call).
-// A group of several tokens is not closed by its ")": the walk goes on to the end of the list,
-// so such a group and every group around it keep their parentheses.
-bool removeParens(QStringList &tokens, bool inFunction, qsizetype &position, TQFComputedColumnDefn &definition)
+// Walks the tokens. A group after a function name keeps its parentheses (the name is
+// recorded); any other group that holds exactly one token loses them. A group of several
+// tokens is not closed by its ")": the walk goes on to the end of the list inside it, so such a
+// group and every group around it keep their parentheses.
+//
+// The groups open on a stack of their own rather than the call stack, and dropped parentheses
+// are only marked, so that any nesting and any number of groups take time in proportion to
+// the tokens.
+QString removeParens(const QStringList &tokens, TQFComputedColumnDefn &definition)
 {
-    QString previous;
-    int passed = 0;
-    while (position < tokens.size()) {
-        const QString token = tokens.at(position);
+    struct Group
+    {
+        bool inFunction = false;
+        qsizetype open = -1; // the index of its "("
+        int passed = 0;      // tokens (and groups) walked inside it
+        QString previous;    // the token before the position, as the walk sees it
+    };
+    std::vector<bool> dropped(size_t(tokens.size()), false);
+    std::vector<Group> groups(1);
+    for (qsizetype position = 0; position < tokens.size(); ++position) {
+        const QString &token = tokens.at(position);
+        Group &group = groups.back();
         if (token == u"(") {
-            ++passed;
-            const qsizetype open = position;
-            ++position;
-            if (isFunctionName(previous)) {
-                definition.AddFunctionName(previous);
-                removeParens(tokens, true, position, definition);
-            } else if (removeParens(tokens, false, position, definition)) {
-                // "(", the one token, ")": drop the parentheses around the token.
-                tokens.removeAt(open + 2);
-                tokens.removeAt(open);
-                position = open + 1;
-            }
-            previous = position > 0 && position <= tokens.size() ? tokens.at(position - 1) : QString();
+            ++group.passed;
+            Group inner;
+            inner.inFunction = isFunctionName(group.previous);
+            if (inner.inFunction)
+                definition.AddFunctionName(group.previous);
+            inner.open = position;
+            groups.push_back(std::move(inner));
             continue;
         }
-        if (token == u")" && passed == 1) {
-            ++position;
-            return !inFunction;
+        if (token == u")" && group.passed == 1) {
+            if (groups.size() == 1)
+                break; // a ")" that closes nothing after one token ends the walk
+            // The group closes: "(", its one token, ")". Outside a function call the
+            // parentheses go and the token is what the walk around it saw last.
+            const Group closed = std::move(groups.back());
+            groups.pop_back();
+            if (!closed.inFunction) {
+                dropped[size_t(closed.open)] = true;
+                dropped[size_t(position)] = true;
+                groups.back().previous = closed.previous;
+            } else {
+                groups.back().previous = token;
+            }
+            continue;
         }
-        ++passed;
-        previous = token;
-        ++position;
+        ++group.passed;
+        group.previous = token;
     }
-    return false;
+    QString text;
+    for (qsizetype i = 0; i < tokens.size(); ++i)
+        if (!dropped[size_t(i)])
+            text += tokens.at(i);
+    return text;
 }
 
 } // namespace
@@ -202,10 +222,7 @@ QStringList ComputedTextTokens(const QString &text)
 
 QString NormaliseComputedText(const QString &text, TQFComputedColumnDefn &definition)
 {
-    QStringList tokens = ComputedTextTokens(text);
-    qsizetype position = 0;
-    removeParens(tokens, false, position, definition);
-    return tokens.join(QString());
+    return removeParens(ComputedTextTokens(text), definition);
 }
 
 void SetComputedDefinitionText(TQFComputedColumnDefn &definition, const QString &text)

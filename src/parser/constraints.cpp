@@ -1,5 +1,6 @@
 // Constraints of tables and columns, the WITH options of keys and indexes, and filegroups.
 
+#include "foundation/nesting_limit.h"
 #include "parser/sql_parser.h"
 #include "parser/table_reader_support.h"
 
@@ -179,10 +180,16 @@ void readCheck(TDBSQLParser &parser, TDBConstraint &constraint, bool columnLevel
     QString text;
     QString literal;
     int depth = 1;
+    bool tooDeep = false;
     for (;;) {
         const QStringView next = parser.PeekTokenView();
         if (next.isEmpty() || Is(next, QLatin1StringView("GO")))
             break;
+        if (depth > kMaxNestingDepth && !tooDeep) {
+            // Kept as written, but no comparison can read it: said here, with its line.
+            parser.LogParseError(QString::fromLatin1(kNestedTooDeeply));
+            tooDeep = true;
+        }
         const bool space = parser.SpaceBeforeToken() && !text.isEmpty();
         // A view into the tokenizer or into the literal buffer, used before the next read.
         QStringView piece;

@@ -132,6 +132,8 @@ void TDBSQLParser::ParseTableBody(TQFSQLTable &table)
                 if (ParseConstraint(tableName, *constraint, false, unnamed, false) &&
                     constraint->Kind != TConstraintKind::ckNone && constraint->Kind != TConstraintKind::ckDefault)
                     AttachConstraint(*this, table, std::move(constraint));
+            } catch (const EQFStatementAbandoned &) {
+                throw; // reported already; the statement is given up
             } catch (const std::exception &) {
                 // A constraint that cannot be built is left out; the body reads on.
                 marks.Restore();
@@ -139,6 +141,8 @@ void TDBSQLParser::ParseTableBody(TQFSQLTable &table)
         } else if (Is(next, QLatin1StringView("INDEX"))) {
             try {
                 AttachConstraint(*this, table, readInlineIndex(*this));
+            } catch (const EQFStatementAbandoned &) {
+                throw; // reported already; the statement is given up
             } catch (const std::exception &) {
                 marks.Restore();
             }
@@ -153,6 +157,8 @@ void TDBSQLParser::ParseTableBody(TQFSQLTable &table)
             std::vector<std::unique_ptr<TDBConstraint>> inline_;
             try {
                 ReadColumnDefinition(*this, tableName, *column, inline_);
+            } catch (const EQFStatementAbandoned &) {
+                throw; // reported already; the statement is given up
             } catch (const std::exception &exception) {
                 marks.Restore();
                 LogParseError(QString::fromUtf8(exception.what()));

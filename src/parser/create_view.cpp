@@ -321,17 +321,8 @@ private:
     void skipDelimited(char16_t closing)
     {
         m_parser.GetTokenView();
-        for (;;) {
-            const QStringView token = m_parser.GetTokenView();
-            if (token.isEmpty())
-                return;
-            if (token.size() != 1 || token[0] != closing)
-                continue;
-            const QStringView next = m_parser.PeekTokenView();
-            if (next.size() != 1 || next[0] != closing || m_parser.SpaceBeforeToken())
-                return;
-            m_parser.GetTokenView();
-        }
+        static thread_local QString name;
+        m_parser.ReadDelimitedName(closing, name);
     }
 
     // Steps over the rest of a group without recursion.
@@ -504,6 +495,12 @@ private:
             return false;
         }
         m_parser.GetTokenView();
+        if (m_depth >= kMaxDepth) {
+            // Common table expressions inside common table expressions, deeper than the walk
+            // follows: stepped over flat, the ")" included.
+            skipFlat();
+            return true;
+        }
         query();
         const QString close = Peek(m_parser);
         if (close != u")") {

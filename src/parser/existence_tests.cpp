@@ -389,6 +389,7 @@ void readFullTextServiceTest(WrapperReader &r, bool afterCondition);
 
 void TDBSQLParser::ParseIf()
 {
+    const TNestingGuard nesting(*this);
     WrapperReader r(*this);
     const QString first = r.get().toString();
     if (IsKeyword(first, u"EXISTS")) {
@@ -507,6 +508,7 @@ bool TDBSQLParser::ParseSelect()
 
 void TDBSQLParser::ParseIfBody()
 {
+    const TNestingGuard nesting(*this);
     WrapperReader r(*this);
     const QString next = r.peek().toString();
     if (IsKeyword(next, u"BEGIN")) {

@@ -36,41 +36,26 @@ bool keepsOwnStorage(const QString &text)
     return text.capacity() > 0 && text.isDetached();
 }
 
-// Reads the rest of a delimited identifier whose opening delimiter was consumed: tokens up to
-// the closing one, with the whitespace before each kept, so the text inside is kept exactly
-// (comments inside are lost). A doubled closing delimiter stands for one.
+// Reads the rest of a delimited identifier whose opening delimiter was consumed, as it stands
+// (a doubled closing delimiter stands for one). A name that is not closed is reported by the
+// tokenizer.
 void readDelimited(TDBSQLParser &parser, char16_t closing, QString &text)
 {
     // A caller that reads name after name into one string of its own keeps its storage. Any
-    // other string gets the first word, taken as a view, at its own size: nearly every
-    // delimited name is one word and the closing delimiter, and a name that is kept should
-    // not carry spare room (it is shared with the same name read before, where it can be).
-    const bool reuse = keepsOwnStorage(text);
-    if (reuse)
-        text.resize(0);
-    else
-        text = QString();
-    QString leading;
-    for (;;) {
-        const QStringView token = parser.GetTokenView();
-        if (token.isEmpty())
-            return; // unterminated: ends with the script or the embedded string
-        if (parser.SpaceBeforeToken()) {
-            parser.TokenLeadingSpace(leading);
-            text += leading;
-        }
-        if (IsChar(token, closing)) {
-            if (!parser.NextCharIs(closing))
-                return;
-            parser.GetTokenView(); // the second of the pair
-            text += QChar(closing);
-            continue;
-        }
-        if (text.isEmpty() && !reuse)
-            text = parser.SharedIdentifier(token);
-        else
-            text += token;
+    // other string gets the name shared with the same name read before, at its own size.
+    const bool atTop = parser.EmbeddedLevel() == 0;
+    bool closed = false;
+    if (keepsOwnStorage(text)) {
+        closed = parser.ReadDelimitedName(closing, text);
+    } else {
+        static thread_local QString buffer;
+        closed = parser.ReadDelimitedName(closing, buffer);
+        text = parser.SharedIdentifier(buffer);
     }
+    // The tokenizer reported a name that runs to the end of the script and went back to the
+    // next GO: what the statement read is no object.
+    if (!closed && atTop)
+        throw EQFStatementAbandoned(QStringLiteral("Unterminated name"));
 }
 
 // One part of a name written inside a string constant, from pos: [bracketed], "quoted", or a

@@ -18,7 +18,15 @@ bool isGo(QStringView token)
 // A line of the text that holds only GO (blanks around it allowed).
 bool holdsBatchEnd(const QString &text)
 {
-    qsizetype start = text.indexOf(u'\n');
+    // A line starts after LF, or after a CR that no LF follows.
+    const auto nextLineStart = [&text](qsizetype from) {
+        for (qsizetype k = from; k < text.size(); ++k) {
+            if (text[k] == u'\n' || (text[k] == u'\r' && (k + 1 == text.size() || text[k + 1] != u'\n')))
+                return k;
+        }
+        return qsizetype(-1);
+    };
+    qsizetype start = nextLineStart(0);
     while (start >= 0) {
         qsizetype i = start + 1;
         while (i < text.size() && (text[i] == u' ' || text[i] == u'\t'))
@@ -30,7 +38,7 @@ bool holdsBatchEnd(const QString &text)
             if (j == text.size() || text[j] == u'\r' || text[j] == u'\n')
                 return true;
         }
-        start = text.indexOf(u'\n', i);
+        start = nextLineStart(i);
     }
     return false;
 }

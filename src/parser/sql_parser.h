@@ -85,6 +85,10 @@ public:
     TSQLTextStore &TextStore() { return m_texts; }
     const TDBSQLParserOptions &Options() const { return m_options; }
 
+    // As the tokenizer's, and says which encoding was assumed for a file without a byte-order
+    // mark that holds characters beyond ASCII.
+    void OpenScript(const QString &fileName, bool &containsUnicode, const ProgressCallback &progress = {}) override;
+
     // Reads the open script to its end (see OpenScript). lineProgress receives the current
     // line after every statement.
     void ParseScript(bool skipSystemObjects, const LineProgress &lineProgress = {});
@@ -96,6 +100,21 @@ public:
     bool DisabledConstraintsFound() const { return m_disabledConstraints; }
     // Full names of the objects the project's filter rejected, each once.
     const QStringList &ExcludedObjectNames() const { return m_excludedNames; }
+
+    // Counts how deep a recursive reader (IF bodies, BEGIN blocks) is nested in the script;
+    // beyond kMaxNestingDepth it raises EQFParseError "nested too deeply", which the statement
+    // loop reports with the line and steps over to the next GO.
+    class TNestingGuard
+    {
+    public:
+        explicit TNestingGuard(TDBSQLParser &parser);
+        ~TNestingGuard() { --m_depth; }
+        TNestingGuard(const TNestingGuard &) = delete;
+        TNestingGuard &operator=(const TNestingGuard &) = delete;
+
+    private:
+        int &m_depth;
+    };
 
     // ---- Messages --------------------------------------------------------------------------
     // "Parse Error: "text" (line: n)" at the line of the current position.
@@ -329,6 +348,7 @@ public:
 
 protected:
     void UnicodeCharFound(const QString &lineSoFar, int line, int column) override;
+    void UnterminatedFound(TUnterminated kind, int startLine, int resumeLine) override;
 
 private:
     void logMessage(const QString &kind, const QString &text, bool isError, int line = -1);
@@ -362,6 +382,7 @@ private:
     TScriptOperation *addDropOperation(TScriptObjectType kind, const TQFSQLObjectName &name);
 
     TDBStructure *m_structure = nullptr;
+    int m_nesting = 0;
     TDBSQLParserOptions m_options;
     std::vector<TQFParseMessage> m_messages;
     TSQLSetOptions m_setOptions;

@@ -3,6 +3,7 @@
 #include "parser/sql_parser.h"
 #include "parser/keyword_match.h"
 
+#include "foundation/nesting_limit.h"
 #include "model/database_structure.h"
 #include "parser/deferred_references.h"
 #include "parser/structure_edit.h"
@@ -26,9 +27,15 @@ void trimmedBounds(QStringView text, qsizetype &begin, qsizetype &end)
         --end;
 }
 
+// Line breaks: CR LF, LF, and a CR that no LF follows (files with old Mac line ends).
 int countLineFeeds(QStringView text, qsizetype from, qsizetype to)
 {
-    return int(std::count(text.utf16() + from, text.utf16() + to, u'\n'));
+    const char16_t *p = text.utf16();
+    int breaks = int(std::count(p + from, p + to, u'\n'));
+    for (const char16_t *cr = std::find(p + from, p + to, u'\r'); cr != p + to; cr = std::find(cr + 1, p + to, u'\r'))
+        if (cr + 1 == p + to || cr[1] != u'\n')
+            ++breaks;
+    return breaks;
 }
 
 // A part of a line shown in a Unicode notice: long parts keep their first and last 11
@@ -58,6 +65,13 @@ QStringList TDBSQLParser::MessageTexts() const
     return texts;
 }
 
+TDBSQLParser::TNestingGuard::TNestingGuard(TDBSQLParser &parser) : m_depth(parser.m_nesting)
+{
+    if (m_depth >= kMaxNestingDepth)
+        throw EQFParseError(QString::fromLatin1(kNestedTooDeeply));
+    ++m_depth;
+}
+
 // ---- Messages ------------------------------------------------------------------------------
 
 void TDBSQLParser::logMessage(const QString &kind, const QString &text, bool isError, int line)
@@ -80,6 +94,39 @@ void TDBSQLParser::LogParseError(const QString &text)
 void TDBSQLParser::LogParseWarning(const QString &text)
 {
     logMessage(QStringLiteral("Parse Warning"), text, false);
+}
+
+void TDBSQLParser::OpenScript(const QString &fileName, bool &containsUnicode, const ProgressCallback &progress)
+{
+    TQFParser::OpenScript(fileName, containsUnicode, progress);
+    if (!TextFile().Probe().EncodingAssumed)
+        return;
+    const bool utf8 = TextFile().Encoding() == TextEncoding::Utf8;
+    logMessage(QStringLiteral("Parse Warning"),
+               utf8 ? QStringLiteral("The script has no byte-order mark: it was read as UTF-8")
+                    : QStringLiteral("The script has no byte-order mark and is not valid UTF-8: it was read as "
+                                     "Windows-1252"),
+               false, 1);
+}
+
+void TDBSQLParser::UnterminatedFound(TUnterminated kind, int startLine, int resumeLine)
+{
+    QString what;
+    switch (kind) {
+    case TUnterminated::Comment:
+        what = QStringLiteral("Unterminated comment: the \"/*\" on line %1 has no closing \"*/\"");
+        break;
+    case TUnterminated::BracketName:
+        what = QStringLiteral("Unterminated name: the \"[\" on line %1 has no closing \"]\"");
+        break;
+    case TUnterminated::QuotedName:
+        what = QStringLiteral("Unterminated name: the \"\"\" on line %1 has no closing \"\"\"");
+        break;
+    }
+    what = what.arg(startLine);
+    what += resumeLine > 0 ? QStringLiteral("; reading goes on at the GO on line %1").arg(resumeLine)
+                           : QStringLiteral("; it takes the rest of the script");
+    logMessage(QStringLiteral("Parse Error"), what, true, startLine);
 }
 
 void TDBSQLParser::UnicodeCharFound(const QString &lineSoFar, int line, int column)
@@ -151,6 +198,9 @@ void TDBSQLParser::parseStatementGuarded()
 {
     try {
         ParseStatement();
+    } catch (const EQFStatementAbandoned &) {
+        recoverFromFailure(QString());
+        return;
     } catch (const EQFException &e) {
         // A reader met input it cannot handle (a procedure argument given twice, a name that
         // cannot be extracted, ...): the script goes on with the next batch.
@@ -170,7 +220,8 @@ void TDBSQLParser::parseStatementGuarded()
 
 void TDBSQLParser::recoverFromFailure(const QString &reason)
 {
-    LogParseError(reason);
+    if (!reason.isEmpty())
+        LogParseError(reason);
     while (MarkDepth() > 0)
         ForgetIndex();
     while (EmbeddedLevel() > 0)

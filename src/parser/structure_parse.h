@@ -22,8 +22,8 @@ struct TStructureParseResult
     QStringList ExcludedObjectNames;
 };
 
-// The number of lines of a text file (ANSI, UTF-8 or UTF-16 LE): its line breaks, plus one
-// for a last line without one.
+// The number of lines of a text file (ANSI, UTF-8 or UTF-16 with its mark): its line breaks
+// (CR LF, LF or a lone CR), plus one for a last line without one.
 int CountScriptLines(const QString &fileName);
 
 // Reads one script file into the structure (which the model keeps free of the parser):

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 
 namespace kestrum {
 
@@ -28,6 +29,8 @@ TQFParser::~TQFParser()
 
 void TQFParser::UnicodeCharFound(const QString &, int, int) {}
 
+void TQFParser::UnterminatedFound(TUnterminated, int, int) {}
+
 void TQFParser::resetPosition()
 {
     m_rows.clear();
@@ -44,6 +47,9 @@ void TQFParser::resetPosition()
     m_captureFrom = m_captureOn ? 0 : -1;
     m_leadingFrom = -1;
     m_peekValid = false;
+    m_guard = Guard();
+    m_noCloserFrom.fill({std::numeric_limits<int>::max(), 0});
+    m_reportedUnterminated.clear();
     setCurrentRow();
 }
 
@@ -58,6 +64,11 @@ void TQFParser::OpenScript(const QString &fileName, bool &containsUnicode, const
         m_file->SetFileName(fileName);
     resetPosition();
     m_file->OpenRead();
+    const QString notText = m_file->Probe().NotTextReason;
+    if (!notText.isEmpty()) {
+        m_file->Close();
+        throw EQFNotTextScript(QStringLiteral("\"%1\" is not a text script: %2.").arg(fileName, notText));
+    }
     m_file->SetUnicodeNotification(
         [this](const QString &lineSoFar, int line, int column) { UnicodeCharFound(lineSoFar, line, column); });
     containsUnicode = m_file->Encoding() != TextEncoding::Ansi;
@@ -99,7 +110,7 @@ const std::array<char16_t, 256> &ansiTable()
 
 } // namespace
 
-// Reads the next line of the file with its own terminator; a last line without one gets a
+// Reads the next line of the file with its own terminator (CR LF, LF or CR); a last line without one gets a
 // CR LF so that every line ends in a line break. False when the file has no more lines.
 // The line is written into the row's own buffer, which is reused from line to line while no
 // mark keeps lines: no allocation per line.
@@ -122,7 +133,7 @@ bool TQFParser::readFileLine(Row &row)
     // A file that ends with a line break yields one more, empty, piece: not a line.
     if (end == LineEnd::None && n == 0)
         return false;
-    const qsizetype terminator = end == LineEnd::Lf ? 1 : 2;
+    const qsizetype terminator = end == LineEnd::Lf || end == LineEnd::Cr ? 1 : 2;
     row.text.resize(n + terminator);
     char16_t *out = reinterpret_cast<char16_t *>(row.text.data());
     if (ansiFile) {
@@ -146,7 +157,7 @@ bool TQFParser::readFileLine(Row &row)
         row.info.containsUnicode = m_file->UnicodeSinceMark();
     }
     if (terminator == 1) {
-        out[n] = u'\n';
+        out[n] = end == LineEnd::Cr ? u'\r' : u'\n';
     } else {
         out[n] = u'\r';
         out[n + 1] = u'\n';
@@ -253,6 +264,11 @@ bool TQFParser::advanceLine()
     setCurrentRow();
     if (m_rows[size_t(m_row)].info.containsUnicode)
         m_statementUnicode = true;
+    if (m_guard.active && !m_guard.goMarked && isGoRow()) {
+        MarkIndex();
+        m_guard.goMarked = true;
+        m_guard.mark = m_marks.size() - 1;
+    }
     return true;
 }
 
@@ -347,7 +363,8 @@ bool TQFParser::AtLineBreak()
 {
     qsizetype width = 0;
     const int c = peekCode(width);
-    return c == kCrLf || c == u'\n';
+    // The file ends a line at a lone CR as well: one can only stand at the end of a row.
+    return c == kCrLf || c == u'\n' || c == u'\r';
 }
 
 // ---- Marks and embedded strings ------------------------------------------------------------
@@ -400,6 +417,178 @@ void TQFParser::LeaveEmbeddedString()
     --m_level;
     m_quoteRun = qsizetype(1) << std::min(m_level, TQFTokenTextStringBuilder::kMaxQuoteLevel);
     m_captured.SetEmbeddedLevel(m_level);
+}
+
+} // namespace kestrum
+
+namespace kestrum {
+
+// ---- Unterminated comments and names -------------------------------------------------------
+
+// The current row holds a batch separator: GO alone, or followed by a count or a comment.
+bool TQFParser::isGoRow() const
+{
+    qsizetype i = 0;
+    while (i < m_length && (m_text[i] == u' ' || m_text[i] == u'\t'))
+        ++i;
+    if (i + 1 >= m_length || (m_text[i] != u'G' && m_text[i] != u'g') || (m_text[i + 1] != u'O' && m_text[i + 1] != u'o'))
+        return false;
+    i += 2;
+    while (i < m_length && (m_text[i] == u' ' || m_text[i] == u'\t' || (m_text[i] >= u'0' && m_text[i] <= u'9')))
+        ++i;
+    if (i + 1 < m_length && m_text[i] == u'-' && m_text[i + 1] == u'-')
+        return true;
+    return i == m_length || m_text[i] == u'\r' || m_text[i] == u'\n';
+}
+
+bool TQFParser::knownUnterminated(TUnterminated kind, int line, qsizetype column) const
+{
+    return std::make_pair(line, column) >= m_noCloserFrom[size_t(kind)];
+}
+
+void TQFParser::beginGuard()
+{
+    m_guard = Guard();
+    m_guard.active = true;
+}
+
+void TQFParser::guardClosed()
+{
+    if (m_guard.goMarked && m_guard.mark < m_marks.size())
+        m_marks.erase(m_marks.begin() + qsizetype(m_guard.mark));
+    m_guard = Guard();
+}
+
+// The scan met the end of the script: back to the GO line it passed, if any.
+void TQFParser::guardUnterminated(TUnterminated kind, int line, qsizetype column)
+{
+    const Guard guard = m_guard;
+    m_guard = Guard();
+    auto &from = m_noCloserFrom[size_t(kind)];
+    from = std::min(from, std::make_pair(line, column));
+    int resumeLine = 0;
+    if (guard.goMarked && guard.mark + 1 == m_marks.size()) {
+        RecallIndex();
+        resumeLine = CurrentLineNumber();
+    } else if (guard.goMarked && guard.mark < m_marks.size()) {
+        m_marks.erase(m_marks.begin() + qsizetype(guard.mark));
+    }
+    reportUnterminated(kind, line, column, resumeLine);
+}
+
+// An opening already known to have no closing: on to the next GO line, or the end.
+void TQFParser::skipToGoRow(TUnterminated kind, int line, qsizetype column)
+{
+    int resumeLine = 0;
+    for (;;) {
+        if (!advanceLine()) {
+            m_column = m_length;
+            break;
+        }
+        if (isGoRow()) {
+            resumeLine = CurrentLineNumber();
+            break;
+        }
+    }
+    reportUnterminated(kind, line, column, resumeLine);
+}
+
+void TQFParser::reportUnterminated(TUnterminated kind, int line, qsizetype column, int resumeLine)
+{
+    m_peekValid = false;
+    // A look-ahead that goes back before the opening meets it again: one report.
+    if (m_reportedUnterminated.insert({int(kind), line, column}).second)
+        UnterminatedFound(kind, line, resumeLine);
+}
+
+bool TQFParser::ReadDelimitedName(char16_t closing, QString &text)
+{
+    text.resize(0);
+    m_peekValid = false;
+    const TUnterminated kind = closing == u']' ? TUnterminated::BracketName : TUnterminated::QuotedName;
+    bool closed = false;
+    if (m_level == 0) {
+        const int line = m_currentLine;
+        const qsizetype column = m_column - 1;
+        if (knownUnterminated(kind, line, column)) {
+            skipToGoRow(kind, line, column);
+            return false;
+        }
+        const bool guarded = !m_guard.active;
+        if (guarded)
+            beginGuard();
+        qsizetype lengthAtGo = -1; // the name read before the first GO line it passed
+        for (;;) {
+            if (m_column >= m_length) {
+                const bool marked = m_guard.goMarked;
+                if (!advanceLine()) {
+                    m_column = m_length;
+                    break;
+                }
+                if (guarded && !marked && m_guard.goMarked)
+                    lengthAtGo = text.size();
+                continue;
+            }
+            const char16_t *from = m_text + m_column;
+            const char16_t *end = m_text + m_length;
+            const char16_t *hit = std::find(from, end, closing);
+            text.append(QStringView(from, hit - from));
+            m_column = hit - m_text;
+            if (hit == end)
+                continue;
+            // Every row ends in a line break, so a closing delimiter is never its last character.
+            if (m_text[m_column + 1] == closing) {
+                text.append(QChar(closing));
+                m_column += 2;
+                continue;
+            }
+            ++m_column;
+            closed = true;
+            break;
+        }
+        if (guarded) {
+            if (closed) {
+                guardClosed();
+            } else {
+                const bool resumes = m_guard.goMarked;
+                guardUnterminated(kind, line, column);
+                if (resumes && lengthAtGo >= 0)
+                    text.truncate(lengthAtGo);
+            }
+        }
+    } else {
+        // Inside an embedded string: quote runs fold into one quote, and the string's end ends
+        // the name.
+        qsizetype width = 0;
+        for (;;) {
+            const int c = peekCode(width);
+            if (c < 0)
+                break;
+            m_column += width;
+            if (c == closing) {
+                qsizetype nextWidth = 0;
+                if (peekCode(nextWidth) == closing) {
+                    text.append(QChar(closing));
+                    m_column += nextWidth;
+                    continue;
+                }
+                closed = true;
+                break;
+            }
+            if (c == kCrLf)
+                text.append(QStringLiteral("\r\n"));
+            else
+                text.append(QChar(char16_t(c)));
+        }
+    }
+    if (m_clauseOn && !m_clausePaused) {
+        QString written = text;
+        written.replace(QChar(closing), QString(2, QChar(closing)));
+        m_clauseText.Append(written);
+        if (closed)
+            m_clauseText.Append(QStringView(&closing, 1));
+    }
+    return closed;
 }
 
 } // namespace kestrum

@@ -7,10 +7,13 @@
 
 #include <QString>
 #include <QStringView>
+#include <array>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace kestrum {
@@ -18,6 +21,13 @@ namespace kestrum {
 // Internal misuse of the tokenizer (unbalanced marks or embedded levels). Problems in a
 // script are never exceptions: the statement reader logs them and goes on.
 KESTRUM_DECLARE_EXCEPTION(EQFParseError, EQFException)
+
+// A statement given up because of a problem already reported (an unterminated name): the
+// statement loop keeps what was read as an unknown object without a second message.
+KESTRUM_DECLARE_EXCEPTION(EQFStatementAbandoned, EQFParseError)
+
+// A script file that holds no text (NUL characters, random bytes): "... is not a text script".
+KESTRUM_DECLARE_EXCEPTION(EQFNotTextScript, EInOutError)
 
 // What the tokenizer keeps about one buffered line.
 struct TQFBufferRowInfo
@@ -64,7 +74,8 @@ public:
     TQFParser &operator=(const TQFParser &) = delete;
 
     // Opens the script and starts reading at its first character. containsUnicode tells
-    // whether the file is stored as Unicode (UTF-16 or UTF-8).
+    // whether the file is stored as Unicode (UTF-16 or UTF-8). A file that is not text raises
+    // EQFNotTextScript: read as characters it would only give an empty schema.
     virtual void OpenScript(const QString &fileName, bool &containsUnicode, const ProgressCallback &progress = {});
     virtual void CloseScript();
     // True when nothing is left to read. Not const: it may read ahead one line to find out.
@@ -96,6 +107,16 @@ public:
     // hexadecimal constant or a bare word. collapseQuotes turns each doubled quote into one;
     // raw keeps the quotes (and N) around a string.
     void ReadLiteral(bool collapseQuotes, bool raw, QString &text);
+
+    // What the reader cannot close before the end of the script.
+    enum class TUnterminated { Comment, BracketName, QuotedName };
+
+    // After the "[" or "\"" that opens a delimited name was got: the rest of the name up to its
+    // closing delimiter, which is consumed; a doubled closing delimiter stands for one. Read as
+    // characters, so that "--", "/*" or a quote inside a name is text. False when the name is
+    // not closed: at the end of an embedded string, or at the end of the script, which is
+    // reported (UnterminatedFound) with the reader put back at the first GO line after the "[".
+    bool ReadDelimitedName(char16_t closing, QString &text);
 
     void MarkIndex();
     void RecallIndex();
@@ -146,6 +167,10 @@ public:
 protected:
     // Called for every character above code 255 as the file is read (line, column 1-based).
     virtual void UnicodeCharFound(const QString &lineSoFar, int line, int column);
+    // Called once for each comment or delimited name that runs to the end of the script:
+    // startLine is where it opened, resumeLine the GO line where reading goes on (0: none
+    // follows, the rest of the script was taken by it).
+    virtual void UnterminatedFound(TUnterminated kind, int startLine, int resumeLine);
 
     TQFTextFile &TextFile() { return *m_file; }
     TQFTokenTextStringBuilder &CapturedTextBuilder()
@@ -174,6 +199,19 @@ private:
     void appendLeadingSpace(qsizetype from, qsizetype to);
     void trimBuffer();
     void flushAnchors();
+
+    // Unterminated comments and names. While a scan for the closing characters runs (the
+    // guard), the first GO line it passes is marked; when the scan meets the end of the script
+    // the reader goes back to that line, so one typo cannot swallow the batches after it. Once
+    // a scan from a position found no closing characters, none can follow a later opening
+    // either: such an opening goes straight on to the next GO line.
+    bool isGoRow() const;
+    bool knownUnterminated(TUnterminated kind, int line, qsizetype column) const;
+    void beginGuard();
+    void guardClosed();
+    void guardUnterminated(TUnterminated kind, int line, qsizetype column);
+    void skipToGoRow(TUnterminated kind, int line, qsizetype column);
+    void reportUnterminated(TUnterminated kind, int line, qsizetype column, int resumeLine);
 
     int peekCode(qsizetype &width);
     qsizetype quoteRunAt(qsizetype column) const;
@@ -238,6 +276,17 @@ private:
 
     bool m_containedUnicode = false;
     bool m_statementUnicode = false;
+
+    struct Guard
+    {
+        bool active = false;
+        bool goMarked = false;
+        size_t mark = 0;
+    };
+    Guard m_guard;
+    // Per kind: the earliest opening (line, column) from which no closing was found.
+    std::array<std::pair<int, qsizetype>, 3> m_noCloserFrom{};
+    std::set<std::tuple<int, int, qsizetype>> m_reportedUnterminated;
 };
 
 } // namespace kestrum

@@ -86,12 +86,14 @@ bool TQFParser::skipComment()
 
 void TQFParser::skipLineComment()
 {
-    // Every line ends in LF or CR LF; the comment stops before that terminator.
+    // Every line ends in CR LF, LF or CR; the comment stops before that terminator.
     qsizetype end = m_length;
     if (end > 0 && m_text[end - 1] == u'\n') {
         --end;
         if (end > 0 && m_text[end - 1] == u'\r')
             --end;
+    } else if (end > 0 && m_text[end - 1] == u'\r') {
+        --end;
     }
     qsizetype i = end;
     if (m_level > 0) {
@@ -111,11 +113,26 @@ void TQFParser::skipLineComment()
 
 void TQFParser::skipBlockComment()
 {
+    const int line = m_currentLine;
+    const qsizetype column = m_column;
     m_column += 2;
+    // At the outermost level a comment that runs to the end of the script is reported, and the
+    // reader goes on at the first GO line inside it; an embedded string ends its comments.
+    const bool guarded = m_level == 0 && !m_guard.active;
+    if (guarded && knownUnterminated(TUnterminated::Comment, line, column)) {
+        skipToGoRow(TUnterminated::Comment, line, column);
+        return;
+    }
+    if (guarded)
+        beginGuard();
     for (;;) {
         if (m_column >= m_length) {
-            if (!advanceLine())
-                return; // ends with the script
+            if (!advanceLine()) {
+                m_column = m_length;
+                if (guarded)
+                    guardUnterminated(TUnterminated::Comment, line, column);
+                return;
+            }
             continue;
         }
         const char16_t *p = m_text + m_column;
@@ -124,6 +141,8 @@ void TQFParser::skipBlockComment()
             while (p < end) {
                 if (*p == u'*' && p + 1 < end && p[1] == u'/') {
                     m_column = (p - m_text) + 2;
+                    if (guarded)
+                        guardClosed();
                     return;
                 }
                 ++p;

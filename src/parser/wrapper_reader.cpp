@@ -205,8 +205,8 @@ bool WrapperReader::readXtypeList()
 
 bool WrapperReader::readCondition(bool positive)
 {
-    if (accept(u"NOT"))
-        return readCondition(positive);
+    while (accept(u"NOT")) {
+    }
     if (accept(u"EXISTS")) {
         if (!accept(u"("))
             return false;

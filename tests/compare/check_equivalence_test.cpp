@@ -265,3 +265,36 @@ TEST(CheckOperators, TextsAndCodes)
 
 } // namespace
 } // namespace kestrum
+
+namespace kestrum {
+namespace {
+
+QString nested(int depth, const QString &inner)
+{
+    return QString(depth, QLatin1Char('(')) + inner + QString(depth, QLatin1Char(')'));
+}
+
+} // namespace
+
+TEST(CheckDepth, HundredThousandNestedGroupsAreComparedAsText)
+{
+    // 100,000 nested groups on both sides: no stack overflow, and a decision from the text.
+    QString message;
+    EXPECT_EQ(Compare(nested(100000, "x > 0"), nested(100000, "x > 1"), &message), TCheckCompareResult::Different);
+    EXPECT_TRUE(message.isEmpty());
+    EXPECT_EQ(Compare(nested(100000, "x > 0"), nested(3, "[x]>0")), TCheckCompareResult::Equivalent);
+}
+
+TEST(CheckDepth, ManyGroupsSideBySide)
+{
+    // Groups merged into a long list: each merge costs its own atoms only.
+    QString a;
+    QString b;
+    for (int i = 0; i < 20000; ++i) {
+        a += QStringLiteral("%1(c%2 = %2 AND d%2 = %2)").arg(i ? " AND " : "").arg(i);
+        b += QStringLiteral("%1c%2 = %2 AND d%2 = %2").arg(i ? " AND " : "").arg(i);
+    }
+    EXPECT_EQ(Compare(a, b), TCheckCompareResult::Equivalent);
+}
+
+} // namespace kestrum

@@ -113,3 +113,19 @@ TEST(Normalise, SetTextOnlyWhenChanged)
     EXPECT_EQ(field.ComputedDefinition().NormalizedText, QStringLiteral("upper(b)"));
     EXPECT_EQ(field.ComputedDefinition().FunctionNames, QStringList{QStringLiteral("upper")});
 }
+
+TEST(Normalise, DeepAndWideGroupsWithoutRecursion)
+{
+    // Every group opened is walked on a stack of its own: 100,000 nested groups, and as many
+    // groups of several tokens side by side (each of which used to nest the walk one deeper).
+    TQFComputedColumnDefn definition;
+    const int depth = 100000;
+    EXPECT_EQ(NormaliseComputedText(QString(depth, QLatin1Char('(')) + "a" + QString(depth, QLatin1Char(')')), definition), "a");
+    QString wide;
+    QString expected;
+    for (int i = 0; i < depth; ++i) {
+        wide += QStringLiteral("(a + b)+(c)+");
+        expected += QStringLiteral("(a+b)+c+");
+    }
+    EXPECT_EQ(NormaliseComputedText(wide + "1", definition), expected + "1");
+}
