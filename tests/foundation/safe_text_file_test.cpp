@@ -16,7 +16,8 @@ TEST(SafeTextFile, EscapesControlCharacters)
 {
     EXPECT_EQ(EscapeControlCharacters(u"plain [name] \\ é"), QString::fromUtf8("plain [name] \\ é"));
     EXPECT_EQ(EscapeControlCharacters(u"a\r\nb\tc"), "a\\r\\nb\\tc");
-    EXPECT_EQ(EscapeControlCharacters(QString(QChar(0x01)) + QChar(0x7F) + QChar(0x85) + QChar(0x2028)),
+    const QString controls = QString(QChar(0x01)) + QChar(0x7F) + QChar(0x85) + QChar(0x2028);
+    EXPECT_EQ(EscapeControlCharacters(controls),
               "\\x01\\x7F\\x85\\u2028");
 }
 
@@ -105,6 +106,7 @@ TEST(FileIdentity, SameFileThroughLinksAndDots)
     EXPECT_TRUE(SameFile(dir.path("new.txt"), dir.path("dangling.txt")));
     EXPECT_TRUE(SameFile(dir.path("out.txt"), dir.path("sub/../out.txt")));
     EXPECT_FALSE(SameFile(a, dir.path("b.sql")));
-    if (::link(QFile::encodeName(a).constData(), QFile::encodeName(dir.path("hard.sql")).constData()) == 0)
+    if (::link(QFile::encodeName(a).constData(), QFile::encodeName(dir.path("hard.sql")).constData()) == 0) {
         EXPECT_TRUE(SameFile(a, dir.path("hard.sql")));
+    }
 }
