@@ -19,9 +19,14 @@ void appendHex(QString &out, char16_t c, int digits)
 
 bool FitsAnsi(QStringView text)
 {
-    for (QChar c : text)
-        if (c.unicode() >= 0x80 && !ansi::isRepresentable(c.unicode()))
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        // U+0080 to U+009F: the bytes 0x80 to 0x9F hold other characters in Windows-1252 (the
+        // few it leaves undefined would only come back as themselves on a system that maps
+        // them so).
+        if (u >= 0x80 && (u <= 0x9F || !ansi::isRepresentable(u)))
             return false;
+    }
     return true;
 }
 

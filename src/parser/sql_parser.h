@@ -86,7 +86,8 @@ public:
     const TDBSQLParserOptions &Options() const { return m_options; }
 
     // As the tokenizer's, and says which encoding was assumed for a file without a byte-order
-    // mark that holds characters beyond ASCII.
+    // mark that holds characters beyond ASCII. A file that is not text (NUL characters,
+    // random bytes) raises EQFNotTextScript "... is not a text script".
     void OpenScript(const QString &fileName, bool &containsUnicode, const ProgressCallback &progress = {}) override;
 
     // Reads the open script to its end (see OpenScript). lineProgress receives the current

@@ -99,6 +99,13 @@ void TDBSQLParser::LogParseWarning(const QString &text)
 void TDBSQLParser::OpenScript(const QString &fileName, bool &containsUnicode, const ProgressCallback &progress)
 {
     TQFParser::OpenScript(fileName, containsUnicode, progress);
+    // The tokenizer reads any characters; as a script, a file that is not text would only
+    // give an empty schema reported as a successful comparison.
+    const QString notText = TextFile().Probe().NotTextReason;
+    if (!notText.isEmpty()) {
+        TQFParser::CloseScript();
+        throw EQFNotTextScript(QStringLiteral("\"%1\" is not a text script: %2.").arg(fileName, notText));
+    }
     if (!TextFile().Probe().EncodingAssumed)
         return;
     const bool utf8 = TextFile().Encoding() == TextEncoding::Utf8;

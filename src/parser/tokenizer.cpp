@@ -64,11 +64,6 @@ void TQFParser::OpenScript(const QString &fileName, bool &containsUnicode, const
         m_file->SetFileName(fileName);
     resetPosition();
     m_file->OpenRead();
-    const QString notText = m_file->Probe().NotTextReason;
-    if (!notText.isEmpty()) {
-        m_file->Close();
-        throw EQFNotTextScript(QStringLiteral("\"%1\" is not a text script: %2.").arg(fileName, notText));
-    }
     m_file->SetUnicodeNotification(
         [this](const QString &lineSoFar, int line, int column) { UnicodeCharFound(lineSoFar, line, column); });
     containsUnicode = m_file->Encoding() != TextEncoding::Ansi;

@@ -74,8 +74,7 @@ public:
     TQFParser &operator=(const TQFParser &) = delete;
 
     // Opens the script and starts reading at its first character. containsUnicode tells
-    // whether the file is stored as Unicode (UTF-16 or UTF-8). A file that is not text raises
-    // EQFNotTextScript: read as characters it would only give an empty schema.
+    // whether the file is stored as Unicode (UTF-16 or UTF-8).
     virtual void OpenScript(const QString &fileName, bool &containsUnicode, const ProgressCallback &progress = {});
     virtual void CloseScript();
     // True when nothing is left to read. Not const: it may read ahead one line to find out.

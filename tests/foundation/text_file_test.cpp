@@ -128,8 +128,10 @@ TEST_P(TextFileProbes, TellsTextFromBinary)
     TQFTextFile file(dir.write("f.bin", c.bytes));
     file.OpenRead();
     EXPECT_EQ(file.Probe().EncodingAssumed, c.assumed);
-    EXPECT_TRUE(file.Probe().NotTextReason.startsWith(QLatin1String(c.notText))) << file.Probe().NotTextReason.toStdString();
-    EXPECT_EQ(file.Probe().NotTextReason.isEmpty(), std::strlen(c.notText) == 0);
+    if (std::strlen(c.notText) == 0)
+        EXPECT_TRUE(file.Probe().NotTextReason.isEmpty()) << file.Probe().NotTextReason.toStdString();
+    else
+        EXPECT_TRUE(file.Probe().NotTextReason.startsWith(QLatin1String(c.notText))) << file.Probe().NotTextReason.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -140,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
         ProbeCase{"Utf8", QByteArray("caf\xC3\xA9"), true, ""},
         ProbeCase{"MarkedUtf8", QByteArray("\xEF\xBB\xBF" "caf\xC3\xA9"), false, ""},
         ProbeCase{"NulByte", QByteArray("select\0 1", 9), false, "it holds a NUL byte at offset 6"},
-        ProbeCase{"ControlBytes", QByteArray("a\x01\x02\x03b"), false, "3 of its 5 bytes are control characters"},
+        ProbeCase{"ControlBytes", QByteArray("a\x01\x02\x03" "b"), false, "3 of its 5 bytes are control characters"},
         ProbeCase{"Utf16Nul", kestrum::test::utf16File(QString(QChar(0))), false, "it holds a NUL character"},
         ProbeCase{"Utf16LoneSurrogate", kestrum::test::utf16File(QString(QChar(0xD800)) + "a"), false,
                   "it holds an invalid UTF-16 sequence"},

@@ -34,7 +34,6 @@ TEST(Names, IdentifiersKeepWhatTheirDelimitersHold)
         {"[a]]]", Q::Brackets, "a]", ""},
         {"[a.b-c]", Q::Brackets, "a.b-c", ""},
         {"\"say \"\"hi\"\"\" x", Q::DoubleQuotes, "say \"hi\"", "x"},
-        {"[unclosed", Q::Brackets, "unclosed", ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.script);
@@ -46,6 +45,11 @@ TEST(Names, IdentifiersKeepWhatTheirDelimitersHold)
         EXPECT_EQ(text, QString::fromLatin1(c.text));
         EXPECT_EQ(h.rest(), QString::fromLatin1(c.rest));
     }
+    // A name never closed gives up its statement (the tokenizer reported it).
+    ReaderHarness h(QByteArray("[unclosed"));
+    Q quote = Q::None;
+    QString text;
+    EXPECT_THROW(h.parser.ReadIdentifier(quote, text), EQFStatementAbandoned);
 }
 
 TEST(Names, ObjectNamesOfOneToFourParts)

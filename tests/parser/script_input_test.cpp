@@ -79,8 +79,9 @@ TEST(ScriptInput, LoneCrEndsLinesAndComments)
     // Old Mac line ends: a «--» comment ends at the CR, and every table is read.
     const StatementScript script(tables(300, QStringLiteral("\r")).toLatin1());
     ASSERT_EQ(script.structure.OperationCount(), 300);
-    EXPECT_EQ(script.operations().front(), "Create Table t1 2-2");
-    EXPECT_EQ(script.operations().back(), "Create Table t300 899-899");
+    // Each statement's text starts with its comment line.
+    EXPECT_EQ(script.operations().front(), "Create Table t1 1-2");
+    EXPECT_EQ(script.operations().back(), "Create Table t300 898-899");
     EXPECT_TRUE(script.messages.empty()) << script.messageTexts().join('\n').toStdString();
 }
 

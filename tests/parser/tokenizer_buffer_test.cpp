@@ -74,7 +74,8 @@ TEST(CapturedText, IsTheSourceTextOfWhatWasConsumed)
         // The last line had no terminator: the reader gives it a CR LF.
         EXPECT_EQ(p.CapturedText(), source + "\r\n") << "look-ahead " << withLookAhead;
         EXPECT_TRUE(p.AtEndOfScript());
-        EXPECT_EQ(p.LinesRead(), 18);
+        // A lone CR ends a line as well.
+        EXPECT_EQ(p.LinesRead(), 19);
         p.CloseScript();
     }
 }

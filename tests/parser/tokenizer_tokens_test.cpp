@@ -203,10 +203,11 @@ TEST(Literals, UnclosedStringEndsWithTheScript)
 
 TEST(Characters, LineBreaksAndLoneControlCharacters)
 {
+    // CR LF, LF and a lone CR (old Mac files) each end a line.
     OpenedScript s("a\r\nb\nc\rd");
     TQFParser &p = s.p();
     const QStringList expected = {"a", "\r\n", "b", "\n", "c", "\r", "d", "\r\n"};
-    const bool breaks[] = {false, true, false, true, false, false, false, true};
+    const bool breaks[] = {false, true, false, true, false, true, false, true};
     for (int i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(p.PeekChar(), expected[i]) << i;
         EXPECT_EQ(p.AtLineBreak(), breaks[i]) << i;
@@ -216,7 +217,7 @@ TEST(Characters, LineBreaksAndLoneControlCharacters)
     EXPECT_TRUE(p.AtEndOfScript());
     p.NextChar(); // past the end: stays there
     EXPECT_EQ(p.PeekChar(), "");
-    EXPECT_EQ(p.LinesRead(), 3);
+    EXPECT_EQ(p.LinesRead(), 4);
 }
 
 TEST(CharacterClasses, TablesForWordsAndNameStarts)
