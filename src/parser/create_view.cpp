@@ -322,7 +322,7 @@ private:
     {
         m_parser.GetTokenView();
         static thread_local QString name;
-        m_parser.ReadDelimitedName(closing, name);
+        m_parser.TQFParser::ReadDelimitedName(closing, name);
     }
 
     // Steps over the rest of a group without recursion.

@@ -46,10 +46,10 @@ void readDelimited(TDBSQLParser &parser, char16_t closing, QString &text)
     const bool atTop = parser.EmbeddedLevel() == 0;
     bool closed = false;
     if (keepsOwnStorage(text)) {
-        closed = parser.ReadDelimitedName(closing, text);
+        closed = parser.TQFParser::ReadDelimitedName(closing, text);
     } else {
         static thread_local QString buffer;
-        closed = parser.ReadDelimitedName(closing, buffer);
+        closed = parser.TQFParser::ReadDelimitedName(closing, buffer);
         text = parser.SharedIdentifier(buffer);
     }
     // The tokenizer reported a name that runs to the end of the script and went back to the
