@@ -43,9 +43,19 @@ const TQFCommandLineOption *TQFCommandLineParser::Found(const QString &key) cons
     return nullptr;
 }
 
+QStringList TQFCommandLineParser::ValuesOf(const QString &key) const
+{
+    QStringList values;
+    for (const auto &[valueKey, value] : m_values)
+        if (QString::compare(valueKey, key, Qt::CaseInsensitive) == 0)
+            values.append(value);
+    return values;
+}
+
 void TQFCommandLineParser::Parse()
 {
     m_found.clear();
+    m_values.clear();
     m_parameters.clear();
     m_unrecognised.clear();
     m_unrecognisedCount = 0;
@@ -60,6 +70,7 @@ void TQFCommandLineParser::Parse()
         if (pending > 0) {
             // Taken verbatim: a value may itself begin with '-' or '/'.
             last->AddValue(argument);
+            m_values.emplace_back(last->Key(), argument);
             --pending;
             continue;
         }

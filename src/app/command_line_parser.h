@@ -63,6 +63,8 @@ public:
     // The option found under this key; the first one when the key was given more than once.
     const TQFCommandLineOption *Found(const QString &key) const;
     bool IsFound(const QString &key) const { return Found(key) != nullptr; }
+    // Every value given under the key (by any of its forms), in command-line order.
+    QStringList ValuesOf(const QString &key) const;
     // How many options were found (a repeated option counts each time).
     int FoundCount() const { return int(m_found.size()); }
 
@@ -89,6 +91,8 @@ private:
     QStringList m_arguments;
     std::vector<std::unique_ptr<TQFCommandLineOption>> m_declared;
     std::vector<std::pair<QString, TQFCommandLineOption *>> m_found;
+    // Each value with the key of its option, in command-line order.
+    std::vector<std::pair<QString, QString>> m_values;
     QStringList m_parameters;
     QStringList m_unrecognised;
     int m_unrecognisedCount = 0;

@@ -1,5 +1,6 @@
 #include "app/command_line_settings.h"
 
+#include "app/command_line_checks.h"
 #include "app/command_line_options.h"
 #include "app/command_line_parser.h"
 #include "workflow/reference_text.h"
@@ -190,6 +191,9 @@ CommandLineOutcome ProcessCommandLine(const TQFCommandLineParser &parser, const 
                              .arg(missing->Name().toLower()));
         return finish();
     }
+    CheckOptionValues(parser, outcome);
+    if (outcome.HasError())
+        return finish();
 
     if (parser.ArgumentCount() == 1 && parser.FoundCount() == 0 && parser.Parameters().size() == 1) {
         s.ProjectFile = parser.Parameters().first();
@@ -234,9 +238,10 @@ CommandLineOutcome ProcessCommandLine(const TQFCommandLineParser &parser, const 
     if (outcome.HasError())
         return finish();
 
-    if (parser.IsFound(QStringLiteral("B")) || parser.IsFound(QStringLiteral("I")))
+    if (parser.IsFound(QStringLiteral("B")) || parser.IsFound(QStringLiteral("I"))) {
         processModeSwitch(parser, currentFolder, outcome);
-    else
+        CheckBatchFiles(outcome);
+    } else
         processWithoutModeSwitch(parser, outcome);
     return finish();
 }

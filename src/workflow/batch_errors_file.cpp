@@ -1,6 +1,6 @@
 #include "workflow/batch_errors_file.h"
 
-#include "foundation/text_file.h"
+#include "foundation/safe_text_file.h"
 
 namespace kestrum {
 
@@ -11,38 +11,38 @@ QString BatchErrorsFile::HeaderLine(const QDateTime &now)
 
 void BatchErrorsFile::Create(const QDateTime &now)
 {
-    TQFTextFile file(m_fileName);
-    file.SetUnicode(false);
-    file.OpenWrite();
-    file.WriteLn(HeaderLine(now));
-    file.WriteLn();
-    file.Close();
+    // Nothing is written yet, but a folder that cannot take the file fails the run now, not
+    // after the comparison.
+    TQFSafeTextFile probe(m_fileName);
+    probe.Open();
+    probe.Cancel();
+    m_lines = {HeaderLine(now), QString()};
     m_created = true;
 }
 
-namespace {
-
-void appendToFile(const QString &fileName, const QStringList &lines, bool emptyLineAfter)
-{
-    TQFTextFile file(fileName);
-    file.OpenAppend();
-    for (const QString &line : lines)
-        file.WriteLn(line);
-    if (emptyLineAfter)
-        file.WriteLn();
-    file.Close();
-}
-
-} // namespace
-
 void BatchErrorsFile::AppendLines(const QStringList &lines)
 {
-    appendToFile(m_fileName, lines, false);
+    for (const QString &line : lines)
+        m_lines.append(EscapeControlCharacters(line));
 }
 
 void BatchErrorsFile::AppendBlock(const QStringList &lines)
 {
-    appendToFile(m_fileName, lines, true);
+    AppendLines(lines);
+    m_lines.append(QString());
+}
+
+void BatchErrorsFile::Commit()
+{
+    bool unicode = false;
+    for (const QString &line : std::as_const(m_lines))
+        unicode = unicode || !FitsAnsi(line);
+    TQFSafeTextFile file(m_fileName);
+    file.Open();
+    file.SetUnicode(unicode);
+    for (const QString &line : std::as_const(m_lines))
+        file.WriteLn(line);
+    file.Commit();
 }
 
 } // namespace kestrum

@@ -2,9 +2,7 @@
 
 #include "compare/result_tree.h"
 #include "foundation/exceptions.h"
-#include "foundation/text_file.h"
-
-#include <QFile>
+#include "foundation/safe_text_file.h"
 
 namespace kestrum {
 
@@ -57,22 +55,30 @@ int totalNodeCount(const TCompareResultTree &tree, bool format221)
     return total;
 }
 
+// A node's text as the report shows it: a name may hold line breaks and other control
+// characters (legal inside brackets), which are written escaped so that no name can make a
+// line of the report.
+QString shownText(const TCompareTreeNode &node)
+{
+    return EscapeControlCharacters(node.Text);
+}
+
 QString nodeLine(const TCompareTreeNode &node, int indent)
 {
     const QString code = node.Data ? StatusCode(node.Data->Status) : QStringLiteral("  ");
-    return QString(indent, QLatin1Char(' ')) + code + QStringLiteral("  ") + node.Text;
+    return QString(indent, QLatin1Char(' ')) + code + QStringLiteral("  ") + shownText(node);
 }
 
 } // namespace
 
-QStringList BatchReportLines(const TCompareResultTree &tree, const QString &reportFormat, const QDateTime &now)
+void WriteBatchReportLines(const TCompareResultTree &tree, const QString &reportFormat, const QDateTime &now,
+                           const std::function<void(const QString &line)> &line)
 {
     const bool format221 = reportFormat == kFormat221;
-    QStringList lines;
-    lines << QStringLiteral("Comparison Report - ") + now.toString(QStringLiteral("yyyy/MM/dd hh:mm"));
-    lines << QString();
-    lines << QStringLiteral("Total Nodes = ") + QString::number(totalNodeCount(tree, format221));
-    lines << QStringLiteral("Differences =  ") + QString::number(differenceCount(tree, format221));
+    line(QStringLiteral("Comparison Report - ") + now.toString(QStringLiteral("yyyy/MM/dd hh:mm")));
+    line(QString());
+    line(QStringLiteral("Total Nodes = ") + QString::number(totalNodeCount(tree, format221)));
+    line(QStringLiteral("Differences =  ") + QString::number(differenceCount(tree, format221)));
 
     const TCompareTreeNode *roles = tree.Group(TCompareNodeType::Roles);
     tree.Walk([&](const TCompareTreeNode &node, int level) {
@@ -82,18 +88,26 @@ QStringList BatchReportLines(const TCompareResultTree &tree, const QString &repo
         case 1:
             if (isEmptyOptionalGroup(tree, node) || (format221 && &node == roles))
                 return false;
-            lines << QString() << node.Text << QString();
+            line(QString());
+            line(shownText(node));
+            line(QString());
             return true;
         case 2:
-            lines << nodeLine(node, 2);
+            line(nodeLine(node, 2));
             return true;
         case 3:
-            lines << nodeLine(node, 4);
+            line(nodeLine(node, 4));
             return false;
         default:
             return false;
         }
     });
+}
+
+QStringList BatchReportLines(const TCompareResultTree &tree, const QString &reportFormat, const QDateTime &now)
+{
+    QStringList lines;
+    WriteBatchReportLines(tree, reportFormat, now, [&lines](const QString &line) { lines << line; });
     return lines;
 }
 
@@ -101,38 +115,35 @@ bool BatchReportNeedsUnicode(const TCompareResultTree &tree)
 {
     bool wide = false;
     tree.Walk([&wide](const TCompareTreeNode &node, int) {
-        for (QChar c : node.Text) {
+        const QString shown = shownText(node);
+        for (QChar c : shown) {
             if (c.unicode() > 0xFF) {
                 wide = true;
                 break;
             }
         }
+        // Below U+0100 as well, Windows-1252 lacks some characters.
+        wide = wide || !FitsAnsi(shown);
         return !wide;
     });
     return wide;
 }
 
+void WriteBatchReport(TQFSafeTextFile &file, const TCompareResultTree &tree, const QString &reportFormat,
+                      const QDateTime &now)
+{
+    file.Open();
+    file.SetUnicode(BatchReportNeedsUnicode(tree));
+    // Written line by line as the tree is walked: the report is never held whole in memory.
+    WriteBatchReportLines(tree, reportFormat, now, [&file](const QString &line) { file.WriteLn(line); });
+}
+
 void WriteBatchReport(const QString &fileName, const TCompareResultTree &tree, const QString &reportFormat,
                       const QDateTime &now)
 {
-    const QStringList lines = BatchReportLines(tree, reportFormat, now);
-    const QString scratch = fileName + QStringLiteral(".part");
-    try {
-        TQFTextFile file(scratch);
-        file.OpenWrite();
-        file.SetUnicode(BatchReportNeedsUnicode(tree));
-        for (const QString &line : lines)
-            file.WriteLn(line);
-        file.Close();
-    } catch (...) {
-        QFile::remove(scratch);
-        throw;
-    }
-    QFile::remove(fileName);
-    if (!QFile::rename(scratch, fileName)) {
-        QFile::remove(scratch);
-        throw EInOutError(QStringLiteral("Unable to replace \"%1\"").arg(fileName));
-    }
+    TQFSafeTextFile file(fileName);
+    WriteBatchReport(file, tree, reportFormat, now);
+    file.Commit();
 }
 
 } // namespace kestrum

@@ -2,6 +2,7 @@
 
 #include "compare/result_tree.h"
 #include "foundation/exceptions.h"
+#include "foundation/safe_text_file.h"
 #include "workflow/batch_errors_file.h"
 #include "workflow/batch_report.h"
 #include "workflow/batch_transform.h"
@@ -9,8 +10,6 @@
 #include "workflow/console.h"
 #include "workflow/run_settings.h"
 #include "workflow/user_interaction.h"
-
-#include <QFile>
 
 namespace kestrum {
 
@@ -112,36 +111,67 @@ int RunBatch(CommandLineSettings &settings, ConsoleInteraction &interaction)
     }
     settings.SourceScriptFile = session.SourceScriptFile();
     settings.TargetScriptFile = session.TargetScriptFile();
-    settings.RecordCommandLineScripts(settings.SourceScriptFile, settings.TargetScriptFile);
 
-    // A path that names no node ends the run before anything is written: no report, no script.
+    // A path that names no node fails the run before anything is written (no report, no
+    // script); files this run did not write are left alone.
     if (!failed && !settings.TransformPath.isEmpty() && !session.ResultTree()->NodeByPath(settings.TransformPath)) {
         reportFailure(errors, QStringLiteral("Error During Transform: "), UnknownNodePathMessage(settings.TransformPath));
-        QFile::remove(settings.ReportFile);
-        if (!settings.GenerateSqlFile.isEmpty())
-            QFile::remove(settings.GenerateSqlFile);
-        interaction.AttachErrorsFile(nullptr);
-        return kExitFailure;
+        failed = true;
+    }
+
+    // The report goes to a temporary file beside its place, which replaces the report only
+    // once the whole run has succeeded: a failed run leaves no report of its own, and a file
+    // it did not write (an earlier report, another run's report) as it was.
+    TQFSafeTextFile report(settings.ReportFile);
+    if (!failed) {
+        try {
+            WriteBatchReport(report, *session.ResultTree(), settings.ReportFormat);
+        } catch (const std::exception &e) {
+            reportFailure(errors, QStringLiteral("Error During Comparison: "),
+                          QStringLiteral("Unable to write the report file \"%1\": %2").arg(settings.ReportFile, messageOf(e)));
+            failed = true;
+        }
+    }
+
+    std::unique_ptr<QSaveFile> changeScript;
+    if (!failed && !settings.TransformPath.isEmpty()) {
+        if (!RunBatchTransform(session, settings, errors, changeScript))
+            failed = true;
+    }
+    // A change script that was written whole goes in place first (also one marked incomplete,
+    // whose run fails): the report then only stands beside a script that is there.
+    if (changeScript) {
+        try {
+            CommitChangeScriptFile(*changeScript);
+        } catch (const EQFException &e) {
+            reportFailure(errors, QStringLiteral("Error During Transform: "), e.message());
+            failed = true;
+        }
     }
 
     if (!failed) {
         try {
-            WriteBatchReport(settings.ReportFile, *session.ResultTree(), settings.ReportFormat);
+            report.Commit();
         } catch (const std::exception &e) {
             reportFailure(errors, QStringLiteral("Error During Comparison: "),
                           QStringLiteral("Unable to write the report file \"%1\": %2").arg(settings.ReportFile, messageOf(e)));
             failed = true;
         }
     } else {
-        // A report left from an earlier run would read as this run's result.
-        QFile::remove(settings.ReportFile);
-    }
-
-    if (!failed && !settings.TransformPath.isEmpty()) {
-        if (!RunBatchTransform(session, settings, errors))
-            failed = true;
+        report.Cancel();
     }
     interaction.AttachErrorsFile(nullptr);
+
+    // The errors file last, whatever happened: it says why a run failed.
+    try {
+        errors.Commit();
+    } catch (const std::exception &e) {
+        PrintToStderr(QStringLiteral("Unable to write the errors file \"%1\": %2").arg(settings.ErrorsFile, messageOf(e)));
+        failed = true;
+    }
+    // -delete acts only after a run that succeeded: the scripts of a failed run are kept.
+    if (!failed)
+        settings.RecordCommandLineScripts(settings.SourceScriptFile, settings.TargetScriptFile);
     return failed ? kExitFailure : kExitSuccess;
 }
 

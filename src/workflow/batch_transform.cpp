@@ -4,6 +4,7 @@
 #include "foundation/ansi_codepage.h"
 #include "foundation/app_options.h"
 #include "foundation/exceptions.h"
+#include "foundation/safe_text_file.h"
 #include "model/database_structure.h"
 #include "model/sql_scripter.h"
 #include "transform/change_script_run.h"
@@ -13,8 +14,6 @@
 #include "workflow/console.h"
 #include "workflow/run_settings.h"
 
-#include <QFile>
-#include <QSaveFile>
 
 namespace kestrum {
 
@@ -52,23 +51,44 @@ QString UnknownNodePathMessage(const QString &path)
     return QStringLiteral("Unable to find node from path %1").arg(path);
 }
 
-void WriteChangeScriptFile(const QString &fileName, const QString &text)
+std::unique_ptr<QSaveFile> StageChangeScriptFile(const QString &fileName, const QString &text)
 {
-    bool lossy = false;
-    QByteArray bytes = ansi::fromUnicode(text, &lossy);
-    if (lossy) {
+    QByteArray bytes;
+    if (FitsAnsi(text)) {
+        bytes = ansi::fromUnicode(text);
+    } else {
         bytes = QByteArray("\xFF\xFE", 2);
         bytes.append(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
     }
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EInOutError(QStringLiteral("Unable to write the change script \"%1\": %2").arg(fileName, file.errorString()));
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw EInOutError(QStringLiteral("Unable to write the change script \"%1\": %2").arg(fileName, file.errorString()));
+    auto file = std::make_unique<QSaveFile>(fileName);
+    // Never written straight into the file when its folder cannot take a temporary file.
+    file->setDirectWriteFallback(false);
+    if (!file->open(QIODevice::WriteOnly))
+        throw EInOutError(QStringLiteral("Unable to write the change script \"%1\": %2").arg(fileName, file->errorString()));
+    if (file->write(bytes) != bytes.size() || !file->flush()) {
+        const QString reason = file->errorString();
+        file->cancelWriting();
+        throw EInOutError(QStringLiteral("Unable to write the change script \"%1\": %2").arg(fileName, reason));
+    }
+    return file;
 }
 
-bool RunBatchTransform(ComparisonSession &session, const CommandLineSettings &settings, BatchErrorsFile &errors)
+void CommitChangeScriptFile(QSaveFile &file)
 {
+    if (!file.commit())
+        throw EInOutError(
+            QStringLiteral("Unable to write the change script \"%1\": %2").arg(file.fileName(), file.errorString()));
+}
+
+void WriteChangeScriptFile(const QString &fileName, const QString &text)
+{
+    CommitChangeScriptFile(*StageChangeScriptFile(fileName, text));
+}
+
+bool RunBatchTransform(ComparisonSession &session, const CommandLineSettings &settings, BatchErrorsFile &errors,
+                       std::unique_ptr<QSaveFile> &script)
+{
+    script.reset();
     const TCompareTreeNode *node = session.ResultTree() ? session.ResultTree()->NodeByPath(settings.TransformPath) : nullptr;
     if (!node) {
         fail(errors, UnknownNodePathMessage(settings.TransformPath));
@@ -100,7 +120,6 @@ bool RunBatchTransform(ComparisonSession &session, const CommandLineSettings &se
     } catch (const std::exception &e) {
         const auto *own = dynamic_cast<const EQFException *>(&e);
         fail(errors, own ? own->message() : QString::fromLocal8Bit(e.what()));
-        QFile::remove(outputFile);
         return false;
     }
     if (!defaultsNotes.isEmpty())
@@ -114,7 +133,6 @@ bool RunBatchTransform(ComparisonSession &session, const CommandLineSettings &se
         } else {
             // Nobody can be asked in a batch run: the warning stops it.
             fail(errors, warning);
-            QFile::remove(outputFile);
             return false;
         }
     }
@@ -137,7 +155,7 @@ bool RunBatchTransform(ComparisonSession &session, const CommandLineSettings &se
         ok = false;
     }
     try {
-        WriteChangeScriptFile(outputFile, text);
+        script = StageChangeScriptFile(outputFile, text);
     } catch (const EQFException &e) {
         fail(errors, e.message());
         return false;

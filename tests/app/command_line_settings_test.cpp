@@ -1,5 +1,6 @@
 #include "app/command_line_options.h"
 #include "app/command_line_parser.h"
+#include "app/command_line_checks.h"
 #include "app/command_line_settings.h"
 
 #include <QFile>
@@ -158,9 +159,27 @@ const Case kCases[] = {
      }},
     {"Sql65Alone", {"-sql65", "-b", "a.sql", "b.sql"}, CommandLineMode::Batch, 0,
      [](const CommandLineOutcome &o) { EXPECT_TRUE(o.Settings.ForceSql65); }},
-    {"OutputTwiceFirstCounts", {"-b", "-o", "first.txt", "-o", "second.txt", "a.sql", "b.sql"},
+    {"OutputTwiceWithDifferentValues", {"-b", "-o", "first.txt", "-output", "second.txt", "a.sql", "b.sql"},
+     CommandLineMode::Error, kOptionGivenTwice,
+     [](const CommandLineOutcome &o) {
+         EXPECT_EQ(o.ErrorText(), QStringLiteral("Invalid command-line parameters.  The -o option is given twice with "
+                                                 "different values (\"first.txt\" and \"second.txt\")."));
+     }},
+    {"OutputTwiceWithTheSameValue", {"-b", "-o", "first.txt", "-o", "first.txt", "a.sql", "b.sql"},
      CommandLineMode::Batch, 0,
      [](const CommandLineOutcome &o) { EXPECT_EQ(o.Settings.ReportFile, QStringLiteral("/work/run/first.txt")); }},
+    {"UnknownReportFormat", {"-b", "-f", "2.1", "a.sql", "b.sql"}, CommandLineMode::Error, kUnknownReportFormat,
+     [](const CommandLineOutcome &o) {
+         EXPECT_EQ(o.ErrorText(), QStringLiteral("Invalid command-line parameters.  Unknown report format \"2.1\": "
+                                                 "-outputformat takes 2.2.1 or 2.3."));
+     }},
+    {"ReportIsTheSource", {"-b", "-o", "a.sql", "a.sql", "b.sql"}, CommandLineMode::Error, kOutputIsInput,
+     [](const CommandLineOutcome &o) {
+         EXPECT_EQ(o.ErrorText(), QStringLiteral("Invalid command-line parameters.  The report file -o is the script "
+                                                 "\"/work/run/a.sql\" being compared: it would be overwritten."));
+     }},
+    {"ErrorsFileIsTheReport", {"-b", "-o", "x/../e.txt", "-e", "e.txt", "a.sql", "b.sql"}, CommandLineMode::Error,
+     kOutputsCollide},
     {"OutputLastWithoutValue", {"-b", "a.sql", "b.sql", "-o"}, CommandLineMode::Error, kOptionValueMissing,
      [](const CommandLineOutcome &o) {
          EXPECT_EQ(o.ErrorText(), QStringLiteral("Invalid command-line parameters.  The -o option requires a value.  "

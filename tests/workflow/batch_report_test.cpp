@@ -85,5 +85,18 @@ TEST(BatchReport, WideNodeTextMakesAUnicodeFile)
     EXPECT_TRUE(wide.contains(QByteArray("\x12\x04\x38\x04\x34\x04", 6)));
 }
 
+TEST(BatchReport, NamesCannotMakeLinesOfTheirOwn)
+{
+    // A line break inside a bracketed name is data: written escaped, it starts no line.
+    SampleTree sample;
+    sample.tree.Group(TCompareNodeType::Views)->AddChild(QStringLiteral("dbo.[x\r\n  = \tforged\u0085]"), 0, 0,
+                                                         record(TItemEqualStatus::MissingFromTarget));
+    const QStringList lines = BatchReportLines(sample.tree, QString(), kWhen);
+    EXPECT_TRUE(lines.contains(QStringLiteral("  S+  dbo.[x\\r\\n  = \\tforged\\x85]"))) << lines.join('|').toStdString();
+    for (const QString &line : lines)
+        EXPECT_FALSE(line.contains(QLatin1Char('\n')) || line.contains(QLatin1Char('\r'))) << line.toStdString();
+    EXPECT_FALSE(BatchReportNeedsUnicode(sample.tree));
+}
+
 } // namespace
 } // namespace kestrum

@@ -3,6 +3,7 @@
 #include "workflow/run_settings.h"
 #include "workflow/user_interaction.h"
 
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -18,12 +19,27 @@ TEST(BatchErrorsFile, HeaderThenAppendedBlocksInAnsi)
     file.Create(QDateTime(QDate(2024, 3, 7), QTime(9, 5)));
     file.AppendBlock({QStringLiteral("Source Script")});
     file.AppendLines({QStringLiteral("WARNING: Source database/script contains Unicode characters")});
-    file.AppendError(QStringLiteral("Error During Comparison: "), QString::fromUtf8("caf\u00e9 \u4e2d"));
+    file.AppendError(QStringLiteral("Error During Comparison: "), QString::fromUtf8("caf\u00e9 [a\r\nb]"));
+    // Nothing is written until the run commits the file, and then all of it at once.
+    EXPECT_FALSE(QFile::exists(dir.path("errors.txt")));
+    file.Commit();
     EXPECT_EQ(test::readAll(dir.path("errors.txt")),
               QByteArray("Error Output File - 2024/03/07 09:05\r\n\r\n"
                          "Source Script\r\n\r\n"
                          "WARNING: Source database/script contains Unicode characters\r\n"
-                         "Error During Comparison: caf\xe9 ?\r\n\r\n"));
+                         "Error During Comparison: caf\xe9 [a\\r\\nb]\r\n\r\n"));
+}
+
+TEST(BatchErrorsFile, CharactersWindows1252LacksMakeItUtf16)
+{
+    test::ScratchDir dir;
+    BatchErrorsFile file(dir.path("errors.txt"));
+    file.Create(QDateTime(QDate(2024, 3, 7), QTime(9, 5)));
+    file.AppendError(QStringLiteral("Error During Comparison: "), QString::fromUtf8("caf\u00e9 \u4e2d"));
+    file.Commit();
+    EXPECT_EQ(test::readAll(dir.path("errors.txt")),
+              test::utf16File(QString::fromUtf8("Error Output File - 2024/03/07 09:05\r\n\r\n"
+                                                "Error During Comparison: caf\u00e9 \u4e2d\r\n\r\n")));
 }
 
 // Two small scripts; the target (UTF-8 with its mark) has a parse problem and a character outside
@@ -78,7 +94,7 @@ TEST(BatchRun, ComparesBothScriptsAndWritesReportAndErrorsFile)
     EXPECT_FALSE(QFile::exists(f.settings.SourceReference));
 }
 
-TEST(BatchRun, FailureLeavesNoReportThatLooksComplete)
+TEST(BatchRun, FailureWritesNoReportAndLeavesAnEarlierOneAlone)
 {
     struct Case { const char *what; bool missingSource; bool reportInMissingFolder; const char *message; };
     const Case cases[] = {
@@ -95,8 +111,10 @@ TEST(BatchRun, FailureLeavesNoReportThatLooksComplete)
             f.settings.ReportFile = f.dir.path("no-such-folder/report.txt");
         EXPECT_EQ(RunBatch(f.settings, f.console), kExitFailure);
         EXPECT_TRUE(f.errors().contains(QLatin1String(c.message))) << f.errors().toStdString();
-        EXPECT_FALSE(QFile::exists(f.settings.ReportFile));
-        EXPECT_FALSE(QFile::exists(f.settings.ReportFile + QStringLiteral(".part")));
+        // The run removes nothing it did not write: the earlier report stays as it was.
+        EXPECT_EQ(test::readAll(f.dir.path("report.txt")), "report of an earlier run\r\n");
+        EXPECT_FALSE(QFile::exists(f.dir.path("no-such-folder/report.txt")));
+        EXPECT_EQ(QDir(f.dir.path(".")).entryList({"report.txt*"}, QDir::Files | QDir::Hidden), QStringList{"report.txt"});
     }
 }
 
@@ -110,8 +128,11 @@ TEST(BatchRun, UnknownTransformPathLeavesNoReportAndNoScript)
         f.settings.TransformPath = QString::fromUtf8(path);
         f.settings.GenerateSqlFile = f.dir.path("out.sql");
         EXPECT_EQ(RunBatch(f.settings, f.console), kExitFailure);
-        EXPECT_FALSE(QFile::exists(f.settings.ReportFile));
-        EXPECT_FALSE(QFile::exists(f.settings.GenerateSqlFile));
+        // Nothing of this run's is written, and the files it did not write stay as they were.
+        EXPECT_EQ(test::readAll(f.settings.ReportFile), "report of an earlier run\r\n");
+        EXPECT_EQ(test::readAll(f.settings.GenerateSqlFile), "script of an earlier run\r\n");
+        EXPECT_EQ(QDir(f.dir.path(".")).entryList({"report.txt*", "out.sql*"}, QDir::Files | QDir::Hidden),
+                  (QStringList{"out.sql", "report.txt"}));
         EXPECT_TRUE(f.errors().contains(QStringLiteral("Error During Transform: Unable to find node from path ") +
                                         QString::fromUtf8(path) + QStringLiteral("\r\n\r\n")))
             << f.errors().toStdString();
@@ -240,6 +261,7 @@ TEST(ConsoleInteraction, MessagesReachTheErrorsFileOnceAttached)
     console.ShowMessage(QStringLiteral("before"), MessageKind::Error);
     console.AttachErrorsFile(&file);
     console.ShowMessage(QStringLiteral("Unable to script source item ref"), MessageKind::Error);
+    file.Commit();
     const QByteArray text = test::readAll(file.FileName());
     EXPECT_FALSE(text.contains("before"));
     EXPECT_TRUE(text.endsWith("Unable to script source item ref\r\n\r\n"));
