@@ -108,12 +108,25 @@ TEST(ExpressionText, EnclosingParentheses)
         {"", false, ""},
         {"(1", false, "(1"},
         {"0", false, "0"},
+        {"(())", true, "()"},
+        {"(((a))+(b))", true, "((a))+(b)"},
+        {"((('x)')))", true, "'x)'"},
     };
     for (const Case &c : cases) {
         const QString text = QString::fromLatin1(c.text);
         EXPECT_EQ(EnclosedInParentheses(text), c.enclosed) << c.text;
         EXPECT_EQ(WithoutEnclosingParentheses(text).toStdString(), c.without) << c.text;
     }
+}
+
+TEST(ExpressionText, HundredThousandPairsComeOffInOnePass)
+{
+    const int depth = 100000;
+    EXPECT_EQ(WithoutEnclosingParentheses(QString(depth, u'(') + QStringLiteral("0") + QString(depth, u')')),
+              QStringLiteral("0"));
+    // The innermost pair holds two groups side by side: it stays.
+    EXPECT_EQ(WithoutEnclosingParentheses(QString(depth, u'(') + QStringLiteral("(1)+(2)") + QString(depth, u')')),
+              QStringLiteral("(1)+(2)"));
 }
 
 } // namespace
