@@ -101,6 +101,10 @@ public:
     bool DisabledConstraintsFound() const { return m_disabledConstraints; }
     // Full names of the objects the project's filter rejected, each once.
     const QStringList &ExcludedObjectNames() const { return m_excludedNames; }
+    // For a script without a byte-order mark that holds characters beyond ASCII, which
+    // encoding was taken ("The script has no byte-order mark: it was read as UTF-8"); empty
+    // for any other script. Set by OpenScript.
+    const QString &EncodingNotice() const { return m_encodingNotice; }
 
     // Counts how deep a recursive reader (IF bodies, BEGIN blocks) is nested in the script;
     // beyond kMaxNestingDepth it raises EQFParseError "nested too deeply", which the statement
@@ -394,6 +398,7 @@ private:
     // BEGIN ... END blocks whose statements are being read: their END ends a statement.
     int m_blockDepth = 0;
     QStringList m_excludedNames;
+    QString m_encodingNotice;
     std::vector<std::unique_ptr<TQFDeferredScriptObjectInfo>> m_deferred;
     // The indexes and keys of a script share their equal option lists.
     TQFSQLWithOptionListPool m_withOptionLists;

@@ -98,6 +98,7 @@ void TDBSQLParser::LogParseWarning(const QString &text)
 
 void TDBSQLParser::OpenScript(const QString &fileName, bool &containsUnicode, const ProgressCallback &progress)
 {
+    m_encodingNotice.clear();
     TQFParser::OpenScript(fileName, containsUnicode, progress);
     // The tokenizer reads any characters; as a script, a file that is not text would only
     // give an empty schema reported as a successful comparison.
@@ -108,12 +109,11 @@ void TDBSQLParser::OpenScript(const QString &fileName, bool &containsUnicode, co
     }
     if (!TextFile().Probe().EncodingAssumed)
         return;
+    // Information, not a problem of the script: it is no parse message.
     const bool utf8 = TextFile().Encoding() == TextEncoding::Utf8;
-    logMessage(QStringLiteral("Parse Warning"),
-               utf8 ? QStringLiteral("The script has no byte-order mark: it was read as UTF-8")
-                    : QStringLiteral("The script has no byte-order mark and is not valid UTF-8: it was read as "
-                                     "Windows-1252"),
-               false, 1);
+    m_encodingNotice = utf8 ? QStringLiteral("The script has no byte-order mark: it was read as UTF-8")
+                            : QStringLiteral("The script has no byte-order mark and is not valid UTF-8: it was read as "
+                                             "Windows-1252");
 }
 
 void TDBSQLParser::UnterminatedFound(TUnterminated kind, int startLine, int resumeLine)

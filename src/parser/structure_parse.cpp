@@ -112,6 +112,7 @@ TStructureParseResult ParseStructureFile(TDBStructure &structure, const QString 
     structure.HasUnicode = parser.ContainedUnicode();
     structure.HasDisabledConstraints = parser.DisabledConstraintsFound();
     result.ExcludedObjectNames = parser.ExcludedObjectNames();
+    result.EncodingNotice = parser.EncodingNotice();
     if (messages)
         messages(parser.Messages(), fileName);
     if (progressMax)

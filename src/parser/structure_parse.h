@@ -20,6 +20,8 @@ struct TStructureParseResult
 {
     // Full names of the objects the project's filter rejected, each once.
     QStringList ExcludedObjectNames;
+    // Which encoding was taken for a script without a byte-order mark (TDBSQLParser::EncodingNotice).
+    QString EncodingNotice;
 };
 
 // The number of lines of a text file (ANSI, UTF-8 or UTF-16 with its mark): its line breaks

@@ -27,6 +27,8 @@ public:
                                                            : QStringLiteral("Target Script")});
     }
 
+    void EncodingNotice(ComparisonSide, const QString &text) override { m_file.AppendBlock({text}); }
+
     void ParseMessages(ComparisonSide, const QStringList &messages) override { m_file.AppendBlock(messages); }
 
     void SideFinished(ComparisonSide side, bool containsUnicode, bool containsDisabledConstraints) override

@@ -53,6 +53,7 @@ struct ComparisonSession::SideParse
     std::vector<TMessageLogEntry> Entries;
     QString FileName;
     QStringList Excluded;
+    QString EncodingNotice;
     std::exception_ptr Failure;
 };
 
@@ -121,6 +122,7 @@ ComparisonSession::SideParse ComparisonSession::parseScript(TDBStructure &struct
                 parse.Entries = logEntries(list);
             });
         parse.Excluded = result.ExcludedObjectNames;
+        parse.EncodingNotice = result.EncodingNotice;
     } catch (...) {
         parse.Failure = std::current_exception();
     }
@@ -131,6 +133,8 @@ void ComparisonSession::reportParse(ComparisonSide side, const TDBStructure &str
 {
     if (m_observer) {
         m_observer->SideStarted(side);
+        if (!parse.EncodingNotice.isEmpty())
+            m_observer->EncodingNotice(side, parse.EncodingNotice);
         if (!parse.Messages.isEmpty()) {
             m_observer->ParseMessages(side, parse.Messages);
             m_observer->ParseMessageLog(side, parse.Entries, parse.FileName);

@@ -60,6 +60,9 @@ public:
     {
     }
     virtual void SideFinished(ComparisonSide side, bool containsUnicode, bool containsDisabledConstraints) {}
+    // Which encoding was taken for a script without a byte-order mark, when it held characters
+    // beyond ASCII (after SideStarted, before the side's parse messages).
+    virtual void EncodingNotice(ComparisonSide side, const QString &text) {}
     // Problems the comparison met, each a whole "Error During Comparison: " line.
     virtual void ComparisonErrors(const QStringList &lines) {}
     virtual void Status(const QString &text) {}

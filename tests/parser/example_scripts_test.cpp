@@ -20,10 +20,10 @@ QString example(const char *name)
     return QStringLiteral(KESTRUM_FIXTURES "/../../../examples/") + QString::fromUtf8(name);
 }
 
-void expectCommonObjects(const Script &s, const char *messages = "")
+void expectCommonObjects(const Script &s)
 {
     const TDBStructure &d = s.structure;
-    EXPECT_EQ(lines(s.messages), messages);
+    EXPECT_EQ(lines(s.messages), "");
     EXPECT_EQ(d.UnknownCount(), 0);
     EXPECT_EQ(d.PendingCount(), 0);
 
@@ -89,10 +89,8 @@ TEST(ExampleScripts, Release1LoadsCompletely)
 
 TEST(ExampleScripts, Release2LoadsCompletely)
 {
-    // Windows-1252 text without a byte-order mark: the reader says which encoding it took.
     const Script s = Script::File(example("chandlery_v2.sql"));
-    expectCommonObjects(s, "Parse Warning: \"The script has no byte-order mark and is not valid UTF-8: it was read as "
-                           "Windows-1252\" (line: 1)");
+    expectCommonObjects(s);
     const TDBStructure &d = s.structure;
     EXPECT_EQ(d.UDDTs.At(0)->BaseTypeText, QStringLiteral("varchar(20)"));
     EXPECT_EQ(d.Tables.Count(), 5); // Customers, Suppliers, Products, Orders, OrderLines

@@ -50,28 +50,32 @@ TEST(ScriptInput, Utf16BigEndianIsRead)
     const StatementScript script(utf16BigEndian(QStringLiteral("CREATE TABLE [t\u00E9] (a int)\r\nGO\r\nCREATE TABLE u (b int)\r\n")));
     EXPECT_EQ(tableNames(script.structure), (QStringList{QString::fromUtf8("té"), "u"}));
     EXPECT_TRUE(script.messages.empty()) << script.messageTexts().join('\n').toStdString();
+    EXPECT_EQ(script.encodingNotice, QString());
 }
 
 TEST(ScriptInput, Utf8WithoutMarkIsReadAsUtf8AndSaidSo)
 {
     const StatementScript script(QStringLiteral("CREATE TABLE [caf\u00E9] (a int)\nGO\n").toUtf8());
     EXPECT_EQ(tableNames(script.structure), (QStringList{QString::fromUtf8("café")}));
-    EXPECT_TRUE(hasMessage(script, QStringLiteral("Parse Warning: \"The script has no byte-order mark: it was read as UTF-8\" (line: 1)")))
-        << script.messageTexts().join('\n').toStdString();
+    EXPECT_EQ(script.encodingNotice, QStringLiteral("The script has no byte-order mark: it was read as UTF-8"));
+    // A notice, not a problem of the script.
+    EXPECT_TRUE(script.messages.empty()) << script.messageTexts().join('\n').toStdString();
 }
 
 TEST(ScriptInput, InvalidUtf8WithoutMarkIsWindows1252AndSaidSo)
 {
     const StatementScript script(QByteArray("CREATE TABLE [caf\xE9] (a int)\r\nGO\r\n"));
     EXPECT_EQ(tableNames(script.structure), (QStringList{QString::fromUtf8("café")}));
-    EXPECT_TRUE(hasMessage(script, QStringLiteral("Parse Warning: \"The script has no byte-order mark and is not valid UTF-8: "
-                                                  "it was read as Windows-1252\" (line: 1)")));
+    EXPECT_EQ(script.encodingNotice,
+              QStringLiteral("The script has no byte-order mark and is not valid UTF-8: it was read as Windows-1252"));
+    EXPECT_TRUE(script.messages.empty()) << script.messageTexts().join('\n').toStdString();
 }
 
 TEST(ScriptInput, AsciiScriptSaysNothingAboutItsEncoding)
 {
     const StatementScript script(QByteArray("CREATE TABLE t (a int)\r\nGO\r\n"));
     EXPECT_TRUE(script.messages.empty());
+    EXPECT_EQ(script.encodingNotice, QString());
 }
 
 TEST(ScriptInput, LoneCrEndsLinesAndComments)

@@ -45,6 +45,7 @@ public:
     TDBStructure structure;
     std::vector<TQFParseMessage> messages;
     QStringList excluded;
+    QString encodingNotice;
     std::vector<int> progress;
 
     QStringList messageTexts() const
@@ -100,6 +101,7 @@ protected:
             [this](const std::vector<TQFParseMessage> &list, const QString &) { messages = list; }, {},
             [this](int value) { progress.push_back(value); });
         excluded = result.ExcludedObjectNames;
+        encodingNotice = result.EncodingNotice;
     }
 
 private:

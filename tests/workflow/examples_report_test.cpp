@@ -44,12 +44,7 @@ TEST(ExamplesReport, MatchesTheExpectedReportLineByLine)
     request.IncludeExtendedProperties = false;
     request.Selection = TScriptGenObjects::AllButExtendedProps();
     session.Run(request);
-    // The newer example is Windows-1252 text without a byte-order mark: the one line is the
-    // notice of the encoding taken.
-    EXPECT_EQ(recorder.lines,
-              QStringList{QStringLiteral("Parse Warning: \"The script has no byte-order mark and is not valid UTF-8: "
-                                         "it was read as Windows-1252\" (line: 1)")})
-        << recorder.lines.join('\n').toStdString();
+    EXPECT_TRUE(recorder.lines.isEmpty()) << recorder.lines.join('\n').toStdString();
 
     const QStringList actual =
         BatchReportLines(*session.ResultTree(), QString(), QDateTime(QDate(2026, 12, 14), QTime(9, 30)));
