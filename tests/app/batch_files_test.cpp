@@ -114,6 +114,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CommandLineCase{"ReportIsTheSource", {"-b", "-o", "a.sql", "a.sql", "b.sql"}, "The report file -o is the script"},
         CommandLineCase{"ErrorsFileIsTheTarget", {"-b", "-e", "./b.sql", "a.sql", "b.sql"}, "The errors file -e is the script"},
+        CommandLineCase{"ErrorsFileIsTheSource", {"-b", "-e", "./sub/../a.sql", "a.sql", "b.sql"},
+                        "The errors file -e is the script"},
+        CommandLineCase{"ChangeScriptIsTheTarget", {"-b", "-t", "\\FULL SCRIPT", "-g", "b.sql", "a.sql", "b.sql"},
+                        "The change-script file -g is the script"},
         CommandLineCase{"ReportIsALinkToTheSource", {"-b", "-o", "link-to-a.sql", "a.sql", "b.sql"},
                         "The report file -o is the script"},
         CommandLineCase{"ReportIsTheErrorsFile", {"-b", "-o", "out.txt", "-e", "sub/../out.txt", "a.sql", "b.sql"},
@@ -317,6 +321,35 @@ INSTANTIATE_TEST_SUITE_P(
         InputCase{"RandomBytes", randomBytes(4096), 1, "", "is not a text script"},
         InputCase{"DeepNesting", deepCheck(100000), 0, "Total Nodes = ", "nested too deeply"}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// Both scripts hold a check, a default, a computed column and a view nested this deep, differing
+// only innermost: the comparison meets two deep texts on every side.
+QByteArray deepObjects(int depth, const char *value)
+{
+    const auto nest = [depth](const QByteArray &inner) -> QByteArray { return QByteArray(depth, '(') + inner + QByteArray(depth, ')'); };
+    return "CREATE TABLE t (a int CONSTRAINT ck CHECK " + nest(QByteArray("a > ") + value) + ",\r\n" +
+           "  b int CONSTRAINT df DEFAULT " + nest(value) + ",\r\n" + "  c AS " + nest(QByteArray("a + ") + value) +
+           ")\r\nGO\r\nCREATE VIEW v AS SELECT " + nest(QByteArray("a + ") + value) + " AS x FROM t\r\nGO\r\n";
+}
+
+TEST_F(BatchFiles, TwoDeeplyNestedScriptsAreCompared)
+{
+    // Below the reader's limit (the comparison follows the nesting), and far beyond it.
+    for (const int depth : {900, 100000}) {
+        SCOPED_TRACE(depth);
+        write("a.sql", deepObjects(depth, "0"));
+        write("b.sql", deepObjects(depth, "1"));
+        const RunResult r = run({"-b", "a.sql", "b.sql"});
+        EXPECT_EQ(r.status, 0) << r.err.toStdString();
+        const QByteArray report = read("output.txt");
+        EXPECT_TRUE(report.contains("  <>  dbo.t")) << report.toStdString();
+        EXPECT_TRUE(report.contains("dbo.v")) << report.toStdString();
+        if (depth > 1000) {
+            const QByteArray errors = read("errors.txt");
+            EXPECT_TRUE(errors.contains("Parse Error: \"nested too deeply\" (line: 1)")) << errors.toStdString();
+        }
+    }
+}
 
 // ---- Names in the report --------------------------------------------------------------------
 
