@@ -154,14 +154,20 @@ void compareIdentityValues(const TQFSQLField &a, const TQFSQLField &b, const TAp
 
 // The collation a column sorts and compares by: its own, or its database's when it states
 // none (empty when the script does not say which that is).
+// COLLATE DATABASE_DEFAULT states the database's collation in so many words.
+bool statesCollation(const TQFSQLField &field)
+{
+    return !field.Collation.isEmpty() && !SameText(field.Collation.Text(), QLatin1String("DATABASE_DEFAULT"));
+}
+
 QString effectiveCollation(const TQFSQLField &field, const QString &databaseDefault)
 {
-    return field.Collation.isEmpty() ? databaseDefault : field.Collation.Text();
+    return statesCollation(field) ? field.Collation.Text() : databaseDefault;
 }
 
 QString collationText(const TQFSQLField &field, const QString &effective)
 {
-    if (!field.Collation.isEmpty())
+    if (statesCollation(field))
         return field.Collation.Text();
     return effective.isEmpty() ? QStringLiteral("(database default)")
                                : effective + QStringLiteral(" (database default)");
@@ -171,7 +177,7 @@ QString collationText(const TQFSQLField &field, const QString &effective)
 void compareCollations(const TQFSQLField &a, const TQFSQLField &b, const TCompareContext &context,
                        TItemEqualStatus &status, QString &description)
 {
-    if (context.Options.IgnoreColumnCollations || (a.Collation.isEmpty() && b.Collation.isEmpty()))
+    if (context.Options.IgnoreColumnCollations || (!statesCollation(a) && !statesCollation(b)))
         return;
     const QString effectiveA = effectiveCollation(a, context.SourceDefaultCollation);
     const QString effectiveB = effectiveCollation(b, context.TargetDefaultCollation);

@@ -62,7 +62,8 @@ public:
     bool HasDisabledConstraints = false;
     TFullTextState FullTextState = TFullTextState::None;
     // The database's default collation (taken by every column without a COLLATE of its own);
-    // empty when it is not known. The script reader does not fill it yet.
+    // empty when it is not known. The script reader takes it from CREATE/ALTER DATABASE ...
+    // COLLATE.
     QString DefaultCollation;
     QString FullTextStateText() const { return kestrum::FullTextStateText(FullTextState); }
 

@@ -171,8 +171,9 @@ public:
     // GO, up to and including a ";", or up to the word that begins the next statement at
     // parenthesis depth 0 outside string literals and names (the END of a block being read
     // too). firstWord, the statement's first word, tells which words continue it (UPDATE ...
-    // SET, INSERT ... EXEC, GRANT INSERT ... TO, ALTER DATABASE ... SET).
-    void SkipStatement(QStringView firstWord = {});
+    // SET, INSERT ... EXEC, GRANT INSERT ... TO, ALTER DATABASE ... SET). With collation, the
+    // name after a COLLATE at depth 0 is kept there (CREATE/ALTER DATABASE ... COLLATE x).
+    void SkipStatement(QStringView firstWord = {}, QString *collation = nullptr);
     // SkipStatement, then keeps the statement read so far as an unknown object.
     void SkipStatementAsUnknown(QStringView firstWord = {});
     // The first word of a statement of no schema object (USE, PRINT, INSERT, GRANT, ...).
@@ -199,6 +200,9 @@ public:
     // XML SCHEMA COLLECTION, SCHEMA, ... are passed over. False, with nothing consumed, for a
     // word that is none of them.
     bool ParseUnmodelledAlter();
+    // CREATE DATABASE / ALTER DATABASE passed over; a COLLATE in it becomes the structure's
+    // DefaultCollation.
+    void SkipDatabaseStatement(QStringView firstWord);
     // After DROP: DROP DATABASE, DROP LOGIN, DROP SEQUENCE, ... are passed over. False, with
     // nothing consumed, for a keyword that is none of them.
     bool ParseUnmodelledDrop(QStringView keyword);

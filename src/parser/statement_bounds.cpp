@@ -177,7 +177,7 @@ void TDBSQLParser::skipLiteralOrName()
     GetTokenView();
 }
 
-void TDBSQLParser::SkipStatement(QStringView firstWord)
+void TDBSQLParser::SkipStatement(QStringView firstWord, QString *collation)
 {
     const Word first = wordOf(firstWord);
     // GRANT, DENY and REVOKE name permissions (INSERT, EXECUTE, ALTER, CREATE TABLE, ...) up
@@ -194,6 +194,12 @@ void TDBSQLParser::SkipStatement(QStringView firstWord)
             if (IsChar(token, u';')) {
                 GetTokenView();
                 return;
+            }
+            if (collation && IsKeyword(token, u"COLLATE")) {
+                GetTokenView();
+                const QStringView next = PeekTokenView();
+                *collation = IsChar(next, u'[') || IsChar(next, u'"') ? ReadIdentifier() : GetTokenView().toString();
+                continue;
             }
             const Word word = wordOf(token);
             if (permissions) {

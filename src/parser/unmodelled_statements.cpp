@@ -65,8 +65,23 @@ constexpr QStringView kPassedOverAlters[] = {
 
 } // namespace
 
+void TDBSQLParser::SkipDatabaseStatement(QStringView firstWord)
+{
+    QString collation;
+    SkipStatement(firstWord, &collation);
+    // The collation every column without one of its own takes. A SQLCMD variable («$(x)»)
+    // says nothing about it; the last database statement that names one is taken (a script
+    // sets up the database it then fills).
+    if (m_structure && !collation.isEmpty() && collation.front().isLetter())
+        m_structure->DefaultCollation = collation;
+}
+
 bool TDBSQLParser::ParseUnmodelledCreate(QStringView keyword)
 {
+    if (IsKeyword(keyword, u"DATABASE")) {
+        SkipDatabaseStatement(u"CREATE");
+        return true;
+    }
     if (isOneOf(keyword, kPassedOverCreates)) {
         SkipStatement(u"CREATE");
         return true;
@@ -103,6 +118,10 @@ bool TDBSQLParser::ParseUnmodelledDrop(QStringView keyword)
 
 bool TDBSQLParser::ParseUnmodelledAlter()
 {
+    if (IsKeyword(PeekTokenView(), u"DATABASE")) {
+        SkipDatabaseStatement(u"ALTER");
+        return true;
+    }
     if (!isOneOf(PeekTokenView(), kPassedOverAlters))
         return false;
     SkipStatement(u"ALTER");

@@ -177,3 +177,35 @@ TEST(BatchForms, ColumnstoreAndHashIndexes)
     ASSERT_TRUE(s.constraint("m", "Index_e"));
     EXPECT_FALSE(s.constraint("m", "Index_e")->IsHash);
 }
+
+// The database's default collation comes from the database statements of a setup script; the
+// last one that names a collation holds. A collation given by a SQLCMD variable is unknown.
+TEST(BatchForms, DatabaseDefaultCollation)
+{
+    struct Case
+    {
+        const char *sql;
+        const char *collation;
+    };
+    const Case cases[] = {
+        {"CREATE TABLE t (a int)", ""},
+        {"CREATE DATABASE Shop COLLATE Latin1_General_CS_AS", "Latin1_General_CS_AS"},
+        {"CREATE DATABASE [Shop] CONTAINMENT = NONE ON PRIMARY (NAME = N'Shop', FILENAME = N'/x/Shop.mdf', SIZE = 8192KB)"
+         " LOG ON (NAME = N'Shop_log', FILENAME = N'/x/Shop_log.ldf') COLLATE SQL_Latin1_General_CP1_CI_AS"
+         " WITH CATALOG_COLLATION = DATABASE_DEFAULT",
+         "SQL_Latin1_General_CP1_CI_AS"},
+        {"IF DB_ID(N'Shop') IS NULL CREATE DATABASE Shop COLLATE Latin1_General_BIN2; USE Shop; CREATE TABLE t (a int)",
+         "Latin1_General_BIN2"},
+        {"CREATE DATABASE Shop COLLATE Latin1_General_CI_AS\r\nGO\r\nALTER DATABASE Shop COLLATE French_CI_AS", "French_CI_AS"},
+        {"ALTER DATABASE CURRENT COLLATE Latin1_General_100_CI_AS_SC\r\nCREATE TABLE t (a int)", "Latin1_General_100_CI_AS_SC"},
+        {"ALTER DATABASE Shop SET RECOVERY SIMPLE", ""},
+        {"CREATE DATABASE Shop COLLATE $(Collation)", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sql);
+        ParsedScript s(QString::fromUtf8(c.sql) + QStringLiteral("\r\nGO\r\nCREATE TABLE z (a int)\r\nGO\r\n"));
+        EXPECT_TRUE(s.messages.isEmpty()) << s.messages.join(u'\n').toStdString();
+        EXPECT_TRUE(s.table("z"));
+        EXPECT_EQ(s.structure.DefaultCollation, QString::fromUtf8(c.collation));
+    }
+}
