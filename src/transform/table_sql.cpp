@@ -241,6 +241,9 @@ TCreateTableLines GetCreateTableLines(const TQFSQLTable &table, const TSQLScript
         QString fileGroups;
         if (!table.FileGroup.isEmpty())
             fileGroups += QStringLiteral(" ON ") + QuotedObjectName(scripter, table.FileGroup);
+        // A partition scheme takes the column that partitions the rows.
+        if (!table.FileGroup.isEmpty() && !table.PartitionColumn.isEmpty())
+            fileGroups += QLatin1Char('(') + QuotedObjectName(scripter, table.PartitionColumn) + QLatin1Char(')');
         if (!table.TextImageFileGroup.isEmpty())
             fileGroups += QStringLiteral(" TEXTIMAGE_ON ") + QuotedObjectName(scripter, table.TextImageFileGroup);
         lines.Definition.append(fileGroups);
