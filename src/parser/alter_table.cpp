@@ -8,6 +8,7 @@
 #include "model/database_structure.h"
 #include "model/db_constraint.h"
 #include "model/defaults.h"
+#include "model/expression_columns.h"
 #include "model/rules.h"
 #include "model/sql_table.h"
 
@@ -163,18 +164,26 @@ bool readAddItems(AlterTarget &t)
 
 // ---- DROP --------------------------------------------------------------------------------------
 
-// The key, index or foreign key of the table that names the column, or none.
-const TDBConstraint *constraintUsing(const TQFSQLTable &table, const QString &column)
+// The key, index, foreign key, check or filtered index of the table that names the column, or
+// the computed column that uses it: its name, or empty for none.
+QString userOfColumn(const TQFSQLTable &table, const QString &column)
 {
     for (const auto &constraint : table.Constraints()) {
         for (const auto &field : constraint->Columns)
             if (SameText(field->ColumnName, column))
-                return constraint.get();
+                return constraint->Name;
         for (const auto &field : constraint->IncludedColumns())
             if (SameText(field->ColumnName, column))
-                return constraint.get();
+                return constraint->Name;
+        if ((constraint->Kind == TConstraintKind::ckCheck && ExpressionNamesColumn(constraint->CheckText, column)) ||
+            ExpressionNamesColumn(constraint->FilterText(), column))
+            return constraint->Name;
     }
-    return nullptr;
+    for (const auto &field : table.Fields())
+        if (field->IsComputed && !SameText(field->Name, column) &&
+            ExpressionNamesColumn(field->ComputedDefinition().Text, column))
+            return field->Name;
+    return {};
 }
 
 // The bindings of defaults and rules (sp_bindefault, sp_bindrule) to the column go with it.
@@ -213,10 +222,11 @@ void dropColumn(AlterTarget &t, const QString &column, bool ifExists)
             t.p.LogParseWarning(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2: THE TABLE HAS NO SUCH COLUMN").arg(t.nameText, column));
         return;
     }
-    // The server refuses to drop a column that a key or index still names.
-    if (const TDBConstraint *user = constraintUsing(table, column)) {
+    // The server refuses to drop a column that a key, index, check or computed column still
+    // uses.
+    if (const QString user = userOfColumn(table, column); !user.isEmpty()) {
         t.p.LogParseError(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2: THE COLUMN IS STILL USED BY %3, THE COLUMN IS KEPT")
-                              .arg(t.nameText, column, user->Name));
+                              .arg(t.nameText, column, user));
         return;
     }
     const int index = table.Fields().IndexOf(field);

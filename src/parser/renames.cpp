@@ -5,9 +5,11 @@
 
 #include "model/database_structure.h"
 #include "model/defaults.h"
+#include "model/expression_columns.h"
 #include "model/rules.h"
 #include "model/sql_table.h"
 #include "model/triggers.h"
+#include "parser/computed_text.h"
 #include "parser/parameter_lists.h"
 
 #include <vector>
@@ -78,13 +80,22 @@ void renameColumnReferences(TDBStructure &structure, TQFSQLTable &table, const Q
             if (SameText(column->ColumnName, oldName))
                 column->ColumnName = newName;
     };
-    // Keys, indexes and foreign keys of the table.
+    // Keys, indexes and foreign keys of the table; the conditions of its checks and filtered
+    // indexes.
     for (const auto &constraint : table.Constraints()) {
         renameIn(constraint->Columns);
         renameIn(constraint->IncludedColumns());
         if (SameText(constraint->ColumnName, oldName))
             constraint->ColumnName = newName;
+        if (constraint->Kind == TConstraintKind::ckCheck)
+            constraint->CheckText = RenameColumnInExpression(constraint->CheckText, oldName, newName);
+        if (!constraint->FilterText().isEmpty())
+            constraint->SetFilterText(RenameColumnInExpression(constraint->FilterText(), oldName, newName));
     }
+    // Computed columns that use the column.
+    for (const auto &field : table.Fields())
+        if (field->IsComputed)
+            SetComputedText(*field, RenameColumnInExpression(field->ComputedDefinition().Text, oldName, newName));
     for (const auto &index : table.Indexes())
         renameIn(index->Columns);
     // Foreign keys of every table that point at this table's column.

@@ -105,6 +105,20 @@ TEST(AlterColumns, ColumnFormsChangeTheTable)
          "Parse Error: \"ALTER TABLE dbo.nowhere APPEARED BEFORE CREATE TABLE\" (line: 10)"},
         {"ALTER TABLE dbo.nowhere DROP COLUMN x", "t", "id:1 name:2 code:3", "PK_t(id) IX_t_code(code,+name)",
          "Parse Warning: \"ALTER TABLE dbo.nowhere DROP x: THE SCRIPT HAS NOT CREATED THE TABLE\" (line: 9)"},
+        // Checks, filtered indexes and computed columns that still use a column keep it.
+        {"ALTER TABLE dbo.t ADD CONSTRAINT CK_t_id CHECK ([id] > 0)\nALTER TABLE dbo.t DROP CONSTRAINT PK_t\n"
+         "ALTER TABLE dbo.t DROP COLUMN id", "t", "id:1 name:2 code:3", "IX_t_code(code,+name) CK_t_id()",
+         "Parse Error: \"ALTER TABLE dbo.t DROP COLUMN id: THE COLUMN IS STILL USED BY CK_t_id, THE COLUMN IS KEPT\" (line: 11)"},
+        {"ALTER TABLE dbo.t ADD twice AS (id * 2)\nALTER TABLE dbo.t DROP CONSTRAINT PK_t\nALTER TABLE dbo.t DROP COLUMN id",
+         "t", "id:1 name:2 code:3 twice:4", "IX_t_code(code,+name)",
+         "Parse Error: \"ALTER TABLE dbo.t DROP COLUMN id: THE COLUMN IS STILL USED BY twice, THE COLUMN IS KEPT\" (line: 11)"},
+        {"DROP INDEX IX_t_code ON dbo.t\nCREATE INDEX IX_t_f ON dbo.t (id) WHERE code = 'x'\nALTER TABLE dbo.t DROP COLUMN code",
+         "t", "id:1 name:2 code:3", "PK_t(id) IX_t_f(id)",
+         "Parse Error: \"ALTER TABLE dbo.t DROP COLUMN code: THE COLUMN IS STILL USED BY IX_t_f, THE COLUMN IS KEPT\" (line: 11)"},
+        // Once the check is gone, the column goes; a check on another column is no obstacle.
+        {"ALTER TABLE dbo.t ADD CONSTRAINT CK_t_code CHECK (code <> 'id'), CONSTRAINT CK_t_name CHECK (name <> '')\n"
+         "ALTER TABLE dbo.t DROP CONSTRAINT CK_t_name\nDROP INDEX IX_t_code ON dbo.t\nALTER TABLE dbo.t DROP COLUMN name",
+         "t", "id:1 code:2", "PK_t(id) CK_t_code()", ""},
     };
     for (const AlterCase &c : cases)
         check(c);
@@ -204,6 +218,27 @@ TEST(Renames, RenameOntoATableThatWasNotDroppedIsSaid)
     EXPECT_NE(parsed.structure.TableByBareName(u"t2"), nullptr);
     EXPECT_EQ(parsed.messageTexts().join(u'\n').toStdString(),
               "Parse Warning: \"EXEC SP_RENAME 'dbo.t2', 't': A TABLE OF THAT NAME EXISTS, THE RENAME IS IGNORED\" (line: 12)");
+}
+
+// A renamed column is renamed in the conditions of checks and filtered indexes and in the
+// computed columns that use it, as the server rewrites their definitions.
+TEST(Renames, ColumnRenamedInsideExpressions)
+{
+    StatementScript parsed{QByteArray(kTable) +
+                           "ALTER TABLE dbo.t ADD CONSTRAINT CK_t_code CHECK ([code] <> 'code' AND len(code) = 2), "
+                           "code2 AS (code + 'x'), other AS (id * 2)\n"
+                           "CREATE INDEX IX_t_f ON dbo.t (id) WHERE code IS NOT NULL\n"
+                           "EXEC sp_rename 'dbo.t.code', 'kind', 'COLUMN'\nGO\n"};
+    EXPECT_TRUE(parsed.messages.empty()) << parsed.messageTexts().join(u'\n').toStdString();
+    const TQFSQLTable *table = parsed.structure.TableByBareName(u"t");
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->ConstraintByName(QStringLiteral("CK_t_code"))->CheckText,
+              QStringLiteral("[kind] <> 'code' AND len(kind) = 2"));
+    EXPECT_EQ(table->ConstraintByName(QStringLiteral("IX_t_f"))->FilterText(), QStringLiteral("kind IS NOT NULL"));
+    EXPECT_EQ(table->FieldByName(QStringLiteral("code2"))->ComputedDefinition().Text, QStringLiteral(" (kind + 'x')"));
+    EXPECT_EQ(table->FieldByName(QStringLiteral("code2"))->ComputedDefinition().NormalizedText,
+              QStringLiteral("(kind+'x')"));
+    EXPECT_EQ(table->FieldByName(QStringLiteral("other"))->ComputedDefinition().Text, QStringLiteral(" (id * 2)"));
 }
 
 TEST(Renames, RenamedItemsAreFoundUnderTheirNewNames)
