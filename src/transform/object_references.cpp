@@ -16,6 +16,27 @@ bool isWordChar(QChar c)
            c == QLatin1Char('$');
 }
 
+// A [name] or "name" opening at start: its text (a doubled closing delimiter stands for one)
+// goes to part; returns the position after the closing delimiter (the end of the text when
+// there is none).
+qsizetype readDelimited(QStringView text, qsizetype start, QChar closing, QString &part)
+{
+    part.clear();
+    qsizetype i = start + 1;
+    while (i < text.size()) {
+        if (text[i] == closing) {
+            if (i + 1 < text.size() && text[i + 1] == closing) {
+                part += closing;
+                i += 2;
+                continue;
+            }
+            return i + 1;
+        }
+        part += text[i++];
+    }
+    return i;
+}
+
 } // namespace
 
 QString ObjectKey(const QString &owner, const QString &name)
@@ -34,38 +55,8 @@ std::vector<TMentionedName> MentionedNames(QStringView text)
         if (i >= n)
             return false;
         const QChar c = text[i];
-        if (c == QLatin1Char('[')) {
-            part.clear();
-            ++i;
-            while (i < n) {
-                if (text[i] == QLatin1Char(']')) {
-                    if (i + 1 < n && text[i + 1] == QLatin1Char(']')) {
-                        part += QLatin1Char(']');
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                part += text[i++];
-            }
-            return true;
-        }
-        if (c == QLatin1Char('"')) {
-            part.clear();
-            ++i;
-            while (i < n) {
-                if (text[i] == QLatin1Char('"')) {
-                    if (i + 1 < n && text[i + 1] == QLatin1Char('"')) {
-                        part += QLatin1Char('"');
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                part += text[i++];
-            }
+        if (c == QLatin1Char('[') || c == QLatin1Char('"')) {
+            i = readDelimited(text, i, c == QLatin1Char('[') ? QLatin1Char(']') : QLatin1Char('"'), part);
             return true;
         }
         if (isWordStart(c)) {
