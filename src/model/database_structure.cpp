@@ -308,7 +308,7 @@ bool TDBStructure::AddPendingProperty(std::unique_ptr<TQFSQLExtendedProperty> pr
     return true;
 }
 
-bool TDBStructure::DropPendingProperty(const TQFSQLExtendedPropertyBase &property)
+int TDBStructure::pendingIndexOf(const TQFSQLExtendedPropertyBase &property) const
 {
     const auto sameLevels = [&](const TQFSQLExtendedPropertyBase &pending) {
         if (!SameText(UnquoteLiteral(pending.PropertyName), UnquoteLiteral(property.PropertyName)))
@@ -319,9 +319,21 @@ bool TDBStructure::DropPendingProperty(const TQFSQLExtendedPropertyBase &propert
                 return false;
         return true;
     };
-    for (int i = 0; i < m_pending.Count(); ++i) {
-        if (!sameLevels(*m_pending.At(i)))
-            continue;
+    for (int i = 0; i < m_pending.Count(); ++i)
+        if (sameLevels(*m_pending.At(i)))
+            return i;
+    return -1;
+}
+
+TQFSQLExtendedProperty *TDBStructure::FindPendingProperty(const TQFSQLExtendedPropertyBase &property) const
+{
+    const int i = pendingIndexOf(property);
+    return i >= 0 ? m_pending.At(i) : nullptr;
+}
+
+bool TDBStructure::DropPendingProperty(const TQFSQLExtendedPropertyBase &property)
+{
+    if (const int i = pendingIndexOf(property); i >= 0) {
         const QString indexKey = NameKey(m_pending.At(i)->LookupKey());
         m_pending.Remove(i);
         const int item = m_propertyKeyIndex.value(indexKey, -1);

@@ -184,6 +184,9 @@ public:
     // without regard to case; the value plays no part), so that the name may be declared again.
     // False when there is none.
     bool DropPendingProperty(const TQFSQLExtendedPropertyBase &property);
+    // The pending property of the same name on the same levels, compared as for
+    // DropPendingProperty; null when there is none.
+    TQFSQLExtendedProperty *FindPendingProperty(const TQFSQLExtendedPropertyBase &property) const;
     // All six level types and names are empty once unquoted.
     static bool IsDatabaseLevel(const TQFSQLExtendedPropertyBase &property);
     // Moves every pending property to its place: a database-level one to DatabaseProperties,
@@ -193,6 +196,7 @@ public:
 
 private:
     void renumberPropertyKeys();
+    int pendingIndexOf(const TQFSQLExtendedPropertyBase &property) const;
 
     TQFNamedObjectList<TScriptOperation> m_operations;
     TQFOwnedList<TQFSQLExtendedProperty> m_pending;

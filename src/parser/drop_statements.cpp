@@ -235,15 +235,7 @@ void TDBSQLParser::parseWrappedExecDrop(TScriptOperation **operation)
         bool isUnicode = false;
         QString constant;
         ReadStringConstant(isUnicode, true, constant);
-        if (constant.size() >= 2 && constant.front() == u'\'' && constant.back() == u'\'')
-            constant = constant.mid(1, constant.size() - 2);
-        TQFSQLObjectName name;
-        name.Name = StripBrackets(constant.trimmed());
-        if (!name.Name.isEmpty()) {
-            TScriptOperation *added = addDropOperation(TScriptObjectType::UDT, name);
-            if (operation && added)
-                *operation = added;
-        }
+        dropType(constant, operation);
         return;
     }
     if (IsKeyword(owner, u"sys") && IsKeyword(procedure, u"sp_dropextendedproperty")) {

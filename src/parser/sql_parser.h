@@ -24,6 +24,7 @@ class TQFSQLType;
 class TQFSQLView;
 class TScriptOperation;
 class TQFSQLBaseObject;
+class TQFSQLExtendedProperty;
 class TQFSQLParams;
 class TQFDeferredScriptObjectInfo;
 class TQFSQLTableColumnRef;
@@ -327,6 +328,11 @@ public:
     void ParseBindRule();
     void ParseAddExtendedProperty();
     void ParseDropExtendedProperty();
+    void ParseUpdateExtendedProperty();
+    // unbind_procedures.cpp
+    void ParseUnbindDefault();
+    void ParseUnbindRule();
+    void ParseDropType();
     void ParseExecuteSql();
     void ParseExecString();
     void ParseFullTextDatabase();
@@ -382,6 +388,9 @@ private:
     bool dispatchProcedure(const QString &procedure);
     void readProcedureArguments();
     void dropExtendedProperty(bool guarded);
+    bool readExtendedPropertyCall(TQFSQLExtendedProperty &property, QStringView procedure);
+    // unbind_procedures.cpp: sp_droptype with its type name as written.
+    void dropType(const QString &constant, TScriptOperation **operation);
     // drop_statements.cpp
     void parseDropObject(TScriptOperation **operation);
     void parseWrappedExecDrop(TScriptOperation **operation);

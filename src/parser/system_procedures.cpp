@@ -80,6 +80,20 @@ QString quotedName(const QString &name)
     return isQuoted(name) ? name : QLatin1Char('\'') + name + QLatin1Char('\'');
 }
 
+// The last object of that name: a default or rule dropped and created again later in the
+// script stays in the list with its first CREATE, and what binds it afterwards binds the new one.
+template <typename T>
+T *standing(T *first, const TQFNamedObjectList<T> &list)
+{
+    if (!first || !first->ObjectName)
+        return first;
+    T *found = first;
+    for (const auto &item : list)
+        if (item.get() != first && item->ObjectName && first->ObjectName->Equals(*item->ObjectName))
+            found = item.get();
+    return found;
+}
+
 QString repeatedParameterMessage(const QString &name)
 {
     return QStringLiteral("A value is already associated with the name \"%1\"").arg(name);
@@ -252,7 +266,7 @@ bool TDBSQLParser::BindDefaultToColumn(std::unique_ptr<TQFSQLTableColumnRef> ref
                           .arg(defaultName));
         return false;
     }
-    if (TQFSQLDefault *value = Structure()->DefaultByName(name)) {
+    if (TQFSQLDefault *value = standing(Structure()->DefaultByName(name), Structure()->Defaults)) {
         value->ColumnBindings.Add(std::move(reference));
         return true;
     }
@@ -269,7 +283,7 @@ bool TDBSQLParser::BindDefaultToType(std::unique_ptr<TQFSQLUDDTRef> reference, c
                           .arg(defaultName));
         return false;
     }
-    if (TQFSQLDefault *value = Structure()->DefaultByName(name)) {
+    if (TQFSQLDefault *value = standing(Structure()->DefaultByName(name), Structure()->Defaults)) {
         value->TypeBindings.Add(std::move(reference));
         return true;
     }
@@ -394,7 +408,7 @@ bool TDBSQLParser::BindRule(std::unique_ptr<TQFSQLRuleBinding> binding, const QS
         LogParseError(QStringLiteral("sp_bindrule ... \"%1\" not a valid object name - Can't associate udt / column to rule").arg(ruleName));
         return false;
     }
-    if (TQFSQLRule *rule = Structure()->RuleByBareName(name.Name)) {
+    if (TQFSQLRule *rule = standing(Structure()->RuleByBareName(name.Name), Structure()->Rules)) {
         rule->Bindings.Add(std::move(binding));
         return true;
     }
@@ -427,11 +441,23 @@ void TQFDeferredRuleScriptObjectInfo::Resolve(TDBSQLParser &parser)
 
 void TDBSQLParser::ParseAddExtendedProperty()
 {
+    auto property = std::make_unique<TQFSQLExtendedProperty>();
+    if (!readExtendedPropertyCall(*property, u"sp_addextendedproperty"))
+        return;
+    const QString key = property->KeyText();
+    if (!Structure()->AddPendingProperty(std::move(property)) && !Options().IgnoreDupExtPropsInScript)
+        LogParseWarning(QStringLiteral("Same SP_ADDEXTENDEDPROPERTY operation performed multiple times: \"%1\"").arg(key));
+}
+
+// The arguments of sp_addextendedproperty or sp_updateextendedproperty (the same eight, in the
+// same order); false when the call could not be followed and was skipped.
+bool TDBSQLParser::readExtendedPropertyCall(TQFSQLExtendedProperty &property, QStringView procedure)
+{
     static const QStringView kParameterNames[] = {u"@name",       u"@value",      u"@level0type", u"@level0name",
                                                   u"@level1type", u"@level1name", u"@level2type", u"@level2name"};
-    auto property = std::make_unique<TQFSQLExtendedProperty>();
-    QString *fields[] = {&property->PropertyName, &property->PropertyValue, &property->Level0Type, &property->Level0Name,
-                         &property->Level1Type,   &property->Level1Name,    &property->Level2Type, &property->Level2Name};
+    const QString upper = procedure.toString().toUpper();
+    QString *fields[] = {&property.PropertyName, &property.PropertyValue, &property.Level0Type, &property.Level0Name,
+                         &property.Level1Type,   &property.Level1Name,    &property.Level2Type, &property.Level2Name};
     bool given[8] = {};
 
     // One argument as written: quotes and the N of a Unicode literal kept, so that a
@@ -452,10 +478,10 @@ void TDBSQLParser::ParseAddExtendedProperty()
     };
 
     if (atCallEnd(*this)) {
-        LogParseError(QStringLiteral("SP_ADDEXTENDEDPROPERTY DEFINITION APPEARS TO BE INVALID, NO PARAMETERS FOUND, \"%1\" FOUND INSTEAD")
-                          .arg(PeekTokenView().toString()));
+        LogParseError(QStringLiteral("%1 DEFINITION APPEARS TO BE INVALID, NO PARAMETERS FOUND, \"%2\" FOUND INSTEAD")
+                          .arg(upper, PeekTokenView().toString()));
         SkipAsUnknownObject();
-        return;
+        return false;
     }
     int count = 0;
     for (;;) {
@@ -473,11 +499,11 @@ void TDBSQLParser::ParseAddExtendedProperty()
                 if (parameter == kParameterNames[i])
                     field = i + 1;
             if (field == 0) {
-                LogParseWarning(QStringLiteral("Unexpected sp_addextendedproperty param name \"%1\"- ignorned.").arg(parameter));
+                LogParseWarning(QStringLiteral("Unexpected %1 param name \"%2\"- ignorned.").arg(procedure.toString(), parameter));
             } else if (given[field - 1]) {
                 LogParseError(repeatedParameterMessage(parameter));
                 SkipAsUnknownObject();
-                return;
+                return false;
             }
         }
         if (field >= 1 && field <= 8) {
@@ -490,17 +516,36 @@ void TDBSQLParser::ParseAddExtendedProperty()
             break;
     }
     if (count > 8)
-        LogParseError(QStringLiteral("SP_ADDEXTENDEDPROPERTY DEFINITION APPEARS TO BE INVALID, PARAMETERS BEYOND \"Level2Name\" (> 8 params)!"));
+        LogParseError(QStringLiteral("%1 DEFINITION APPEARS TO BE INVALID, PARAMETERS BEYOND \"Level2Name\" (> 8 params)!").arg(upper));
 
     // GO (or the END of a BEGIN block) is left to the statement that holds the call.
     if (!atCallEnd(*this))
-        LogParseWarning(QStringLiteral("\"GO\" EXPECTED AFTER SP_ADDEXTENDEDPROPERTY DEFINITION, BUT \"%1\" FOUND INSTEAD.")
-                            .arg(PeekTokenView().toString()));
-
-    const QString key = property->KeyText();
-    if (!Structure()->AddPendingProperty(std::move(property)) && !Options().IgnoreDupExtPropsInScript)
-        LogParseWarning(QStringLiteral("Same SP_ADDEXTENDEDPROPERTY operation performed multiple times: \"%1\"").arg(key));
+        LogParseWarning(QStringLiteral("\"GO\" EXPECTED AFTER %1 DEFINITION, BUT \"%2\" FOUND INSTEAD.")
+                            .arg(upper, PeekTokenView().toString()));
+    return true;
 }
+
+// ---- sp_updateextendedproperty -------------------------------------------------------------------
+
+// The property declared before on those levels takes the new value.
+void TDBSQLParser::ParseUpdateExtendedProperty()
+{
+    TQFSQLExtendedProperty property;
+    if (!readExtendedPropertyCall(property, u"sp_updateextendedproperty"))
+        return;
+    if (property.PropertyName.isEmpty()) {
+        LogParseWarning(QStringLiteral("SP_UPDATEEXTENDEDPROPERTY: \"@name\" EXPECTED, THE UPDATE IS IGNORED"));
+        return;
+    }
+    if (!m_structure)
+        return;
+    if (TQFSQLExtendedProperty *declared = m_structure->FindPendingProperty(property))
+        declared->PropertyValue = property.PropertyValue;
+    else
+        LogParseWarning(QStringLiteral("SP_UPDATEEXTENDEDPROPERTY: NO EXTENDED PROPERTY \"%1\" DECLARED BEFORE (%2)")
+                            .arg(UnquoteLiteral(property.PropertyName), property.KeyText()));
+}
+
 
 // ---- sp_dropextendedproperty ---------------------------------------------------------------------
 

@@ -199,6 +199,20 @@ private:
         }
         GetObjectTransformSQL(sourceObject(node), targetObject(node), node->Data->Status, m_context, script);
     }
+    // The parts of every changed object of a category, each part gathered over the objects in
+    // their order.
+    void categoryParts(TCompareNodeType type, TObjectScript &parts)
+    {
+        for (const TCompareTreeNode *node : changedChildren(groupOf(m_root, type))) {
+            TObjectScript script;
+            objectParts(node, script);
+            parts.Unbinds.AddStatements(script.Unbinds);
+            parts.Drop.AddStatements(script.Drop);
+            parts.Create.AddStatements(script.Create);
+            parts.Properties.AddStatements(script.Properties);
+            parts.Binds.AddStatements(script.Binds);
+        }
+    }
     void triggersOfRebuiltTables(const std::vector<const TQFSQLTable *> &rebuiltSource, bool onlyEqual,
                                  TQFSQLStatements &drops, TQFSQLStatements &creates);
     void fullText(TQFSQLStatements &top, TQFSQLStatements &bottom);
@@ -774,38 +788,21 @@ void TGeneration::fullScript(TQFSQLStatements &out)
     // Defaults and rules: unbinds and drops at the top, binds at the bottom.
     TQFSQLStatements defaultsTop, rulesTop, rulesBottom, binds;
     {
-        TQFSQLStatements unbinds, drops, creates, properties, defaultBinds;
-        for (const TCompareTreeNode *node : changedChildren(groupOf(m_root, TCompareNodeType::Defaults))) {
-            TObjectScript script;
-            objectParts(node, script);
-            unbinds.AddStatements(script.Unbinds);
-            drops.AddStatements(script.Drop);
-            creates.AddStatements(script.Create);
-            properties.AddStatements(script.Properties);
-            defaultBinds.AddStatements(script.Binds);
-        }
-        for (const TQFSQLStatements *list : {&unbinds, &drops, &creates, &properties})
+        TObjectScript defaults, rules;
+        categoryParts(TCompareNodeType::Defaults, defaults);
+        for (const TQFSQLStatements *list : {&defaults.Unbinds, &defaults.Drop, &defaults.Create, &defaults.Properties})
             if (list->Count() > 0)
                 defaultsTop.AddStatements(*list);
-        TQFSQLStatements ruleUnbinds, ruleDrops, ruleCreates, ruleProperties, ruleBinds;
-        for (const TCompareTreeNode *node : changedChildren(groupOf(m_root, TCompareNodeType::Rules))) {
-            TObjectScript script;
-            objectParts(node, script);
-            ruleUnbinds.AddStatements(script.Unbinds);
-            ruleDrops.AddStatements(script.Drop);
-            ruleCreates.AddStatements(script.Create);
-            ruleProperties.AddStatements(script.Properties);
-            ruleBinds.AddStatements(script.Binds);
-        }
-        for (const TQFSQLStatements *list : {&ruleUnbinds, &ruleDrops, &ruleProperties})
+        categoryParts(TCompareNodeType::Rules, rules);
+        for (const TQFSQLStatements *list : {&rules.Unbinds, &rules.Drop, &rules.Properties})
             if (list->Count() > 0)
                 rulesTop.AddStatements(*list);
-        if (ruleCreates.Count() > 0)
-            rulesBottom.AddStatements(ruleCreates);
-        if (ruleBinds.Count() > 0)
-            binds.AddStatements(ruleBinds);
-        if (defaultBinds.Count() > 0)
-            binds.AddStatements(defaultBinds);
+        if (rules.Create.Count() > 0)
+            rulesBottom.AddStatements(rules.Create);
+        if (rules.Binds.Count() > 0)
+            binds.AddStatements(rules.Binds);
+        if (defaults.Binds.Count() > 0)
+            binds.AddStatements(defaults.Binds);
     }
 
     // Tables, with the names of the functions their computed columns call.
@@ -834,21 +831,15 @@ void TGeneration::fullScript(TQFSQLStatements &out)
 
     // Triggers: changed ones dropped before the code and the tables, created after them;
     // the unchanged triggers of rebuilt tables re-created.
-    TQFSQLStatements triggerDrops, triggerCreates, triggerProperties;
-    for (const TCompareTreeNode *node : changedChildren(groupOf(m_root, TCompareNodeType::Triggers))) {
-        TObjectScript script;
-        objectParts(node, script);
-        triggerDrops.AddStatements(script.Drop);
-        triggerCreates.AddStatements(script.Create);
-        triggerProperties.AddStatements(script.Properties);
-    }
+    TObjectScript triggers;
+    categoryParts(TCompareNodeType::Triggers, triggers);
     TQFSQLStatements rebuiltTriggerDrops, rebuiltTriggerCreates;
     triggersOfRebuiltTables(tableParts.RebuiltSource, true, rebuiltTriggerDrops, rebuiltTriggerCreates);
 
     for (const TQFSQLStatements *list :
-         {&catalogsTop, &rolesTop, &schemasTop, &xmlTop, &defaultsTop, &rulesTop, &udtTop, &rebuiltTriggerDrops, &triggerDrops,
+         {&catalogsTop, &rolesTop, &schemasTop, &xmlTop, &defaultsTop, &rulesTop, &udtTop, &rebuiltTriggerDrops, &triggers.Drop,
           &codeParts.Drops, &earlyParts.Drops, &earlyParts.Creates, &earlyParts.Properties, &tablesScript,
-          &codeParts.Creates, &codeParts.Properties, &triggerCreates, &triggerProperties, &rebuiltTriggerCreates,
+          &codeParts.Creates, &codeParts.Properties, &triggers.Create, &triggers.Properties, &rebuiltTriggerCreates,
           &udtBottom, &rulesBottom, &binds, &xmlBottom, &schemasBottom, &rolesBottom, &catalogsBottom})
         if (list->Count() > 0)
             out.AddStatements(*list);

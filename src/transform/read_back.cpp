@@ -3,6 +3,8 @@
 #include "compare/result_tree.h"
 #include "compare/structure_compare.h"
 #include "foundation/app_options.h"
+#include "foundation/exceptions.h"
+#include "foundation/private_temp.h"
 #include "foundation/text_file.h"
 #include "model/database_structure.h"
 #include "parser/structure_parse.h"
@@ -10,9 +12,10 @@
 #include "transform/object_references.h"
 
 #include <QFile>
+#include <QSaveFile>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
-#include <QTemporaryDir>
 
 namespace kestrum {
 
@@ -47,9 +50,11 @@ bool isStatementGroup(const TCompareTreeNode *node)
             node->Data->NodeType == TCompareNodeType::UnknownGroup);
 }
 
-// The whole target script as one text; the reader takes ANSI, UTF-8 and UTF-16 files.
-QString readScript(const QString &fileName)
+// The whole target script as one text, and its number of lines; the reader takes ANSI, UTF-8
+// and UTF-16 files.
+QString readScript(const QString &fileName, int &lineCount)
 {
+    lineCount = 0;
     TQFTextFile file(fileName);
     file.OpenRead();
     QString text;
@@ -58,6 +63,7 @@ QString readScript(const QString &fileName)
         file.ReadLine(line);
         text += line;
         text += QStringLiteral("\r\n");
+        ++lineCount;
     }
     file.Close();
     return text;
@@ -78,6 +84,11 @@ QStringList TReadBackCheck::ReportLines() const
     if (!StillDiffering.isEmpty()) {
         lines << ReadBackHeading();
         for (const QString &line : StillDiffering)
+            lines << QStringLiteral("  ") + line;
+    }
+    if (!Refused.isEmpty()) {
+        lines << QStringLiteral("Statements of the change script that the target would refuse:");
+        for (const QString &line : Refused)
             lines << QStringLiteral("  ") + line;
     }
     if (!NotChecked.isEmpty() && !lines.isEmpty())
@@ -114,8 +125,9 @@ TReadBackCheck CheckChangeScript(const TReadBackRequest &request, const TAppOpti
         return check;
     }
     QString combined;
+    int targetLines = 0;
     try {
-        combined = readScript(request.TargetScriptFile);
+        combined = readScript(request.TargetScriptFile, targetLines);
     } catch (const EQFException &error) {
         check.Failure = error.message();
         return check;
@@ -123,17 +135,25 @@ TReadBackCheck CheckChangeScript(const TReadBackRequest &request, const TAppOpti
     combined += QStringLiteral("GO\r\n");
     combined += request.ChangeScript;
 
-    QTemporaryDir dir;
-    if (!dir.isValid()) {
-        check.Failure = QStringLiteral("no temporary folder: ") + dir.errorString();
+    // The combined script goes into this run's private folder, removed again once it is read.
+    QString fileName;
+    try {
+        fileName = CreatePrivateTempFile(QStringLiteral("KSTM_readback_"), QStringLiteral(".sql"),
+                                         TempBaseFolder(options.UseWindowsTempFolder, options.SpecifiedTempFolder));
+    } catch (const EQFException &error) {
+        check.Failure = error.message();
         return check;
     }
-    const QString fileName = dir.filePath(QStringLiteral("readback.sql"));
+    const struct RemoveFile
     {
-        QFile file(fileName);
+        const QString &name;
+        ~RemoveFile() { QFile::remove(name); }
+    } removeFile{fileName};
+    {
+        QSaveFile file(fileName);
         QByteArray bytes("\xFF\xFE", 2);
         bytes.append(reinterpret_cast<const char *>(combined.utf16()), combined.size() * 2);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush()) {
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
             check.Failure = QStringLiteral("Unable to write \"%1\": %2").arg(fileName, file.errorString());
             return check;
         }
@@ -143,7 +163,17 @@ TReadBackCheck CheckChangeScript(const TReadBackRequest &request, const TAppOpti
     readBack.Scripter = request.Source->Scripter;
     TDBStructure source(*request.Source);
     try {
-        ParseStructureFile(readBack, fileName, TDBSQLParserOptions{}, false);
+        // The target script's own messages were shown when it was compared; an error in the
+        // change script's part is a statement the target would refuse.
+        const auto refused = [&](const std::vector<TQFParseMessage> &messages, const QString &) {
+            static const QRegularExpression lineTail(QStringLiteral(" \\(line: \\d+\\)$"));
+            for (const TQFParseMessage &message : messages) {
+                const int line = message.Info.Line - targetLines - 1;
+                if (message.IsError && line > 0)
+                    check.Refused << QStringLiteral("line %1: %2").arg(line).arg(QString(message.Text).remove(lineTail));
+            }
+        };
+        ParseStructureFile(readBack, fileName, TDBSQLParserOptions{}, false, refused);
     } catch (const EQFException &error) {
         check.Failure = error.message();
         return check;

@@ -19,13 +19,17 @@ struct TReadBackCheck
 {
     // "<type> <name>: <status>" of every object still differing.
     QStringList StillDiffering;
+    // The parse errors the change script itself raised when read after the target script
+    // (a statement the target cannot take, such as a drop of a type a column still uses), each
+    // as "line <n>: <message>" with n counted in the change script.
+    QStringList Refused;
     // The unknown and unsupported statements, which cannot be checked.
     QStringList NotChecked;
     // What stopped the check itself (the target script could not be read, ...); empty when
     // the check ran.
     QString Failure;
 
-    bool IsClean() const { return StillDiffering.isEmpty() && Failure.isEmpty(); }
+    bool IsClean() const { return StillDiffering.isEmpty() && Refused.isEmpty() && Failure.isEmpty(); }
     // The heading, one line per object still differing, and last the objects left out; empty
     // when the check found nothing to say.
     QStringList ReportLines() const;

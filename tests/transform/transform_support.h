@@ -63,14 +63,15 @@ public:
     }
     QString fullScript() const { return script(&comparison.Tree->Root()); }
 
-    TReadBackCheck readBack(const TCompareTreeNode *node, const QString &changeScript) const
+    TReadBackCheck readBack(const TCompareTreeNode *node, const QString &changeScript,
+                            const TAppOptions &options = TAppOptions{}) const
     {
         TReadBackRequest request;
         request.Source = &source;
         request.TargetScriptFile = m_targetFile;
         request.ChangeScript = changeScript;
         CollectReadBackNodes(node, request);
-        return CheckChangeScript(request, TAppOptions{});
+        return CheckChangeScript(request, options);
     }
 
     const TCompareTreeNode *node(const QString &path) const { return comparison.Tree->NodeByPath(path); }

@@ -206,29 +206,29 @@ TEST(BatchRun, UnnamedKeyChangedInPlaceReadsBackCleanAndSucceeds)
 
 TEST(BatchRun, ScriptThatReadsBackIncompleteFailsAndSaysSo)
 {
-    // The rule loses its binding: the reader does not apply sp_unbindrule, so the read-back
-    // still finds the binding.
+    // The changed type is dropped while a column still uses it: the target refuses the drop,
+    // and the read-back says so.
     test::ScratchDir dir;
     CommandLineSettings settings;
     ConsoleInteraction console;
     settings.BatchMode = true;
-    settings.SourceReference = dir.write(QStringLiteral("a.sql"), "CREATE TABLE t (c int NULL)\r\nGO\r\n"
-                                                                  "CREATE RULE r AS @v > 0\r\nGO\r\n");
-    settings.TargetReference = dir.write(QStringLiteral("b.sql"), "CREATE TABLE t (c int NULL)\r\nGO\r\n"
-                                                                  "CREATE RULE r AS @v > 0\r\nGO\r\n"
-                                                                  "EXEC sp_bindrule 'r', 't.c'\r\nGO\r\n");
+    settings.SourceReference = dir.write(QStringLiteral("a.sql"), "EXEC sp_addtype 'Code', 'char(4)', 'NULL'\r\nGO\r\n"
+                                                                  "CREATE TABLE t (c Code)\r\nGO\r\n");
+    settings.TargetReference = dir.write(QStringLiteral("b.sql"), "EXEC sp_addtype 'Code', 'char(2)', 'NULL'\r\nGO\r\n"
+                                                                  "CREATE TABLE t (c Code)\r\nGO\r\n");
     settings.ErrorsFile = dir.path("errors.txt");
     settings.ReportFile = dir.path("report.txt");
     settings.GenerateSqlFile = dir.path("out.sql");
-    settings.TransformPath = QStringLiteral("\\FULL SCRIPT\\RULES");
+    settings.TransformPath = QStringLiteral("\\FULL SCRIPT");
     EXPECT_EQ(RunBatch(settings, console), kExitFailure);
     const QString errors = QString::fromLatin1(test::readAll(settings.ErrorsFile));
-    EXPECT_TRUE(errors.contains(QStringLiteral("Objects still differing after the change script was read back with "
-                                               "the target script:\r\n  Rule dbo.r: Different")))
+    EXPECT_TRUE(errors.contains(QStringLiteral("Statements of the change script that the target would refuse:\r\n"
+                                               "  line 1: Parse Error: \"EXEC SP_DROPTYPE 'Code': THE TYPE IS STILL "
+                                               "USED BY COLUMN t.c, THE DROP IS IGNORED\"")))
         << errors.toStdString();
     const QString script = QString::fromLatin1(test::readAll(settings.GenerateSqlFile));
     EXPECT_TRUE(script.startsWith(QStringLiteral("-- INCOMPLETE CHANGE SCRIPT\r\n"))) << script.toStdString();
-    EXPECT_TRUE(script.contains(QStringLiteral("EXEC SP_UNBINDRULE '[t].[c]'"))) << script.toStdString();
+    EXPECT_TRUE(script.contains(QStringLiteral("EXEC SP_DROPTYPE 'Code'"))) << script.toStdString();
 }
 
 TEST(BatchRun, UnwritableErrorsFileFailsWithoutThrowing)

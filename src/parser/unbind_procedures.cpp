@@ -1,0 +1,224 @@
+// The system procedure calls that take back what sp_bindefault, sp_bindrule and sp_addtype did:
+// sp_unbindefault, sp_unbindrule and sp_droptype. A change script uses them on the target, so
+// the reader applies them as the server would, and a script read with its change script
+// appended ends where the server would end.
+#include "parser/sql_parser.h"
+#include "parser/keyword_match.h"
+
+#include "model/database_structure.h"
+#include "model/defaults.h"
+#include "model/rules.h"
+#include "model/sql_table.h"
+#include "model/string_literals.h"
+#include "model/user_types.h"
+#include "parser/parameter_lists.h"
+
+namespace kestrum {
+namespace {
+
+// «a.b.c» split at the dots outside brackets, each part without its brackets.
+QStringList nameParts(const QString &text)
+{
+    QStringList parts;
+    QString part;
+    bool inBrackets = false;
+    for (QChar c : text) {
+        if (c == u'[')
+            inBrackets = true;
+        else if (c == u']')
+            inBrackets = false;
+        if (c == u'.' && !inBrackets) {
+            parts.append(TDBSQLParser::StripBrackets(part.trimmed()));
+            part.clear();
+        } else {
+            part += c;
+        }
+    }
+    parts.append(TDBSQLParser::StripBrackets(part.trimmed()));
+    return parts;
+}
+
+// An owner left out is the default owner, so it matches any owner written on the other side.
+bool sameOwner(const QString &a, const QString &b)
+{
+    return a.isEmpty() || b.isEmpty() || SameText(a, b);
+}
+
+// What an unbind names: a column of a table, or a user-defined type.
+struct UnbindTarget
+{
+    QString owner;
+    QString table;
+    QString column;
+    QString type;
+    QString written;
+
+    bool isColumn() const { return !column.isEmpty(); }
+};
+
+// The table still stands at this point of the script: no DROP of its name follows the
+// statement that created it (the reader keeps a dropped table with its CREATE).
+bool tableStands(const TDBStructure &structure, const TQFSQLTable &table)
+{
+    if (!table.ObjectName)
+        return true;
+    bool created = false;
+    bool dropped = false;
+    for (const TScriptOperation *operation : structure.Operations().Candidates(table.ObjectName->Name)) {
+        if (operation->Object == &table) {
+            created = true;
+            dropped = false;
+        } else if (created && operation->IsDrop() && operation->ObjectType == TScriptObjectType::Table &&
+                   operation->ObjectName && table.ObjectName->Equals(*operation->ObjectName)) {
+            dropped = true;
+        }
+    }
+    return !dropped;
+}
+
+// [@objname =] 'table.column' or 'type' [, [@futureonly =] 'futureonly']; false, with the
+// problem said, when the call names nothing.
+bool readUnbindCall(TDBSQLParser &parser, QStringView procedure, UnbindTarget &target)
+{
+    TQFSQLParams params;
+    parser.ReadParameterList(params);
+    const QString objectName = QStringLiteral("@objname");
+    QString argument;
+    if (params.HasName(objectName))
+        argument = params.NamedOrPositional(objectName, 0);
+    else if (params.Count() > int(params.Names().size()))
+        argument = params.Values[0];
+    target.written = argument;
+    const QStringList parts = nameParts(UnquoteLiteral(argument).trimmed());
+    if (argument.isEmpty() || parts.size() > 3 || parts.contains(QString())) {
+        parser.LogParseError(QStringLiteral("%1: \"[<owner>.]<table>.<column>\" OR \"<type>\" EXPECTED, \"%2\" FOUND INSTEAD")
+                          .arg(procedure.toString().toUpper(), argument));
+        return false;
+    }
+    if (parts.size() == 1) {
+        target.type = parts[0];
+        return true;
+    }
+    if (parts.size() == 3)
+        target.owner = parts[0];
+    target.table = parts[parts.size() - 2];
+    target.column = parts.last();
+    return true;
+}
+
+} // namespace
+
+// ---- sp_unbindefault -----------------------------------------------------------------------------
+
+// The column or type loses the default bound to it.
+void TDBSQLParser::ParseUnbindDefault()
+{
+    UnbindTarget target;
+    if (!readUnbindCall(*this, u"sp_unbindefault", target) ||
+        !m_structure)
+        return;
+    bool found = false;
+    for (const auto &value : m_structure->Defaults) {
+        if (target.isColumn()) {
+            for (int i = value->ColumnBindings.Count() - 1; i >= 0; --i) {
+                const TQFSQLTableColumnRef &binding = *value->ColumnBindings.At(i);
+                if (sameOwner(binding.Owner, target.owner) && SameText(binding.TableName, target.table) &&
+                    SameText(binding.ColumnName, target.column)) {
+                    value->ColumnBindings.Remove(i);
+                    found = true;
+                }
+            }
+        } else {
+            for (int i = value->TypeBindings.Count() - 1; i >= 0; --i) {
+                if (SameText(StripBrackets(value->TypeBindings.At(i)->TypeName), target.type)) {
+                    value->TypeBindings.Remove(i);
+                    found = true;
+                }
+            }
+        }
+    }
+    if (!found)
+        LogParseWarning(QStringLiteral("SP_UNBINDEFAULT: NO DEFAULT IS BOUND TO %1").arg(target.written));
+}
+
+// ---- sp_unbindrule -------------------------------------------------------------------------------
+
+// The column or type loses the rule bound to it.
+void TDBSQLParser::ParseUnbindRule()
+{
+    UnbindTarget target;
+    if (!readUnbindCall(*this, u"sp_unbindrule", target) ||
+        !m_structure)
+        return;
+    bool found = false;
+    for (const auto &rule : m_structure->Rules) {
+        for (int i = rule->Bindings.Count() - 1; i >= 0; --i) {
+            const TQFSQLRuleBinding &binding = *rule->Bindings.At(i);
+            bool same = false;
+            if (target.isColumn())
+                same = binding.Kind() == TRuleBindingKind::Column && sameOwner(binding.TableName().Owner, target.owner) &&
+                       SameText(binding.TableName().Name, target.table) && SameText(binding.ColumnName(), target.column);
+            else
+                same = binding.Kind() == TRuleBindingKind::UserType && SameText(binding.TypeName().Name, target.type);
+            if (same) {
+                rule->Bindings.Remove(i);
+                found = true;
+            }
+        }
+    }
+    if (!found)
+        LogParseWarning(QStringLiteral("SP_UNBINDRULE: NO RULE IS BOUND TO %1").arg(target.written));
+}
+
+// ---- sp_droptype ---------------------------------------------------------------------------------
+
+void TDBSQLParser::ParseDropType()
+{
+    bool isUnicode = false;
+    QString constant;
+    if (PeekTokenView().startsWith(u'@')) {
+        GetTokenView();
+        SkipKeyword(u"=");
+    }
+    ReadStringConstant(isUnicode, true, constant);
+    dropType(constant, nullptr);
+}
+
+// The server refuses to drop a type that a column of a standing table still uses: the type
+// stays, and the reader says which column holds it.
+void TDBSQLParser::dropType(const QString &constant, TScriptOperation **operation)
+{
+    QString text = constant.trimmed();
+    if (text.size() >= 2 && text.front() == u'\'' && text.back() == u'\'')
+        text = text.mid(1, text.size() - 2);
+    const QStringList parts = nameParts(text);
+    TQFSQLObjectName name;
+    name.Name = parts.last();
+    if (parts.size() == 2)
+        name.Owner = parts[0];
+    if (name.Name.isEmpty()) {
+        LogParseError(QStringLiteral("EXEC SP_DROPTYPE \"'<NAME>'\" EXPECTED, \"%1\" FOUND INSTEAD").arg(constant));
+        return;
+    }
+    if (m_structure) {
+        for (const auto &table : m_structure->Tables) {
+            if (!tableStands(*m_structure, *table))
+                continue;
+            for (const auto &field : table->Fields()) {
+                if (field->IsUserDefined() && SameText(StripBrackets(field->DeclaredTypeName()), name.Name) &&
+                    sameOwner(field->TypeOwner(), name.Owner)) {
+                    LogParseError(QStringLiteral("EXEC SP_DROPTYPE '%1': THE TYPE IS STILL USED BY COLUMN %2.%3, "
+                                                 "THE DROP IS IGNORED")
+                                      .arg(text, table->ObjectName ? table->ObjectName->DisplayText() : QString(),
+                                           field->Name));
+                    return;
+                }
+            }
+        }
+    }
+    TScriptOperation *added = addDropOperation(TScriptObjectType::UDT, name);
+    if (operation && added)
+        *operation = added;
+}
+
+} // namespace kestrum

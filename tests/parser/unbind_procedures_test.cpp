@@ -1,0 +1,152 @@
+// The calls that take back a binding, a property value or a type: sp_unbindefault,
+// sp_unbindrule, sp_updateextendedproperty and sp_droptype change the structure as they change
+// the database, so a target script with its change script appended reads as the server ends.
+#include "wrapper_support.h"
+
+#include "model/defaults.h"
+#include "model/extended_property.h"
+#include "model/rules.h"
+#include "model/sql_table.h"
+#include "model/user_types.h"
+
+using namespace kestrum;
+using namespace kestrum::test;
+using namespace kestrum::test::wrappers;
+
+namespace {
+
+constexpr const char *kBound = "EXEC sp_addtype N'Phone', N'varchar(20)', N'NULL'\nGO\n"
+                               "CREATE DEFAULT dbo.df AS 0\nGO\n"
+                               "CREATE RULE dbo.r AS @v > 0\nGO\n"
+                               "CREATE TABLE dbo.Items (id int NOT NULL, qty int NULL, phone Phone NULL)\nGO\n"
+                               "EXEC sp_bindefault 'dbo.df', 'Items.qty'\nGO\n"
+                               "EXEC sp_bindefault 'dbo.df', 'Phone'\nGO\n"
+                               "EXEC sp_bindrule 'dbo.r', 'Items.qty'\nGO\n"
+                               "EXEC sp_bindrule 'dbo.r', 'Phone'\nGO\n";
+
+// "df: Items.qty Phone | r: Items.qty Phone": what each default and rule is bound to.
+QString bindings(const TDBStructure &structure)
+{
+    QStringList parts;
+    for (const auto &value : structure.Defaults) {
+        QStringList bound;
+        for (const auto &column : value->ColumnBindings)
+            bound << column->TableName + u'.' + column->ColumnName;
+        for (const auto &type : value->TypeBindings)
+            bound << type->TypeName;
+        parts << value->BareName() + QStringLiteral(": ") + bound.join(u' ');
+    }
+    for (const auto &rule : structure.Rules) {
+        QStringList bound;
+        for (const auto &binding : rule->Bindings)
+            bound << (binding->Kind() == TRuleBindingKind::Column ? binding->TableName().Name + u'.' + binding->ColumnName()
+                                                                   : binding->TypeName().Name);
+        parts << rule->BareName() + QStringLiteral(": ") + bound.join(u' ');
+    }
+    return parts.join(QStringLiteral(" | "));
+}
+
+} // namespace
+
+TEST(UnbindProcedures, UnbindTakesTheBindingOffItsColumnOrType)
+{
+    struct Case
+    {
+        const char *sql;
+        const char *bindings;
+        const char *messages;
+    };
+    const Case cases[] = {
+        {"", "df: Items.qty Phone | r: Items.qty Phone", ""},
+        {"EXEC SP_UNBINDEFAULT '[Items].[qty]'\nGO\n", "df: Phone | r: Items.qty Phone", ""},
+        {"EXEC sp_unbindefault @objname = N'dbo.Items.QTY'\nGO\n", "df: Phone | r: Items.qty Phone", ""},
+        {"EXEC sp_unbindefault N'[Phone]', 'futureonly'\nGO\n", "df: Items.qty | r: Items.qty Phone", ""},
+        {"EXEC SP_UNBINDRULE '[Items].[qty]'\nGO\n", "df: Items.qty Phone | r: Phone", ""},
+        {"EXEC dbo.sp_unbindrule @objname = 'phone'\nGO\n", "df: Items.qty Phone | r: Items.qty", ""},
+        // Unbound and bound again elsewhere, as a change script moves a binding.
+        {"EXEC sp_unbindrule 'Items.qty'\nGO\nEXEC sp_bindrule 'dbo.r', 'Items.id'\nGO\n",
+         "df: Items.qty Phone | r: Phone Items.id", ""},
+        {"EXEC sp_unbindrule 'Items.id'\nGO\n", "df: Items.qty Phone | r: Items.qty Phone",
+         "Parse Warning: \"SP_UNBINDRULE: NO RULE IS BOUND TO 'Items.id'\""},
+        {"EXEC sp_unbindefault N'Other'\nGO\n", "df: Items.qty Phone | r: Items.qty Phone",
+         "Parse Warning: \"SP_UNBINDEFAULT: NO DEFAULT IS BOUND TO N'Other'\""},
+        {"EXEC sp_unbindefault\nGO\n", "df: Items.qty Phone | r: Items.qty Phone",
+         "Parse Error: \"SP_UNBINDEFAULT: \"[<owner>.]<table>.<column>\" OR \"<type>\" EXPECTED, \"\" FOUND INSTEAD\""},
+        {"EXEC sp_unbindrule 'a.b.c.d'\nGO\n", "df: Items.qty Phone | r: Items.qty Phone",
+         "Parse Error: \"SP_UNBINDRULE: \"[<owner>.]<table>.<column>\" OR \"<type>\" EXPECTED, \"'a.b.c.d'\" FOUND INSTEAD\""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sql);
+        const Script s(QByteArray(kBound) + c.sql);
+        EXPECT_EQ(bindings(s.structure).toStdString(), c.bindings);
+        EXPECT_EQ(lines(s.bare), c.messages);
+    }
+}
+
+TEST(UnbindProcedures, UpdatedExtendedPropertyTakesTheNewValue)
+{
+    const Script s("CREATE TABLE dbo.T (a int)\nGO\n"
+                   "EXEC sp_addextendedproperty N'MS_Description', N'old', N'SCHEMA', N'dbo', N'TABLE', N'T'\nGO\n"
+                   "EXEC sp_addextendedproperty N'MS_Description', N'old a', 'SCHEMA', 'dbo', 'TABLE', 'T', 'COLUMN', 'a'\nGO\n"
+                   "EXEC sp_addextendedproperty N'Version', N'1'\nGO\n"
+                   "EXEC SP_UPDATEEXTENDEDPROPERTY N'MS_Description', N'new', N'SCHEMA', N'dbo', N'TABLE', N'T'\nGO\n"
+                   "EXEC sys.sp_updateextendedproperty @name = 'ms_description', @value = 'new a', "
+                   "@level0type = N'SCHEMA', @level0name = 'dbo', @level1type = N'TABLE', @level1name = N't', "
+                   "@level2type = N'COLUMN', @level2name = N'a'\nGO\n"
+                   "EXEC sp_updateextendedproperty N'Version', N'2'\nGO\n");
+    EXPECT_EQ(lines(s.messages), "");
+    const TQFSQLTable *table = s.structure.TableByBareName(u"T");
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->Properties.Count(), 1);
+    EXPECT_EQ(static_cast<const TQFSQLExtendedPropertyBase *>(table->Properties.At(0))->PropertyValue,
+              QStringLiteral("N'new'"));
+    const auto &column = table->FieldByName(QStringLiteral("a"))->Properties;
+    ASSERT_EQ(column.Count(), 1);
+    EXPECT_EQ(static_cast<const TQFSQLExtendedPropertyBase *>(column.At(0))->PropertyValue, QStringLiteral("'new a'"));
+    ASSERT_EQ(s.structure.DatabaseProperties.Count(), 1);
+    EXPECT_EQ(static_cast<const TQFSQLExtendedPropertyBase *>(s.structure.DatabaseProperties.At(0))->PropertyValue,
+              QStringLiteral("N'2'"));
+}
+
+TEST(UnbindProcedures, UpdatingAnUndeclaredExtendedPropertyIsSaid)
+{
+    const Script s("CREATE TABLE dbo.T (a int)\nGO\n"
+                   "EXEC sp_updateextendedproperty N'MS_Description', N'new', N'SCHEMA', N'dbo', N'TABLE', N'T'\nGO\n"
+                   "EXEC sp_updateextendedproperty @value = N'v'\nGO\n");
+    EXPECT_EQ(lines(s.bare),
+              lines({"Parse Warning: \"SP_UPDATEEXTENDEDPROPERTY: NO EXTENDED PROPERTY \"MS_Description\" DECLARED BEFORE "
+                     "(MS_Description= Target:[0:SCHEMA=dbo;1:TABLE=T])\"",
+                     "Parse Warning: \"SP_UPDATEEXTENDEDPROPERTY: \"@name\" EXPECTED, THE UPDATE IS IGNORED\""}));
+    EXPECT_EQ(s.structure.TableByBareName(u"T")->Properties.Count(), 0);
+}
+
+// A type drops unless a column of a table that still stands uses it; the server refuses that
+// drop, and the reader names the type and the column.
+TEST(UnbindProcedures, DropTypeUnlessAColumnStillUsesIt)
+{
+    struct Case
+    {
+        const char *sql;
+        const char *lastOperation;
+        const char *messages;
+    };
+    const Case cases[] = {
+        {"EXEC sp_addtype N'Unused', N'int'\nGO\nEXEC sp_droptype N'Unused'\nGO\n", "Drop UDT Unused", ""},
+        {"EXEC sp_addtype N'Unused', N'int'\nGO\nEXECUTE dbo.SP_DROPTYPE @typename = '[Unused]'\nGO\n", "Drop UDT Unused", ""},
+        {"EXEC sp_droptype N'Phone'\nGO\n", "Create Table dbo.Items",
+         "Parse Error: \"EXEC SP_DROPTYPE 'Phone': THE TYPE IS STILL USED BY COLUMN dbo.Items.phone, THE DROP IS IGNORED\""},
+        {"IF EXISTS (SELECT * FROM systypes WHERE name = N'Phone') EXEC sp_droptype N'Phone'\nGO\n", "Create Table dbo.Items",
+         "Parse Error: \"EXEC SP_DROPTYPE 'Phone': THE TYPE IS STILL USED BY COLUMN dbo.Items.phone, THE DROP IS IGNORED\""},
+        {"DROP TABLE dbo.Items\nGO\nEXEC sp_droptype N'Phone'\nGO\n", "Drop UDT Phone", ""},
+        {"DROP TABLE dbo.Items\nGO\nCREATE TABLE dbo.Items (phone varchar(20))\nGO\nEXEC sp_droptype 'Phone'\nGO\n",
+         "Drop UDT Phone", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sql);
+        const Script s("EXEC sp_addtype N'Phone', N'varchar(20)', N'NULL'\nGO\n"
+                       "CREATE TABLE dbo.Items (id int NOT NULL, phone Phone NULL)\nGO\n" +
+                       QByteArray(c.sql));
+        EXPECT_EQ(s.operations().last().toStdString(), c.lastOperation);
+        EXPECT_EQ(lines(s.bare), c.messages);
+    }
+}
