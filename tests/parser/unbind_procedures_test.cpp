@@ -69,11 +69,11 @@ TEST(UnbindProcedures, UnbindTakesTheBindingOffItsColumnOrType)
         {"EXEC sp_unbindrule 'Items.id'\nGO\n", "df: Items.qty Phone | r: Items.qty Phone",
          "Parse Warning: \"SP_UNBINDRULE: NO RULE IS BOUND TO 'Items.id'\""},
         {"EXEC sp_unbindefault N'Other'\nGO\n", "df: Items.qty Phone | r: Items.qty Phone",
-         "Parse Warning: \"SP_UNBINDEFAULT: NO DEFAULT IS BOUND TO N'Other'\""},
+         "Parse Warning: \"SP_UNBINDEFAULT: NO DEFAULT IS BOUND TO Other\""},
         {"EXEC sp_unbindefault\nGO\n", "df: Items.qty Phone | r: Items.qty Phone",
          "Parse Error: \"SP_UNBINDEFAULT: \"[<owner>.]<table>.<column>\" OR \"<type>\" EXPECTED, \"\" FOUND INSTEAD\""},
         {"EXEC sp_unbindrule 'a.b.c.d'\nGO\n", "df: Items.qty Phone | r: Items.qty Phone",
-         "Parse Error: \"SP_UNBINDRULE: \"[<owner>.]<table>.<column>\" OR \"<type>\" EXPECTED, \"'a.b.c.d'\" FOUND INSTEAD\""},
+         "Parse Error: \"SP_UNBINDRULE: \"[<owner>.]<table>.<column>\" OR \"<type>\" EXPECTED, \"a.b.c.d\" FOUND INSTEAD\""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.sql);
@@ -115,7 +115,7 @@ TEST(UnbindProcedures, UpdatingAnUndeclaredExtendedPropertyIsSaid)
                    "EXEC sp_updateextendedproperty @value = N'v'\nGO\n");
     EXPECT_EQ(lines(s.bare),
               lines({"Parse Warning: \"SP_UPDATEEXTENDEDPROPERTY: NO EXTENDED PROPERTY \"MS_Description\" DECLARED BEFORE "
-                     "(MS_Description= Target:[0:SCHEMA=dbo;1:TABLE=T])\"",
+                     "(N'MS_Description'=N'new' Target:[0:N'SCHEMA'=N'dbo';1:N'TABLE'=N'T'])\"",
                      "Parse Warning: \"SP_UPDATEEXTENDEDPROPERTY: \"@name\" EXPECTED, THE UPDATE IS IGNORED\""}));
     EXPECT_EQ(s.structure.TableByBareName(u"T")->Properties.Count(), 0);
 }
