@@ -169,7 +169,10 @@ TReadBackCheck CheckChangeScript(const TReadBackRequest &request, const TAppOpti
             static const QRegularExpression lineTail(QStringLiteral(" \\(line: \\d+\\)$"));
             for (const TQFParseMessage &message : messages) {
                 const int line = message.Info.Line - targetLines - 1;
-                if (message.IsError && line > 0)
+                // A property whose object cannot be found is said once the whole script is
+                // read, not by a statement of the change script.
+                if (message.IsError && line > 0 &&
+                    !message.Text.contains(QStringLiteral("Unable to find target object for extended property")))
                     check.Refused << QStringLiteral("line %1: %2").arg(line).arg(QString(message.Text).remove(lineTail));
             }
         };

@@ -67,7 +67,7 @@ TEST(UnbindProcedures, UnbindTakesTheBindingOffItsColumnOrType)
         {"EXEC sp_unbindrule 'Items.qty'\nGO\nEXEC sp_bindrule 'dbo.r', 'Items.id'\nGO\n",
          "df: Items.qty Phone | r: Phone Items.id", ""},
         {"EXEC sp_unbindrule 'Items.id'\nGO\n", "df: Items.qty Phone | r: Items.qty Phone",
-         "Parse Warning: \"SP_UNBINDRULE: NO RULE IS BOUND TO 'Items.id'\""},
+         "Parse Warning: \"SP_UNBINDRULE: NO RULE IS BOUND TO Items.id\""},
         {"EXEC sp_unbindefault N'Other'\nGO\n", "df: Items.qty Phone | r: Items.qty Phone",
          "Parse Warning: \"SP_UNBINDEFAULT: NO DEFAULT IS BOUND TO Other\""},
         {"EXEC sp_unbindefault\nGO\n", "df: Items.qty Phone | r: Items.qty Phone",

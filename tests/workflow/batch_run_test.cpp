@@ -224,7 +224,7 @@ TEST(BatchRun, ScriptThatReadsBackIncompleteFailsAndSaysSo)
     const QString errors = QString::fromLatin1(test::readAll(settings.ErrorsFile));
     EXPECT_TRUE(errors.contains(QStringLiteral("Statements of the change script that the target would refuse:\r\n"
                                                "  line 1: Parse Error: \"EXEC SP_DROPTYPE 'Code': THE TYPE IS STILL "
-                                               "USED BY COLUMN t.c, THE DROP IS IGNORED\"")))
+                                               "USED BY COLUMN dbo.t.c, THE DROP IS IGNORED\"")))
         << errors.toStdString();
     const QString script = QString::fromLatin1(test::readAll(settings.GenerateSqlFile));
     EXPECT_TRUE(script.startsWith(QStringLiteral("-- INCOMPLETE CHANGE SCRIPT\r\n"))) << script.toStdString();
