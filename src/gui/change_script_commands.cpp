@@ -132,25 +132,34 @@ void TChangeScriptCommands::PreviewChangeFirst(TCompareTreeNode &node)
     generateAndApply(node, true);
 }
 
-void TChangeScriptCommands::generateAndApply(TCompareTreeNode &node, bool previewOnly)
+std::optional<TChangeScriptResult> TChangeScriptCommands::generateFor(TCompareTreeNode &node)
 {
     if (!m_env.Generate)
-        return;
+        return std::nullopt;
     TChangeScriptResult result;
     try {
         WaitCursor wait;
         result = m_env.Generate(node);
     } catch (const EQFException &failure) {
         message(failure.message(), true);
-        return;
+        return std::nullopt;
     } catch (const std::exception &failure) {
         message(QString::fromLocal8Bit(failure.what()), true);
-        return;
+        return std::nullopt;
     }
     if (result.ScriptText.trimmed().isEmpty()) {
         status(QStringLiteral("Nothing to change for \"%1\".").arg(NodeCaptionPath(node)));
-        return;
+        return std::nullopt;
     }
+    return result;
+}
+
+void TChangeScriptCommands::generateAndApply(TCompareTreeNode &node, bool previewOnly)
+{
+    const std::optional<TChangeScriptResult> generated = generateFor(node);
+    if (!generated)
+        return;
+    const TChangeScriptResult &result = *generated;
     // A script known to leave objects differing is never applied unseen.
     if (previewOnly || result.ConversionWarning || result.IsIncomplete()) {
         showPreview(node, result.IsIncomplete() ? result.PreviewText() : result.ScriptText, result.ConversionWarning,
@@ -264,23 +273,10 @@ void TChangeScriptCommands::ExecuteProcedure(TCompareTreeNode &node)
 
 void TChangeScriptCommands::ApplyFromCommandLine(TCompareTreeNode &node, bool suppressWarnings)
 {
-    if (!m_env.Generate)
+    const std::optional<TChangeScriptResult> generated = generateFor(node);
+    if (!generated)
         return;
-    TChangeScriptResult result;
-    try {
-        WaitCursor wait;
-        result = m_env.Generate(node);
-    } catch (const EQFException &failure) {
-        message(failure.message(), true);
-        return;
-    } catch (const std::exception &failure) {
-        message(QString::fromLocal8Bit(failure.what()), true);
-        return;
-    }
-    if (result.ScriptText.trimmed().isEmpty()) {
-        status(QStringLiteral("Nothing to change for \"%1\".").arg(NodeCaptionPath(node)));
-        return;
-    }
+    const TChangeScriptResult &result = *generated;
     if (result.ConversionWarning && !suppressWarnings &&
         !confirm(QStringLiteral("Transform process may fail - data type conversions may not be valid."))) {
         message(QStringLiteral("Transform process aborted because user cancelled operation."), true);

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointer>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -79,6 +80,9 @@ public:
     TChangeScriptFiles &Files() { return m_files; }
 
 private:
+    // The node's change script, or nothing when generation failed or found nothing to change
+    // (the user has then been told why).
+    std::optional<TChangeScriptResult> generateFor(TCompareTreeNode &node);
     void generateAndApply(TCompareTreeNode &node, bool previewOnly);
     void showPreview(TCompareTreeNode &node, const QString &text, bool conversionWarning, const QStringList &warnings);
     void message(const QString &text, bool error) const;
