@@ -189,6 +189,9 @@ public:
     void ParseConditionalStatement();
     // One statement, or BEGIN, the statements up to END, and END.
     void ParseStatementOrBlock();
+    // After BEGIN (and TRY or CATCH): the statements up to END, END, and the closing word
+    // (END TRY, END CATCH) when one is given.
+    void readBlockStatements(QStringView closingWord);
     // A [bracketed] or "quoted" name at its opening delimiter, read whole as written. Names
     // never span lines in practice, so a line change ends the name.
     void ReadDelimitedName(QString &text);

@@ -382,14 +382,18 @@ void TDBSQLParser::ParseStatementOrBlock()
         ParseStatement();
         return;
     }
-    // BEGIN TRAN, BEGIN TRY and BEGIN DISTRIBUTED TRANSACTION are statements; BEGIN alone
-    // opens a block.
+    // BEGIN TRAN and BEGIN DISTRIBUTED TRANSACTION are statements; BEGIN alone opens a block,
+    // and so do BEGIN TRY and BEGIN CATCH, which END TRY and END CATCH close.
     MarkIndex();
     GetTokenView();
     const QStringView second = PeekTokenView();
+    if (IsKeyword(second, u"TRY") || IsKeyword(second, u"CATCH")) {
+        ForgetIndex();
+        readBlockStatements(GetTokenView().toString());
+        return;
+    }
     const bool block = !IsKeyword(second, u"TRAN") && !IsKeyword(second, u"TRANSACTION") &&
-                       !IsKeyword(second, u"DISTRIBUTED") && !IsKeyword(second, u"TRY") &&
-                       !IsKeyword(second, u"CATCH") && !IsKeyword(second, u"DIALOG") &&
+                       !IsKeyword(second, u"DISTRIBUTED") && !IsKeyword(second, u"DIALOG") &&
                        !IsKeyword(second, u"CONVERSATION");
     if (!block) {
         RecallIndex();
@@ -397,6 +401,11 @@ void TDBSQLParser::ParseStatementOrBlock()
         return;
     }
     ForgetIndex();
+    readBlockStatements({});
+}
+
+void TDBSQLParser::readBlockStatements(QStringView closingWord)
+{
     ++m_blockDepth;
     struct Leave
     {
@@ -413,6 +422,8 @@ void TDBSQLParser::ParseStatementOrBlock()
         }
         if (IsKeyword(token, u"END")) {
             GetTokenView();
+            if (!closingWord.isEmpty())
+                SkipKeyword(closingWord);
             return;
         }
         ParseStatementOrBlock();

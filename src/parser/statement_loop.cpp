@@ -282,9 +282,12 @@ void TDBSQLParser::ParseStatement()
         return; // «SET QUOTED_IDENTIFIER ON;» ends there: what follows in the batch is read
     } else if (first == u":") {
         skipSqlcmdLine();
+    } else if (IsKeyword(first, u"BEGIN") && (NextTokenIs(u"TRY") || NextTokenIs(u"CATCH"))) {
+        // Its END TRY / END CATCH closes it: read as a block, so that the END is not taken
+        // for the end of the statement before it.
+        readBlockStatements(GetTokenView().toString());
     } else if (IsKeyword(first, u"BEGIN") && !NextTokenIs(u"TRAN") && !NextTokenIs(u"TRANSACTION") &&
-               !NextTokenIs(u"TRY") && !NextTokenIs(u"CATCH") && !NextTokenIs(u"DISTRIBUTED") &&
-               !NextTokenIs(u"DIALOG") && !NextTokenIs(u"CONVERSATION")) {
+               !NextTokenIs(u"DISTRIBUTED") && !NextTokenIs(u"DIALOG") && !NextTokenIs(u"CONVERSATION")) {
         // A block of its own: its statements are read, its END passed over.
         return;
     } else if (IsPassedOverStatement(first)) {

@@ -107,6 +107,18 @@ TEST(StatementBounds, SetupConditionsArePassedOverAndTheirStatementsRead)
         {"IF NOT EXISTS (SELECT 1 FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_NAME = 'a') CREATE TABLE a (x int)", {"a"}},
         {"IF @x = 1 BEGIN SELECT CASE WHEN 1 = 1 THEN 1 END END CREATE TABLE a (x int)", {"a"}},
         {":setvar DatabaseName \"Shop\"\n:on error exit\nUSE [$(DatabaseName)];\nCREATE TABLE a (x int)", {"a"}},
+        // TRY and CATCH blocks inside a block: their END TRY / END CATCH close them, not the
+        // block around them.
+        {"IF DB_ID() < 5 PRINT 'no'\nELSE\nBEGIN\n  BEGIN TRY\n    CREATE TABLE a (x int)\n  END TRY\n"
+         "  BEGIN CATCH\n    PRINT N'failed';\n    THROW;\n  END CATCH;\n  CREATE TABLE b (y int)\nEND;\n"
+         "CREATE TABLE c (z int)",
+         {"a", "b", "c"}},
+        {"BEGIN TRY\n  CREATE TABLE a (x int)\nEND TRY\nBEGIN CATCH\n  SELECT ERROR_MESSAGE()\nEND CATCH\n"
+         "CREATE TABLE b (y int)",
+         {"a", "b"}},
+        {"IF @x = 1 BEGIN BEGIN TRY BEGIN TRANSACTION; CREATE TABLE a (x int); COMMIT END TRY BEGIN CATCH ROLLBACK "
+         "END CATCH END CREATE TABLE b (y int)",
+         {"a", "b"}},
     };
     for (const BoundaryCase &c : cases) {
         SCOPED_TRACE(c.script);
