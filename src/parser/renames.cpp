@@ -1,5 +1,5 @@
-// EXEC sp_rename: tables, views, routines, columns, indexes, keys and constraints get their new
-// name in the model, and whatever names them inside the model follows.
+// EXEC sp_rename: tables, views, routines, columns, indexes, keys, constraints and user-defined
+// types get their new name in the model, and whatever names them inside the model follows.
 #include "parser/sql_parser.h"
 #include "parser/keyword_match.h"
 
@@ -8,7 +8,9 @@
 #include "model/expression_columns.h"
 #include "model/rules.h"
 #include "model/sql_table.h"
+#include "model/routines.h"
 #include "model/triggers.h"
+#include "model/user_types.h"
 #include "parser/computed_text.h"
 #include "parser/parameter_lists.h"
 
@@ -153,6 +155,43 @@ void renameTableReferences(TDBStructure &structure, const TQFSQLTable &table, co
             }
 }
 
+// The server keeps a type's users by its id: columns and parameters of the type, and the rules
+// and defaults bound to it, carry the new name.
+void renameTypeReferences(TDBStructure &structure, const TQFSQLUDDT &type, const QString &oldName,
+                          const QString &newName)
+{
+    const QString owner = type.ObjectName ? type.ObjectName->Owner : QString();
+    const auto sameOwner = [&](const QString &written) {
+        return written.isEmpty() || owner.isEmpty() || SameText(written, owner);
+    };
+    const auto follow = [&](TQFSQLType &used) {
+        if (used.IsUserDefined() && SameText(TDBSQLParser::StripBrackets(used.DeclaredTypeName()), oldName) &&
+            sameOwner(used.TypeOwner()))
+            used.SetDeclaredTypeName(newName);
+    };
+    for (const auto &table : structure.Tables)
+        for (const auto &field : table->Fields())
+            follow(*field);
+    for (const auto &procedure : structure.StoredProcs)
+        for (const auto &parameter : procedure->Params)
+            follow(*parameter);
+    for (const auto &function : structure.Functions)
+        for (const auto &parameter : function->Params)
+            follow(*parameter);
+    for (const auto &value : structure.Defaults)
+        for (const auto &ref : value->TypeBindings)
+            if (SameText(TDBSQLParser::StripBrackets(ref->TypeName), oldName))
+                ref->TypeName = newName;
+    for (const auto &rule : structure.Rules)
+        for (const auto &binding : rule->Bindings)
+            if (binding->Kind() == TRuleBindingKind::UserType && SameText(binding->TypeName().Name, oldName) &&
+                sameOwner(binding->TypeName().Owner)) {
+                TQFSQLObjectName renamed = binding->TypeName();
+                renamed.Name = newName;
+                binding->SetTypeName(renamed);
+            }
+}
+
 // The other tables that hold the name a table is renamed to. The server renames only onto a
 // free name, so these must have been dropped earlier in the script (the reader keeps a dropped
 // table with its CREATE): each goes behind the renamed table in the list, so that every later
@@ -293,8 +332,21 @@ void TDBSQLParser::ParseRename()
         return;
     }
 
-    // An object: a table, view, routine, ... or a constraint (a schema object of its own).
+    // A user-defined type: only types are looked at (a table may have the same name).
     const TQFSQLObjectName name = objectName(parts, last);
+    if (IsKeyword(type, u"USERDATATYPE")) {
+        TQFSQLUDDT *userType = m_structure->UDDTs.ByNameOrBareName(name);
+        if (!userType) {
+            unknown(QStringLiteral("USERDATATYPE"));
+            return;
+        }
+        const QString previous = userType->BareName();
+        m_structure->RenameObject(*userType, newName);
+        renameTypeReferences(*m_structure, *userType, previous, newName);
+        return;
+    }
+
+    // An object: a table, view, routine, ... or a constraint (a schema object of its own).
     if (TQFSQLBaseObject *object = findObject(*m_structure, name)) {
         const QString previous = object->BareName();
         if (auto *table = dynamic_cast<TQFSQLTable *>(object)) {
@@ -310,6 +362,8 @@ void TDBSQLParser::ParseRename()
         m_structure->RenameObject(*object, newName);
         if (auto *table = dynamic_cast<TQFSQLTable *>(object))
             renameTableReferences(*m_structure, *table, previous, newName);
+        if (auto *userType = dynamic_cast<TQFSQLUDDT *>(object))
+            renameTypeReferences(*m_structure, *userType, previous, newName);
         return;
     }
     if (renameConstraint(*m_structure, TQFSQLObjectName(), oldName, newName, false))

@@ -216,6 +216,20 @@ void TDBSQLParser::dropType(const QString &constant, TScriptOperation **operatio
             }
         }
     }
+    // The bindings of rules and defaults to the type go with it.
+    if (m_structure) {
+        for (const auto &value : m_structure->Defaults)
+            for (int i = value->TypeBindings.Count() - 1; i >= 0; --i)
+                if (SameText(StripBrackets(value->TypeBindings.At(i)->TypeName), name.Name))
+                    value->TypeBindings.Remove(i);
+        for (const auto &rule : m_structure->Rules)
+            for (int i = rule->Bindings.Count() - 1; i >= 0; --i) {
+                const TQFSQLRuleBinding &binding = *rule->Bindings.At(i);
+                if (binding.Kind() == TRuleBindingKind::UserType && SameText(binding.TypeName().Name, name.Name) &&
+                    sameOwner(binding.TypeName().Owner, name.Owner))
+                    rule->Bindings.Remove(i);
+            }
+    }
     TScriptOperation *added = addDropOperation(TScriptObjectType::UDT, name);
     if (operation && added)
         *operation = added;

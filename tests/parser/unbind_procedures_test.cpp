@@ -150,3 +150,47 @@ TEST(UnbindProcedures, DropTypeUnlessAColumnStillUsesIt)
         EXPECT_EQ(lines(s.bare), c.messages);
     }
 }
+
+// A type renamed out of the way keeps its users, as on the server (which holds them by the
+// type's id): columns and bindings carry the new name, so a new type of the old name can take
+// its place, the columns be moved to it, and the old one dropped with its bindings.
+TEST(UnbindProcedures, RenamedTypeKeepsItsColumnsAndBindings)
+{
+    struct Case
+    {
+        const char *sql;
+        const char *columnType;
+        const char *bindings;
+        const char *messages;
+    };
+    const Case cases[] = {
+        {"EXEC sp_rename N'Phone', N'qftmp_Phone', 'USERDATATYPE'\nGO\n", "qftmp_Phone",
+         "df: Items.qty qftmp_Phone | r: Items.qty qftmp_Phone", ""},
+        // The new type bound again; the old one refused while the table uses it.
+        {"EXEC sp_rename N'dbo.Phone', N'qftmp_Phone', N'USERDATATYPE'\nGO\n"
+         "EXEC sp_addtype N'Phone', N'varchar(30)', N'NULL'\nGO\nEXEC sp_bindrule 'dbo.r', 'Phone'\nGO\n"
+         "EXEC sp_droptype 'qftmp_Phone'\nGO\n",
+         "qftmp_Phone", "df: Items.qty qftmp_Phone | r: Items.qty qftmp_Phone Phone",
+         "Parse Error: \"EXEC SP_DROPTYPE 'qftmp_Phone': THE TYPE IS STILL USED BY COLUMN dbo.Items.phone, THE DROP IS "
+         "IGNORED\""},
+        // The table re-created on the new type: the old type drops and takes its bindings along.
+        {"EXEC sp_rename N'Phone', N'qftmp_Phone', 'USERDATATYPE'\nGO\n"
+         "EXEC sp_addtype N'Phone', N'varchar(30)', N'NULL'\nGO\nEXEC sp_bindrule 'dbo.r', 'Phone'\nGO\n"
+         "CREATE TABLE dbo.qftmp_Items (id int NOT NULL, qty int NULL, phone Phone NULL)\nGO\n"
+         "DROP TABLE dbo.Items\nGO\nEXECUTE sp_rename 'dbo.qftmp_Items', 'Items'\nGO\n"
+         "EXEC sp_droptype 'qftmp_Phone'\nGO\n",
+         "Phone", "df: Items.qty | r: Items.qty Phone", ""},
+        {"EXEC sp_rename 'Other', 'qftmp_Other', 'USERDATATYPE'\nGO\n", "Phone",
+         "df: Items.qty Phone | r: Items.qty Phone",
+         "Parse Warning: \"EXEC SP_RENAME 'Other', 'qftmp_Other': NO USERDATATYPE OF THAT NAME, THE RENAME IS IGNORED\""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sql);
+        const Script s(QByteArray(kBound) + c.sql);
+        const TQFSQLTable *items = s.structure.TableByBareName(u"Items");
+        ASSERT_NE(items, nullptr);
+        EXPECT_EQ(items->FieldByName(QStringLiteral("phone"))->DeclaredTypeName().toStdString(), c.columnType);
+        EXPECT_EQ(bindings(s.structure).toStdString(), c.bindings);
+        EXPECT_EQ(lines(s.bare), c.messages);
+    }
+}
