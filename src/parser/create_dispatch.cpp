@@ -64,6 +64,25 @@ bool isIndexKind(TScriptObjectType kind)
            kind == TScriptObjectType::FulltextIndex;
 }
 
+// No name follows the object kind: the batch or statement ends, or the definition begins
+// («CREATE PROCEDURE AS ...»). Read as a name, GO would become an object of its own.
+bool nameMissing(QStringView next)
+{
+    return next.isEmpty() || IsChar(next, u';') || IsKeyword(next, u"GO") || IsKeyword(next, u"AS");
+}
+
+// The object kind as the messages name it.
+QString kindWords(TScriptObjectType kind, const QString &keyword)
+{
+    switch (kind) {
+    case TScriptObjectType::Index: return QStringLiteral("INDEX");
+    case TScriptObjectType::XmlIndex: return QStringLiteral("XML INDEX");
+    case TScriptObjectType::XmlSchemaCollection: return QStringLiteral("XML SCHEMA COLLECTION");
+    case TScriptObjectType::MessageType: return QStringLiteral("MESSAGE TYPE");
+    default: return keyword.toUpper();
+    }
+}
+
 } // namespace
 
 void TDBSQLParser::ParseCreate(bool insideBegin, TScriptOperation **createdOperation)
@@ -214,8 +233,15 @@ void TDBSQLParser::ParseCreate(bool insideBegin, TScriptOperation **createdOpera
 
     // The full-text index reader reads its own ON clause.
     TQFSQLObjectName name;
-    if (kind != TScriptObjectType::FulltextIndex)
+    if (kind != TScriptObjectType::FulltextIndex) {
+        if (nameMissing(PeekTokenView())) {
+            LogParseError(QStringLiteral("CREATE %1 \"<NAME>\" EXPECTED, \"%2\" FOUND INSTEAD")
+                              .arg(kindWords(kind, keyword), PeekTokenView().toString()));
+            SkipToGo();
+            return;
+        }
         ReadObjectName(name);
+    }
     // A temporary table (#t, ##t) of a setup script lives in tempdb, not in the database.
     if (kind == TScriptObjectType::Table && name.Name.startsWith(u'#')) {
         SkipStatement(u"CREATE");

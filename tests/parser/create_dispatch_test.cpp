@@ -127,3 +127,22 @@ TEST(CreateDispatch, StatementsWithADefiniteEndShareTheirBatch)
     EXPECT_EQ(parsed.structure.Tables.At(1)->ConstraintCount(), 1);
     EXPECT_EQ(parsed.structure.OperationAt(0)->SQLText.Get(), QStringLiteral("CREATE TABLE a (x int)"));
 }
+
+TEST(CreateDispatch, AMissingNameIsAnErrorAndCreatesNothing)
+{
+    // GO, AS or the end of the script where the name belongs: read as a name, the GO would
+    // become a procedure dbo.GO.
+    StatementScript parsed(crlf({"CREATE PROCEDURE", "GO", "CREATE PROC AS SELECT 1", "GO", "CREATE TABLE;", "GO",
+                                 "CREATE VIEW after_errors AS SELECT 1 AS one", "GO", "CREATE FUNCTION"}));
+    EXPECT_EQ(parsed.messageTexts(),
+              (QStringList{
+                  QStringLiteral("Parse Error: \"CREATE PROCEDURE \"<NAME>\" EXPECTED, \"GO\" FOUND INSTEAD\" (line: 2)"),
+                  QStringLiteral("Parse Error: \"CREATE PROC \"<NAME>\" EXPECTED, \"AS\" FOUND INSTEAD\" (line: 3)"),
+                  QStringLiteral("Parse Error: \"CREATE TABLE \"<NAME>\" EXPECTED, \";\" FOUND INSTEAD\" (line: 5)"),
+                  QStringLiteral("Parse Error: \"CREATE FUNCTION \"<NAME>\" EXPECTED, \"\" FOUND INSTEAD\" (line: 9)"),
+              }));
+    EXPECT_EQ(parsed.operations(), QStringList{QStringLiteral("Create View after_errors 7-7")});
+    EXPECT_EQ(parsed.structure.StoredProcs.Count(), 0);
+    EXPECT_EQ(parsed.structure.Tables.Count(), 0);
+    EXPECT_EQ(parsed.structure.Functions.Count(), 0);
+}
