@@ -381,6 +381,9 @@ private:
     void readCheckSwitch(const TQFSQLObjectName &table, bool nocheck);
     // A string literal or delimited name whole, or one token.
     void skipLiteralOrName();
+    // One token of a statement passed over, the token peeked: a string literal or delimited
+    // name is read whole, parentheses are counted in depth (never below 0).
+    void passToken(QStringView token, int &depth);
     // system_procedures.cpp
     bool continuesWithPlus();
     void parseSet();

@@ -177,6 +177,20 @@ void TDBSQLParser::skipLiteralOrName()
     GetTokenView();
 }
 
+void TDBSQLParser::passToken(QStringView token, int &depth)
+{
+    if (IsChar(token, u'(')) {
+        ++depth;
+    } else if (IsChar(token, u')')) {
+        if (depth > 0)
+            --depth;
+    } else if (IsChar(token, u'\'') || IsChar(token, u'[') || IsChar(token, u'"')) {
+        skipLiteralOrName();
+        return;
+    }
+    GetTokenView();
+}
+
 void TDBSQLParser::SkipStatement(QStringView firstWord, QString *collation)
 {
     const Word first = wordOf(firstWord);
@@ -247,16 +261,7 @@ void TDBSQLParser::SkipStatement(QStringView firstWord, QString *collation)
             }
             previous = word;
         }
-        if (IsChar(token, u'(')) {
-            ++depth;
-        } else if (IsChar(token, u')')) {
-            if (depth > 0)
-                --depth;
-        } else if (IsChar(token, u'\'') || IsChar(token, u'[') || IsChar(token, u'"')) {
-            skipLiteralOrName();
-            continue;
-        }
-        GetTokenView();
+        passToken(token, depth);
     }
 }
 
@@ -356,16 +361,7 @@ void TDBSQLParser::ParseConditionalStatement()
                 return;
             }
         }
-        if (IsChar(token, u'(')) {
-            ++depth;
-        } else if (IsChar(token, u')')) {
-            if (depth > 0)
-                --depth;
-        } else if (IsChar(token, u'\'') || IsChar(token, u'[') || IsChar(token, u'"')) {
-            skipLiteralOrName();
-            continue;
-        }
-        GetTokenView();
+        passToken(token, depth);
     }
     ParseStatementOrBlock();
     while (PeekTokenView() == u";")
