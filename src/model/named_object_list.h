@@ -132,6 +132,24 @@ public:
         return nullptr;
     }
 
+    // The last item whose name Equals name: of an object dropped and created again later in
+    // a script, the one that stands when the script has run.
+    T *LastByName(const TQFSQLObjectName &name) const
+    {
+        if (!name.VariableName().isEmpty()) {
+            T *found = nullptr;
+            for (const auto &item : m_items)
+                if (item->ObjectName && name.Equals(*item->ObjectName))
+                    found = item.get();
+            return found;
+        }
+        const auto &candidates = Candidates(name.Name);
+        for (auto it = candidates.rbegin(); it != candidates.rend(); ++it)
+            if ((*it)->ObjectName && name.Equals(*(*it)->ObjectName))
+                return *it;
+        return nullptr;
+    }
+
     // The first item whose Name part equals name without regard to case, whatever its owner.
     T *ByBareName(QStringView name) const
     {

@@ -48,6 +48,10 @@ TQFSQLField *columnWithDefault(const TQFSQLTable &table, const QString &name)
 
 } // namespace
 
+// Properties are placed once the whole script is read. A module, rule or default dropped and
+// created again later in the script stays in the structure with its first CREATE; the
+// property belongs to the object that stands at the end (the server drops an object's
+// properties with it), so those kinds are looked up by their last object of the name.
 TQFSQLObjectWithProperties *FindPropertyTarget(const TDBStructure &structure,
                                                const TQFSQLExtendedPropertyBase &property,
                                                const std::function<void(const QString &)> &messages)
@@ -68,7 +72,7 @@ TQFSQLObjectWithProperties *FindPropertyTarget(const TDBStructure &structure,
         return structure.UDDTByBareName(levels.NameOf(u"type"));
 
     if (levels.Has(u"trigger")) {
-        if (auto trigger = structure.TriggerByName(named(u"trigger")))
+        if (auto trigger = structure.Triggers.LastByName(named(u"trigger")))
             return trigger;
         return notFound("trigger");
     }
@@ -97,25 +101,25 @@ TQFSQLObjectWithProperties *FindPropertyTarget(const TDBStructure &structure,
     }
 
     if (levels.Has(u"rule")) {
-        if (auto rule = structure.RuleByName(named(u"rule")))
+        if (auto rule = structure.Rules.LastByName(named(u"rule")))
             return rule;
         return notFound("rule");
     }
 
     if (levels.Has(u"default")) {
-        if (auto value = structure.DefaultByName(named(u"default")))
+        if (auto value = structure.Defaults.LastByName(named(u"default")))
             return value;
         return notFound("default");
     }
 
     if (levels.Has(u"view")) {
-        if (auto view = structure.ViewByName(named(u"view")))
+        if (auto view = structure.Views.LastByName(named(u"view")))
             return view;
         return notFound("view");
     }
 
     if (levels.Has(u"procedure")) {
-        TQFSQLStoredProc *proc = structure.ProcByName(named(u"procedure"));
+        TQFSQLStoredProc *proc = structure.StoredProcs.LastByName(named(u"procedure"));
         if (!proc)
             return notFound("procedure");
         if (levels.Has(u"parameter"))
@@ -124,7 +128,7 @@ TQFSQLObjectWithProperties *FindPropertyTarget(const TDBStructure &structure,
     }
 
     if (levels.Has(u"function")) {
-        if (auto function = structure.FunctionByName(named(u"function")))
+        if (auto function = structure.Functions.LastByName(named(u"function")))
             return function;
         return notFound("function");
     }

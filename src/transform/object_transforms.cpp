@@ -12,6 +12,7 @@
 #include "model/triggers.h"
 #include "model/user_types.h"
 #include "model/views.h"
+#include "transform/statement_line_ends.h"
 
 #include <QHash>
 #include <QSet>
@@ -28,29 +29,9 @@ constexpr auto skDropSub = TSQLStatementKind::skDropSubObject;
 constexpr auto skProperty = TSQLStatementKind::skExtendedProperty;
 constexpr auto skSet = TSQLStatementKind::skSetOption;
 
-// Statement texts keep CR LF line ends whatever the script they came from used.
-QString withCrLf(const QString &text)
-{
-    QString result;
-    result.reserve(text.size() + text.size() / 40);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == QLatin1Char('\r')) {
-            result += QStringLiteral("\r\n");
-            if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
-                ++i;
-        } else if (c == QLatin1Char('\n')) {
-            result += QStringLiteral("\r\n");
-        } else {
-            result += c;
-        }
-    }
-    return result;
-}
-
 QString statementText(const TSQLText &text)
 {
-    return withCrLf(text.Get().trimmed());
+    return StatementWithCrLf(text.Get().trimmed());
 }
 
 QString className(const TQFSQLBaseObject *object)
@@ -267,7 +248,7 @@ void ruleScript(const TQFSQLRule *source, const TQFSQLRule *target, TItemEqualSt
     if (source) {
         if (expressionChanged) {
             script.Create.AddAsBatch(QStringLiteral("CREATE RULE %1 AS %2")
-                                         .arg(quotedName(*source, scripter), withCrLf(source->RuleText.trimmed())),
+                                         .arg(quotedName(*source, scripter), StatementWithCrLf(source->RuleText.trimmed())),
                                      skCreate);
             AddExtendedProperties(*source, script.Create);
         } else if (target) {

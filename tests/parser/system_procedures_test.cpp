@@ -5,9 +5,11 @@
 
 #include "model/defaults.h"
 #include "model/extended_property.h"
+#include "model/routines.h"
 #include "model/rules.h"
 #include "model/sql_table.h"
 #include "model/user_types.h"
+#include "model/views.h"
 
 using namespace kestrum;
 using namespace kestrum::test;
@@ -198,6 +200,37 @@ TEST(SystemProcedures, DroppedExtendedPropertyMayBeDeclaredAgain)
     ASSERT_EQ(s.structure.DatabaseProperties.Count(), 1);
     EXPECT_EQ(static_cast<const TQFSQLExtendedPropertyBase *>(s.structure.DatabaseProperties.At(0))->PropertyValue,
               QStringLiteral("N'2'"));
+}
+
+// An object dropped and created again keeps both CREATEs in the structure; its properties
+// belong to the one that stands at the end of the script, as on a server (a DROP takes the
+// object's properties with it), whatever case the two CREATEs write the name in.
+TEST(SystemProcedures, PropertiesOfAnObjectCreatedAgainGoToTheStandingOne)
+{
+    const Script s("CREATE PROCEDURE DBO.P AS SELECT 1\nGO\n"
+                   "CREATE VIEW dbo.V AS SELECT 1 AS a\nGO\n"
+                   "CREATE FUNCTION dbo.F() RETURNS int AS BEGIN RETURN 1 END\nGO\n"
+                   "EXEC sp_addextendedproperty N'MS_Description', N'old', N'SCHEMA', N'dbo', N'PROCEDURE', N'P'\nGO\n"
+                   "EXEC sp_dropextendedproperty N'MS_Description', N'SCHEMA', N'dbo', N'PROCEDURE', N'P'\nGO\n"
+                   "DROP PROCEDURE DBO.P\nGO\nDROP VIEW dbo.V\nGO\nDROP FUNCTION dbo.F\nGO\n"
+                   "CREATE PROCEDURE dbo.p AS SELECT 2\nGO\n"
+                   "CREATE VIEW dbo.V AS SELECT 2 AS a\nGO\n"
+                   "CREATE FUNCTION dbo.F() RETURNS int AS BEGIN RETURN 2 END\nGO\n"
+                   "EXEC sp_addextendedproperty N'MS_Description', N'new', N'SCHEMA', N'dbo', N'PROCEDURE', N'p'\nGO\n"
+                   "EXEC sp_addextendedproperty N'MS_Description', N'v', N'SCHEMA', N'dbo', N'VIEW', N'V'\nGO\n"
+                   "EXEC sp_addextendedproperty N'MS_Description', N'f', N'SCHEMA', N'dbo', N'FUNCTION', N'F'\nGO\n");
+    EXPECT_EQ(lines(s.messages), "");
+    ASSERT_EQ(s.structure.StoredProcs.Count(), 2);
+    EXPECT_EQ(s.structure.StoredProcs.At(0)->Properties.Count(), 0);
+    ASSERT_EQ(s.structure.StoredProcs.At(1)->Properties.Count(), 1);
+    EXPECT_EQ(static_cast<const TQFSQLExtendedPropertyBase *>(s.structure.StoredProcs.At(1)->Properties.At(0))->PropertyValue,
+              QStringLiteral("N'new'"));
+    ASSERT_EQ(s.structure.Views.Count(), 2);
+    EXPECT_EQ(s.structure.Views.At(0)->Properties.Count(), 0);
+    EXPECT_EQ(s.structure.Views.At(1)->Properties.Count(), 1);
+    ASSERT_EQ(s.structure.Functions.Count(), 2);
+    EXPECT_EQ(s.structure.Functions.At(0)->Properties.Count(), 0);
+    EXPECT_EQ(s.structure.Functions.At(1)->Properties.Count(), 1);
 }
 
 // Dropping what was never declared is said, unless the call is guarded by an existence test.

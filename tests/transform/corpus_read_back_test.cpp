@@ -8,6 +8,7 @@
 
 #include <QDirIterator>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <gtest/gtest.h>
 
@@ -31,18 +32,40 @@ QStringList corpusFiles()
     return files;
 }
 
-QStringList readLines(const QString &file)
+// The script's lines, each with the line end that closed it, so that a copy differs from the
+// script only where it was edited.
+struct ScriptLines
+{
+    QStringList Lines;
+    QStringList Ends;
+
+    QString Joined() const
+    {
+        QString text;
+        for (qsizetype i = 0; i < Lines.size(); ++i)
+            text += Lines.at(i) + Ends.at(i);
+        return text;
+    }
+};
+
+ScriptLines readLines(const QString &file)
 {
     TQFTextFile text(file);
     text.OpenRead();
-    QStringList lines;
+    ScriptLines script;
     QString line;
     while (!text.EndOfFile()) {
         text.ReadLine(line);
-        lines << line;
+        script.Lines << line;
+        switch (text.LastLineEnd()) {
+        case LineEnd::CrLf: script.Ends << QStringLiteral("\r\n"); break;
+        case LineEnd::Lf: script.Ends << QStringLiteral("\n"); break;
+        case LineEnd::Cr: script.Ends << QStringLiteral("\r"); break;
+        case LineEnd::None: script.Ends << QString(); break;
+        }
     }
     text.Close();
-    return lines;
+    return script;
 }
 
 bool writeUtf16(const QString &file, const QString &text)
@@ -52,8 +75,7 @@ bool writeUtf16(const QString &file, const QString &text)
         return false;
     QByteArray bytes("\xFF\xFE", 2);
     bytes.append(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
-    out.write(bytes);
-    return out.commit();
+    return out.write(bytes) == bytes.size() && out.commit();
 }
 
 struct Pick
@@ -83,7 +105,8 @@ TEST(CorpusReadBack, ChangedAndRemovedRoutinesAndViewsReadBackClean)
             if (operation->StartLine > 0)
                 for (int line = operation->StartLine; line <= operation->EndLine; ++line)
                     operationsPerLine[line]++;
-        const QStringList lines = readLines(file);
+        const ScriptLines sourceLines = readLines(file);
+        const QStringList &lines = sourceLines.Lines;
         auto alone = [&](const TScriptOperation &operation) {
             if (operation.StartLine <= 0 || operation.EndLine > lines.size() || !operation.Object)
                 return false;
@@ -91,6 +114,16 @@ TEST(CorpusReadBack, ChangedAndRemovedRoutinesAndViewsReadBackClean)
                 if (operationsPerLine.value(line) != 1)
                     return false;
             return true;
+        };
+        // A stub that a later ALTER gives its body (IF NOT EXISTS ... sp_executesql 'CREATE
+        // PROCEDURE p AS', then ALTER PROCEDURE p): editing the stub's lines edits no definition.
+        const QString wholeText = lines.join(QLatin1Char('\n'));
+        auto altered = [&](const TScriptOperation &operation) {
+            const QRegularExpression alter(
+                QStringLiteral("\\bALTER\\s+(PROC|PROCEDURE|VIEW|FUNCTION)\\s+(\\S+\\.)?\\[?%1\\]?")
+                    .arg(QRegularExpression::escape(operation.ObjectName->Name)),
+                QRegularExpression::CaseInsensitiveOption);
+            return wholeText.contains(alter);
         };
         auto upperChanges = [&](const TScriptOperation &operation) {
             for (int line = operation.StartLine; line <= operation.EndLine; ++line)
@@ -104,7 +137,7 @@ TEST(CorpusReadBack, ChangedAndRemovedRoutinesAndViewsReadBackClean)
             if (!operation->IsCreate() ||
                 (type != TScriptObjectType::Procedure && type != TScriptObjectType::View &&
                  type != TScriptObjectType::Function) ||
-                !alone(*operation))
+                !alone(*operation) || altered(*operation))
                 continue;
             Pick &pick = picks[type];
             if (!pick.Changed && upperChanges(*operation))
@@ -115,7 +148,8 @@ TEST(CorpusReadBack, ChangedAndRemovedRoutinesAndViewsReadBackClean)
         if (picks.empty())
             continue;
 
-        QStringList copy = lines;
+        ScriptLines edited = sourceLines;
+        QStringList &copy = edited.Lines;
         QStringList expected;
         for (const auto &[type, pick] : picks) {
             if (pick.Changed) {
@@ -131,39 +165,45 @@ TEST(CorpusReadBack, ChangedAndRemovedRoutinesAndViewsReadBackClean)
         }
         ScratchDir dir;
         const QString targetFile = dir.path(QStringLiteral("target.sql"));
-        ASSERT_TRUE(writeUtf16(targetFile, copy.join(QStringLiteral("\r\n"))));
+        ASSERT_TRUE(writeUtf16(targetFile, edited.Joined()));
 
         TransformFixture f(file, targetFile, scripter);
         std::vector<const TCompareTreeNode *> changed;
         CollectChangedObjectNodes(&f.comparison.Tree->Root(), changed);
+        // The copy differs from the script only in the edited objects (their line ends kept), so
+        // the comparison finds exactly those changed.
         QStringList changedNames;
         for (const TCompareTreeNode *node : changed)
-            changedNames << node->Text.section(QLatin1Char('.'), -1);
-        // An upper-cased text may compare equal (no change then). Objects the comparison finds
-        // changed beyond the edited ones are its own finding, shown for the record.
-        for (const QString &name : changedNames)
-            if (!expected.contains(name, Qt::CaseInsensitive))
-                std::cout << "    also found changed: " << name.toStdString() << "\n";
+            changedNames << node->Text.section(QLatin1Char('.'), -1).toCaseFolded();
+        QStringList expectedNames;
+        for (const QString &name : expected)
+            expectedNames << name.toCaseFolded();
+        changedNames.sort();
+        expectedNames.sort();
+        EXPECT_EQ(changedNames.join(QStringLiteral(", ")).toStdString(), expectedNames.join(QStringLiteral(", ")).toStdString());
 
+        // The change script read on its own creates and drops those objects and no others.
         const QString script = f.fullScript();
-        for (const QString &name : changedNames)
-            EXPECT_TRUE(script.contains(name, Qt::CaseInsensitive)) << name.toStdString();
+        const QString scriptFile = dir.path(QStringLiteral("change.sql"));
+        ASSERT_TRUE(writeUtf16(scriptFile, script));
+        TDBStructure change;
+        change.Scripter = &scripter;
+        ParseStructureFile(change, scriptFile, TDBSQLParserOptions{}, false);
+        QStringList named;
+        for (const auto &operation : change.Operations())
+            if (operation->ObjectName && (operation->IsCreate() || operation->IsDrop()))
+                named << operation->ObjectName->Name.toCaseFolded();
+        for (const QString &name : expectedNames)
+            EXPECT_TRUE(named.contains(name)) << "not in the change script: " << name.toStdString();
+        for (const QString &name : named)
+            EXPECT_TRUE(expectedNames.contains(name)) << "also in the change script: " << name.toStdString();
+
         const TReadBackCheck check = f.readBack(&f.comparison.Tree->Root(), script);
         EXPECT_TRUE(check.Failure.isEmpty()) << check.Failure.toStdString();
-        // What the reader cannot follow: it ignores sp_dropextendedproperty (a property dropped
-        // and added again is still the target's), and of two CREATEs of one object it compares
-        // the one that claimed the script's own earlier DROP (IF EXISTS ... DROP before the
-        // CREATE in the target).
-        QStringList selfDropped;
-        for (const auto &operation : original.Operations())
-            if (operation->IsDrop() && operation->ObjectName)
-                selfDropped << operation->ObjectName->Name;
-        for (const QString &line : check.StillDiffering) {
-            const bool propertyGap = line.endsWith(QStringLiteral(": Ext Props Differ"));
-            const QString object = line.section(QLatin1Char(':'), 0, 0).section(QLatin1Char('.'), -1);
-            const bool twoCreates = selfDropped.contains(object, Qt::CaseInsensitive);
-            EXPECT_TRUE(propertyGap || twoCreates) << line.toStdString() << "\n" << script.left(4000).toStdString();
-        }
+        EXPECT_TRUE(check.StillDiffering.isEmpty())
+            << check.ReportLines().join(QLatin1Char('\n')).toStdString() << "\n"
+            << script.left(4000).toStdString();
+        EXPECT_TRUE(check.Refused.isEmpty()) << check.Refused.join(QLatin1Char('\n')).toStdString();
         ++checkedFiles;
         std::cout << "  " << QFileInfo(file).fileName().toStdString() << ": " << changed.size()
                   << " objects changed, read back clean: " << (check.IsClean() ? "yes" : "no") << "\n";
