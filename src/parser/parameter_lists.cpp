@@ -4,36 +4,70 @@
 
 #include "parser/sql_parser.h"
 
+#include "model/string_literals.h"
+
+#include <algorithm>
+
 namespace kestrum {
 
 // ---- TQFSQLParams --------------------------------------------------------------------------
 
 int TQFSQLParams::indexOfName(const QString &name) const
 {
-    const Qt::CaseSensitivity cs = CaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
     for (int i = 0; i < m_names.size(); ++i)
-        if (m_names[i].compare(name, cs) == 0)
+        if (IsKeyword(m_names[i], name))
             return i;
     return -1;
 }
 
-void TQFSQLParams::AddNamed(const QString &name, const QString &value)
+void TQFSQLParams::AddNamed(const QString &name, const QString &value, const QString &written)
 {
     if (indexOfName(name) >= 0)
         throw EQFSQLParamsError(QStringLiteral("A value is already associated with the name \"%1\"").arg(name));
     Values.append(value);
+    WrittenValues.append(written.isNull() ? value : written);
     m_names.append(name);
     m_valueIndex.push_back(int(Values.size()) - 1);
 }
 
-void TQFSQLParams::AddPositional(const QString &value)
+void TQFSQLParams::AddPositional(const QString &value, const QString &written)
 {
     Values.append(value);
+    WrittenValues.append(written.isNull() ? value : written);
 }
 
 bool TQFSQLParams::HasName(const QString &name) const
 {
     return indexOfName(name) >= 0;
+}
+
+bool TQFSQLParams::IsPositional(int index) const
+{
+    return std::find(m_valueIndex.begin(), m_valueIndex.end(), index) == m_valueIndex.end();
+}
+
+int TQFSQLParams::IndexOf(const QString &name, int position) const
+{
+    const int at = indexOfName(name);
+    if (at >= 0)
+        return m_valueIndex[size_t(at)];
+    return position >= 0 && position < Count() && IsPositional(position) ? position : -1;
+}
+
+QString TQFSQLParams::QuotedValue(int index) const
+{
+    const QString &written = WrittenValues[index];
+    const bool literal = written.startsWith(u'\'') || written.startsWith(QLatin1String("N'"));
+    return literal ? u'\'' + Values[index] + u'\'' : written;
+}
+
+QStringList TQFSQLParams::UnknownNames(std::initializer_list<QStringView> parameters) const
+{
+    QStringList unknown;
+    for (const QString &name : m_names)
+        if (std::none_of(parameters.begin(), parameters.end(), [&](QStringView p) { return IsKeyword(name, p); }))
+            unknown.append(name);
+    return unknown;
 }
 
 QString TQFSQLParams::Value(const TQFSQLParamValueIndex &index) const
@@ -66,33 +100,77 @@ QString TQFSQLParams::NamedOrPositional(const QString &name, int position) const
 void TQFSQLParams::Clear()
 {
     Values.clear();
+    WrittenValues.clear();
+    LastLine = -1;
     m_names.clear();
     m_valueIndex.clear();
 }
 
 // ---- Readers -------------------------------------------------------------------------------
 
+bool TDBSQLParser::AtCallEnd()
+{
+    const QStringView next = PeekTokenView();
+    // A call in a batch of several statements ends where the next statement begins («EXEC
+    // sp_addextendedproperty ... DECLARE @x int»): no argument is a keyword.
+    return next.isEmpty() || IsChar(next, u';') || IsKeyword(next, u"GO") || IsKeyword(next, u"END") ||
+           NextTokenStartsStatement();
+}
+
+void TDBSQLParser::readArgumentValue(QString &value, QString &written)
+{
+    const QStringView next = PeekTokenView();
+    // A name given as an identifier («[Person]») is the same argument as N'Person'.
+    if (IsChar(next, u'[') || IsChar(next, u'"')) {
+        value = ReadIdentifier();
+        written = QStringLiteral("N'") + QString(value).replace(u'\'', QStringLiteral("''")) + u'\'';
+        return;
+    }
+    bool unicode = false;
+    ReadStringConstant(unicode, false, written);
+    if (unicode)
+        written.prepend(u'N');
+    value = UnquoteLiteral(written);
+}
+
 void TDBSQLParser::ReadParameterList(TQFSQLParams &params)
 {
     QString value;
-    for (;;) {
-        const QStringView next = PeekTokenView();
-        // A call without (more) arguments: the batch ends here.
-        if (next.isEmpty() || IsKeyword(next, u"GO"))
-            return;
-        if (next.startsWith(u'@')) {
+    QString written;
+    while (!AtCallEnd()) {
+        if (PeekTokenView().startsWith(u'@')) {
             const QString name = GetTokenView().toString();
             value.clear();
-            if (SkipKeyword(u"="))
-                ReadLiteral(false, false, value);
-            params.AddNamed(name, value);
+            written.clear();
+            // «@name =» right before a comma or the end gives the parameter no value.
+            if (SkipKeyword(u"=") && !AtCallEnd() && !IsChar(PeekTokenView(), u','))
+                readArgumentValue(value, written);
+            params.AddNamed(name, value, written);
         } else {
-            ReadLiteral(false, false, value);
-            params.AddPositional(value);
+            readArgumentValue(value, written);
+            params.AddPositional(value, written);
         }
+        params.LastLine = CurrentLineNumber();
         if (!SkipKeyword(u","))
             return;
     }
+}
+
+bool TDBSQLParser::readCallArguments(TQFSQLParams &params)
+{
+    try {
+        ReadParameterList(params);
+        return true;
+    } catch (const EQFSQLParamsError &e) {
+        LogParseError(e.message());
+        SkipAsUnknownObject();
+        return false;
+    }
+}
+
+void TDBSQLParser::logCallMessage(const TQFSQLParams &params, const QString &text, bool isError)
+{
+    logMessage(isError ? QStringLiteral("Parse Error") : QStringLiteral("Parse Warning"), text, isError, params.LastLine);
 }
 
 QString TDBSQLParser::ReadParenthesisedValues(bool collapse, QStringList &values, bool withParentheses)

@@ -4,7 +4,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <QtGlobal>
+#include <initializer_list>
 #include <vector>
 
 namespace kestrum {
@@ -28,18 +30,24 @@ struct TQFSQLParamValueIndex
 
 // The arguments of one procedure call, named («@rolename = N'r'») and positional alike, in the
 // order written. Positions count named arguments too: in «@a = 1, 2» the 2 is at position 1.
+// Parameter names are compared without regard to case, as the server compares them.
 class TQFSQLParams
 {
 public:
-    // Every value in the order written.
+    // Every value in the order written, as it stands for itself: a string literal without its
+    // N and quotes, each doubled quote made one; a [bracketed] name without its brackets.
     QStringList Values;
-    // Names are looked up without regard to case unless this is set.
-    bool CaseSensitive = false;
+    // The same values as written: quotes and the N of a Unicode literal kept, doubled quotes
+    // kept; a delimited name as the literal N'name'.
+    QStringList WrittenValues;
+    // The line on which the last argument ends (-1 for a call without arguments): where a
+    // message about the call belongs, the reader being past it.
+    int LastLine = -1;
 
     // Raises EQFSQLParamsError "A value is already associated with the name "%s"" for a
-    // name given before.
-    void AddNamed(const QString &name, const QString &value);
-    void AddPositional(const QString &value);
+    // name given before. Without written, the value stands as written.
+    void AddNamed(const QString &name, const QString &value, const QString &written = QString());
+    void AddPositional(const QString &value, const QString &written = QString());
     bool HasName(const QString &name) const;
     // The names given, in order.
     const QStringList &Names() const { return m_names; }
@@ -50,6 +58,18 @@ public:
     QString Value(const TQFSQLParamValueIndex &index) const;
     // The named value when the name was given, else the value at position.
     QString NamedOrPositional(const QString &name, int position) const;
+    // Where in Values the argument of the parameter called name, number position of the
+    // procedure's parameters, stands: given by name, or written at that position without a
+    // name. -1 when the call gives it neither way.
+    int IndexOf(const QString &name, int position) const;
+    // The value at index as the bind procedures take a name: in quotes when it was written
+    // as a string (or delimited name), without the N, doubled quotes made one; otherwise as
+    // written.
+    QString QuotedValue(int index) const;
+    // The value at index was given without a name.
+    bool IsPositional(int index) const;
+    // The names given that are none of parameters, in the order written.
+    QStringList UnknownNames(std::initializer_list<QStringView> parameters) const;
     void Clear();
 
 private:

@@ -347,9 +347,6 @@ public:
     // Reads string literals joined by "+" as SQL one level deeper; a CREATE at the start of the
     // first is read as if it stood in the script. False when no string literal follows.
     bool ParseEmbeddedStatement();
-    // The next token is the parameter name: it and "=" are consumed (present set). A missing
-    // "=" logs message (with the token found), skips to GO and gives false.
-    bool ReadOptionalParamName(QStringView parameter, const QString &message, bool &present);
     // Attach a binding to the default or rule named (a name as the bind procedures write it,
     // with or without quotes). With report set, a default or rule that is still missing is
     // reported. The binding is owned by the default or rule once attached, else freed.
@@ -360,7 +357,13 @@ public:
     // ---- Computed columns and parameter lists (computed_columns.cpp, parameter_lists.cpp) ---
     // The expression after AS; persisted: 0 not stated, 1 PERSISTED, 2 NOT PERSISTED.
     void ReadComputedExpression(int &persisted, QString &text);
+    // The arguments of a system procedure call, «[@name [= value]]» or «value» separated by
+    // commas, up to the end of the call (see AtCallEnd); values as TQFSQLParams keeps them. A
+    // name given twice raises EQFSQLParamsError.
     void ReadParameterList(TQFSQLParams &params);
+    // The call ends here: GO, ";", the end of the script (or of the string that holds the
+    // call), the END of the block around it, or the first word of the next statement.
+    bool AtCallEnd();
     // Returns an empty message on success.
     QString ReadParenthesisedValues(bool collapse, QStringList &values, bool withParentheses);
 
@@ -386,6 +389,14 @@ private:
     void passToken(QStringView token, int &depth);
     // system_procedures.cpp
     bool continuesWithPlus();
+    // parameter_lists.cpp: one argument's value, as it stands and as written.
+    void readArgumentValue(QString &value, QString &written);
+    // ReadParameterList; a name given twice is logged and the call kept as an unknown
+    // statement (false).
+    bool readCallArguments(TQFSQLParams &params);
+    // A message about the arguments of a call read by readCallArguments: it goes to the line
+    // of the last argument, not to the line of whatever follows the call.
+    void logCallMessage(const TQFSQLParams &params, const QString &text, bool isError);
     void parseSet();
     // create_dispatch.cpp
     void parseCreateObject(TScriptObjectType kind, const TQFSQLObjectName &name, TScriptOperation &operation,
@@ -395,8 +406,9 @@ private:
     void readProcedureArguments();
     void dropExtendedProperty(bool guarded);
     bool readExtendedPropertyCall(TQFSQLExtendedProperty &property, QStringView procedure);
-    // unbind_procedures.cpp: sp_droptype with its type name as written.
-    void dropType(const QString &constant, TScriptOperation **operation);
+    // unbind_procedures.cpp: sp_droptype with its type name as written; its messages go to
+    // line when one is given.
+    void dropType(const QString &constant, TScriptOperation **operation, int line = -1);
     // drop_statements.cpp
     void parseDropObject(TScriptOperation **operation);
     void parseWrappedExecDrop(TScriptOperation **operation);

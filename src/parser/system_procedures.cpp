@@ -23,34 +23,12 @@ bool isQuoted(const QString &text)
     return text.size() > 1 && text.front() == u'\'' && text.back() == u'\'';
 }
 
-// The call ends here: GO, the end of the script (or of the string that holds the call), or
-// the END of the BEGIN block around it.
-bool atCallEnd(TDBSQLParser &parser)
-{
-    const QStringView next = parser.PeekTokenView();
-    // A call in a batch of several statements ends where the next statement begins («EXEC
-    // sp_addextendedproperty ... DECLARE @x int»): no argument is a keyword.
-    return next.isEmpty() || next == u";" || IsKeyword(next, u"GO") || IsKeyword(next, u"END")
-           || parser.NextTokenStartsStatement();
-}
-
 bool atStringLiteral(TDBSQLParser &parser)
 {
     const QStringView next = parser.PeekTokenView();
     if (next == u"'")
         return true;
     return IsKeyword(next, u"N") && parser.NextTokensAre({u"N", u"'"});
-}
-
-// What a constant as written stands for: a string literal ('x' or N'x') without its N and
-// quotes; anything else as written.
-QString innerText(const QString &constant)
-{
-    if (constant.size() > 2 && (constant.front() == u'N' || constant.front() == u'n') && isQuoted(constant.mid(1)))
-        return constant.mid(2, constant.size() - 3);
-    if (isQuoted(constant))
-        return constant.mid(1, constant.size() - 2);
-    return constant;
 }
 
 // «a.b.c» split at the dots that are not inside brackets.
@@ -94,58 +72,39 @@ T *standing(T *first, const TQFNamedObjectList<T> &list)
     return found;
 }
 
-QString repeatedParameterMessage(const QString &name)
-{
-    return QStringLiteral("A value is already associated with the name \"%1\"").arg(name);
-}
-
 } // namespace
 
 // ---- sp_addtype ----------------------------------------------------------------------------
 
 void TDBSQLParser::ParseAddType()
 {
-    // One argument, «@typename = » allowed before it; false when the call has ended.
-    const auto readArgument = [this](QString &value) {
-        if (atCallEnd(*this))
-            return false;
-        if (PeekTokenView().startsWith(u'@')) {
-            GetTokenView();
-            SkipKeyword(u"=");
-        }
-        bool isUnicode = false;
-        ReadStringConstant(isUnicode, true, value);
-        if (value.size() > 2 && isQuoted(value))
-            value = value.mid(1, value.size() - 2);
-        return true;
-    };
-
-    QString typeName;
-    if (!readArgument(typeName) || typeName.isEmpty() || typeName == u"''") {
+    TQFSQLParams params;
+    if (!readCallArguments(params))
+        return;
+    const int nameAt = params.IndexOf(QStringLiteral("@typename"), 0);
+    if (nameAt < 0 || params.Values[nameAt].isEmpty()) {
         LogParseError(QStringLiteral("EXEC SP_ADDTYPE \"'<NAME>'\" EXPECTED, \"%1\" FOUND INSTEAD").arg(PeekTokenView().toString()));
         SkipAsUnknownObject();
         return;
     }
-    auto type = std::make_unique<TQFSQLUDDT>(TQFSQLObjectName(StripBrackets(typeName)));
+    auto type = std::make_unique<TQFSQLUDDT>(TQFSQLObjectName(StripBrackets(params.Values[nameAt])));
     type->Kind = TUDDTKind::ukAddType;
-
-    const QString comma = PeekTokenView().toString();
-    if (comma != u",") {
-        if (!atCallEnd(*this))
-            GetTokenView();
-        LogParseError(QStringLiteral("EXEC SP_ADDTYPE '<NAME>' \",\" EXPECTED, \"%1\" FOUND INSTEAD").arg(comma));
-    } else {
-        GetTokenView();
-        readArgument(type->BaseTypeText);
-        // The nullability may be left out: the server's default applies then.
+    // The nullability may be left out: the server's default applies then.
+    const int baseAt = params.IndexOf(QStringLiteral("@phystype"), 1);
+    const int nullAt = params.IndexOf(QStringLiteral("@nulltype"), 2);
+    if (baseAt >= 0)
+        type->BaseTypeText = params.Values[baseAt];
+    if (nullAt >= 0)
+        type->NullText = params.Values[nullAt];
+    // Something else where a comma belongs is taken out with the message.
+    if (baseAt < 0 || (params.Count() == 2 && !AtCallEnd())) {
         const QString next = PeekTokenView().toString();
-        if (next == u",") {
+        if (!AtCallEnd())
             GetTokenView();
-            readArgument(type->NullText);
-        } else if (!atCallEnd(*this)) {
-            GetTokenView();
+        if (baseAt < 0)
+            LogParseError(QStringLiteral("EXEC SP_ADDTYPE '<NAME>' \",\" EXPECTED, \"%1\" FOUND INSTEAD").arg(next));
+        else
             LogParseError(QStringLiteral("EXEC SP_ADDTYPE '<NAME>', '<TYPE>' \",\" EXPECTED, \"%1\" FOUND INSTEAD").arg(next));
-        }
     }
     // What follows the call is left to the statement loop: a batch may hold several calls
     // («execute sp_addtype id, 'varchar(11)', 'NOT NULL'» on consecutive lines).
@@ -162,55 +121,28 @@ void TDBSQLParser::ParseAddType()
 
 void TDBSQLParser::ParseBindDefault()
 {
-    QString arguments[3];
-    bool given[3] = {false, false, false};
-    int count = 0;
-    while (!atCallEnd(*this)) {
-        QString constant;
-        ReadLiteral(true, true, constant);
-        ++count;
-        int position = count;
-        if (SkipKeyword(u"=")) {
-            const QString parameter = constant;
-            if (atCallEnd(*this))
-                constant.clear();
-            else
-                ReadLiteral(true, true, constant);
-            if (IsKeyword(parameter, u"@defname")) {
-                position = 1;
-            } else if (IsKeyword(parameter, u"@objname")) {
-                position = 2;
-            } else if (IsKeyword(parameter, u"@futureonly")) {
-                position = 3;
-            } else {
-                LogParseError(QStringLiteral("EXEC SP_BINDEFAULT ... \"@defname\"/\"@objname\"/\"@futureonly\" EXPECTED, \"%1\" FOUND INSTEAD")
-                                  .arg(parameter));
-                position = 0;
-            }
-            if (position > 0 && given[position - 1]) {
-                LogParseError(repeatedParameterMessage(parameter));
-                SkipAsUnknownObject();
-                return;
-            }
-        }
-        if (position > 3) {
-            LogParseError(QStringLiteral("MORE THAN 3 PARAMETERS ENCOUNTERED FOR SP_BINDEFAULT"));
+    TQFSQLParams params;
+    if (!readCallArguments(params))
+        return;
+    for (const QString &unknown : params.UnknownNames({u"@defname", u"@objname", u"@futureonly"}))
+        logCallMessage(params,
+                       QStringLiteral("EXEC SP_BINDEFAULT ... \"@defname\"/\"@objname\"/\"@futureonly\" EXPECTED, \"%1\" FOUND INSTEAD")
+                           .arg(unknown),
+                       true);
+    for (int i = 3; i < params.Count(); ++i) {
+        if (params.IsPositional(i)) {
+            logCallMessage(params, QStringLiteral("MORE THAN 3 PARAMETERS ENCOUNTERED FOR SP_BINDEFAULT"), true);
             break;
         }
-        if (position > 0) {
-            arguments[position - 1] = innerText(constant);
-            given[position - 1] = true;
-        }
-        const QString next = PeekTokenView().toString();
-        if (next == u",") {
-            GetTokenView();
-            continue;
-        }
-        if (!atCallEnd(*this))
-            LogParseError(QStringLiteral("EXEC SP_BINDEFAULT ... \",\" or \"GO\" EXPECTED, \"%1\" FOUND INSTEAD").arg(next));
-        break;
     }
-    if (!given[0] || !given[1] || arguments[0].isEmpty() || arguments[1].isEmpty()) {
+    if (!AtCallEnd())
+        LogParseError(QStringLiteral("EXEC SP_BINDEFAULT ... \",\" or \"GO\" EXPECTED, \"%1\" FOUND INSTEAD").arg(PeekTokenView().toString()));
+    QString arguments[3];
+    const QString names[3] = {QStringLiteral("@defname"), QStringLiteral("@objname"), QStringLiteral("@futureonly")};
+    for (int i = 0; i < 3; ++i)
+        if (const int at = params.IndexOf(names[i], i); at >= 0)
+            arguments[i] = params.Values[at];
+    if (arguments[0].isEmpty() || arguments[1].isEmpty()) {
         LogParseError(QStringLiteral("EXEC SP_BINDEFAULT '<default>', '<object>' EXPECTED, \"%1\" FOUND INSTEAD")
                           .arg(PeekTokenView().toString()));
         SkipAsUnknownObject();
@@ -294,109 +226,72 @@ bool TDBSQLParser::BindDefaultToType(std::unique_ptr<TQFSQLUDDTRef> reference, c
 
 // ---- sp_bindrule -------------------------------------------------------------------------------
 
-bool TDBSQLParser::ReadOptionalParamName(QStringView parameter, const QString &message, bool &present)
-{
-    present = false;
-    if (!NextTokenIs(parameter))
-        return true;
-    GetTokenView();
-    const QString equals = PeekTokenView().toString();
-    if (equals != u"=") {
-        LogParseError(message.arg(equals));
-        SkipToGo();
-        return false;
-    }
-    GetTokenView();
-    present = true;
-    return true;
-}
-
 void TDBSQLParser::ParseBindRule()
 {
-    bool present = false;
-    if (!ReadOptionalParamName(u"@rulename", QStringLiteral("EXEC dbo.sp_bindrule @rulename \"=\" EXPECTED, \"%1\" FOUND INSTEAD."),
-                               present))
+    TQFSQLParams params;
+    if (!readCallArguments(params))
         return;
     // A call that names no rule, or no object, cannot be followed: it is kept as it stands.
     const auto missing = [this](const QString &what) {
         LogParseError(QStringLiteral("Unable to extract object name from %1").arg(what));
         SkipAsUnknownObject();
     };
-    if (atCallEnd(*this)) {
+    const auto unreadable = [&](const QString &constant) {
+        logCallMessage(params, QStringLiteral("Unable to extract object name from %1").arg(constant), true);
+        SkipAsUnknownObject();
+    };
+    const int ruleAt = params.IndexOf(QStringLiteral("@rulename"), 0);
+    if (ruleAt < 0) {
         missing(PeekTokenView().toString());
         return;
     }
-    bool isUnicode = false;
-    QString ruleConstant;
-    ReadStringConstant(isUnicode, true, ruleConstant);
+    const QString ruleConstant = params.QuotedValue(ruleAt);
     TQFSQLObjectName ruleName;
     if (!BindingNameFromConstant(ruleConstant, ruleName)) {
-        missing(ruleConstant);
+        unreadable(ruleConstant);
         return;
     }
     const bool ruleFound = Structure()->RuleByBareName(ruleName.Name) != nullptr;
 
-    if (PeekTokenView() != u",") {
+    const int objectAt = params.IndexOf(QStringLiteral("@objname"), 1);
+    if (objectAt < 0) {
         LogParseError(QStringLiteral("SP_BINDRULE <RULE NAME> \",\" EXPECTED"));
-    } else {
-        GetTokenView();
-        if (!ReadOptionalParamName(u"@objname",
-                                   QStringLiteral("EXEC dbo.sp_bindrule @rulename = ..., @objname \"=\" EXPECTED, \"%1\" FOUND INSTEAD."),
-                                   present))
-            return;
-        if (atCallEnd(*this)) {
-            missing(PeekTokenView().toString());
-            return;
-        }
-        QString objectConstant;
-        ReadStringConstant(isUnicode, true, objectConstant);
-        std::unique_ptr<TQFSQLRuleBinding> binding;
-        if (objectConstant.contains(u'.')) {
-            const QString inner = isQuoted(objectConstant) ? objectConstant.mid(1, objectConstant.size() - 2) : objectConstant;
-            const QStringList parts = splitName(inner);
-            QString owner;
-            QString table;
-            QString column;
-            if (parts.size() == 1) {
-                column = StripBrackets(parts[0]);
-            } else if (parts.size() == 2) {
-                table = StripBrackets(parts[0]);
-                column = StripBrackets(parts[1]);
-            } else {
-                owner = StripBrackets(parts[0]);
-                table = StripBrackets(parts[1]);
-                column = StripBrackets(parts[2]);
-            }
-            binding = std::make_unique<TQFSQLRuleBinding>(
-                TQFSQLRuleBinding::ForColumn(TQFSQLObjectName(owner, table), column));
+        return;
+    }
+    const QString objectConstant = params.QuotedValue(objectAt);
+    std::unique_ptr<TQFSQLRuleBinding> binding;
+    if (objectConstant.contains(u'.')) {
+        const QStringList parts = splitName(params.Values[objectAt]);
+        QString owner;
+        QString table;
+        QString column;
+        if (parts.size() == 1) {
+            column = StripBrackets(parts[0]);
+        } else if (parts.size() == 2) {
+            table = StripBrackets(parts[0]);
+            column = StripBrackets(parts[1]);
         } else {
-            TQFSQLObjectName typeName;
-            if (!BindingNameFromConstant(objectConstant, typeName)) {
-                missing(objectConstant);
-                return;
-            }
-            if (Structure()->UDDTByBareName(typeName.Name))
-                binding = std::make_unique<TQFSQLRuleBinding>(TQFSQLRuleBinding::ForType(typeName));
-            else
-                LogParseError(QStringLiteral("UDT referenced in rule before it has been created"));
+            owner = StripBrackets(parts[0]);
+            table = StripBrackets(parts[1]);
+            column = StripBrackets(parts[2]);
         }
-        if (binding) {
-            if (ruleFound)
-                BindRule(std::move(binding), ruleConstant, false);
-            else
-                AddDeferred(std::make_unique<TQFDeferredRuleScriptObjectInfo>(std::move(binding), ruleConstant));
+        binding = std::make_unique<TQFSQLRuleBinding>(TQFSQLRuleBinding::ForColumn(TQFSQLObjectName(owner, table), column));
+    } else {
+        TQFSQLObjectName typeName;
+        if (!BindingNameFromConstant(objectConstant, typeName)) {
+            unreadable(objectConstant);
+            return;
         }
-        if (SkipKeyword(u",")) {
-            if (!ReadOptionalParamName(
-                    u"@futureonly",
-                    QStringLiteral("EXEC dbo.sp_bindrule @rulename = ..., @objname = ..., @futureonly \"=\" EXPECTED, \"%1\" FOUND INSTEAD."),
-                    present))
-                return;
-            if (!atCallEnd(*this)) {
-                QString ignored;
-                ReadLiteral(true, true, ignored);
-            }
-        }
+        if (Structure()->UDDTByBareName(typeName.Name))
+            binding = std::make_unique<TQFSQLRuleBinding>(TQFSQLRuleBinding::ForType(typeName));
+        else
+            logCallMessage(params, QStringLiteral("UDT referenced in rule before it has been created"), true);
+    }
+    if (binding) {
+        if (ruleFound)
+            BindRule(std::move(binding), ruleConstant, false);
+        else
+            AddDeferred(std::make_unique<TQFDeferredRuleScriptObjectInfo>(std::move(binding), ruleConstant));
     }
     // What follows the call is left to the statement loop (a batch may hold several calls).
 }
@@ -453,73 +348,40 @@ void TDBSQLParser::ParseAddExtendedProperty()
 // same order); false when the call could not be followed and was skipped.
 bool TDBSQLParser::readExtendedPropertyCall(TQFSQLExtendedProperty &property, QStringView procedure)
 {
-    static const QStringView kParameterNames[] = {u"@name",       u"@value",      u"@level0type", u"@level0name",
-                                                  u"@level1type", u"@level1name", u"@level2type", u"@level2name"};
+    static const QString kParameterNames[] = {
+        QStringLiteral("@name"),       QStringLiteral("@value"),      QStringLiteral("@level0type"),
+        QStringLiteral("@level0name"), QStringLiteral("@level1type"), QStringLiteral("@level1name"),
+        QStringLiteral("@level2type"), QStringLiteral("@level2name")};
     const QString upper = procedure.toString().toUpper();
     QString *fields[] = {&property.PropertyName, &property.PropertyValue, &property.Level0Type, &property.Level0Name,
                          &property.Level1Type,   &property.Level1Name,    &property.Level2Type, &property.Level2Name};
-    bool given[8] = {};
 
-    // One argument as written: quotes and the N of a Unicode literal kept, so that a
-    // description keeps its characters when it is written into a change script; a bare NULL
-    // is no value at all.
-    const auto readConstant = [this](QString &text) {
-        // A name given as an identifier («[Person]») is the same argument as N'Person'.
-        if (PeekTokenView() == u"[" || PeekTokenView() == u"\"") {
-            text = QStringLiteral("N'") + ReadIdentifier().replace(u'\'', QStringLiteral("''")) + u'\'';
-            return;
-        }
-        bool isUnicode = false;
-        ReadStringConstant(isUnicode, false, text);
-        if (isUnicode)
-            text.prepend(u'N');
-        else if (IsKeyword(text, u"NULL"))
-            text.clear();
-    };
-
-    if (atCallEnd(*this)) {
+    if (AtCallEnd()) {
         LogParseError(QStringLiteral("%1 DEFINITION APPEARS TO BE INVALID, NO PARAMETERS FOUND, \"%2\" FOUND INSTEAD")
                           .arg(upper, PeekTokenView().toString()));
         SkipAsUnknownObject();
         return false;
     }
-    int count = 0;
-    for (;;) {
-        QString text;
-        readConstant(text);
-        ++count;
-        int field = count;
-        if (SkipKeyword(u"=")) {
-            const QString parameter = text;
-            text.clear();
-            if (!atCallEnd(*this) && PeekTokenView() != u",")
-                readConstant(text);
-            field = 0;
-            for (int i = 0; i < 8; ++i)
-                if (parameter == kParameterNames[i])
-                    field = i + 1;
-            if (field == 0) {
-                LogParseWarning(QStringLiteral("Unexpected %1 param name \"%2\"- ignorned.").arg(procedure.toString(), parameter));
-            } else if (given[field - 1]) {
-                LogParseError(repeatedParameterMessage(parameter));
-                SkipAsUnknownObject();
-                return false;
-            }
-        }
-        if (field >= 1 && field <= 8) {
-            *fields[field - 1] = text;
-            given[field - 1] = true;
-        }
-        if (!SkipKeyword(u","))
-            break;
-        if (atCallEnd(*this))
-            break;
+    TQFSQLParams params;
+    if (!readCallArguments(params))
+        return false;
+    for (const QString &unknown : params.UnknownNames({u"@name", u"@value", u"@level0type", u"@level0name", u"@level1type",
+                                                       u"@level1name", u"@level2type", u"@level2name"}))
+        logCallMessage(params, QStringLiteral("Unexpected %1 param name \"%2\"- ignorned.").arg(procedure.toString(), unknown),
+                       false);
+    // Each argument as written: quotes and the N of a Unicode literal kept, so that a
+    // description keeps its characters when it is written into a change script; a bare NULL
+    // is no value at all.
+    for (int i = 0; i < 8; ++i) {
+        const int at = params.IndexOf(kParameterNames[i], i);
+        if (at >= 0 && !IsKeyword(params.WrittenValues[at], u"NULL"))
+            *fields[i] = params.WrittenValues[at];
     }
-    if (count > 8)
+    if (params.Count() > 8)
         LogParseError(QStringLiteral("%1 DEFINITION APPEARS TO BE INVALID, PARAMETERS BEYOND \"Level2Name\" (> 8 params)!").arg(upper));
 
     // GO (or the END of a BEGIN block) is left to the statement that holds the call.
-    if (!atCallEnd(*this))
+    if (!AtCallEnd())
         LogParseWarning(QStringLiteral("\"GO\" EXPECTED AFTER %1 DEFINITION, BUT \"%2\" FOUND INSTEAD.")
                             .arg(upper, PeekTokenView().toString()));
     return true;
@@ -564,19 +426,15 @@ void TDBSQLParser::dropExtendedProperty(bool guarded)
         QStringLiteral("@level1type"), QStringLiteral("@level1name"), QStringLiteral("@level2type"),
         QStringLiteral("@level2name")};
     TQFSQLParams params;
-    ReadParameterList(params);
+    if (!readCallArguments(params))
+        return;
     TQFSQLExtendedProperty property;
     QString *fields[] = {&property.PropertyName, &property.Level0Type, &property.Level0Name, &property.Level1Type,
                          &property.Level1Name,   &property.Level2Type, &property.Level2Name};
-    // Positional arguments come first; the named ones follow them.
-    const int positional = params.Count() - int(params.Names().size());
     for (int i = 0; i < 7; ++i) {
-        if (params.HasName(kParameterNames[i]))
-            *fields[i] = params.Value(TQFSQLParamValueIndex::ByName(kParameterNames[i]));
-        else if (i < positional)
-            *fields[i] = params.Values[i];
-        if (IsKeyword(*fields[i], u"NULL"))
-            fields[i]->clear();
+        const int at = params.IndexOf(kParameterNames[i], i);
+        if (at >= 0 && !IsKeyword(params.Values[at], u"NULL"))
+            *fields[i] = params.Values[at];
     }
     if (property.PropertyName.isEmpty()) {
         LogParseWarning(QStringLiteral("SP_DROPEXTENDEDPROPERTY: \"@name\" EXPECTED, THE DROP IS IGNORED"));
@@ -643,7 +501,7 @@ void TDBSQLParser::ParseExecuteSql()
         return; // any other form is left to the statement loop
     // The parameter declarations and values that may follow the statement.
     while (SkipKeyword(u",")) {
-        while (!atCallEnd(*this) && PeekTokenView() != u",") {
+        while (!AtCallEnd() && PeekTokenView() != u",") {
             if (atStringLiteral(*this)) {
                 QString ignored;
                 ReadLiteral(false, true, ignored);

@@ -9,7 +9,6 @@
 #include "model/defaults.h"
 #include "model/rules.h"
 #include "model/sql_table.h"
-#include "model/string_literals.h"
 #include "model/user_types.h"
 #include "parser/parameter_lists.h"
 
@@ -82,14 +81,10 @@ bool readUnbindCall(TDBSQLParser &parser, QStringView procedure, UnbindTarget &t
 {
     TQFSQLParams params;
     parser.ReadParameterList(params);
-    const QString objectName = QStringLiteral("@objname");
-    QString argument;
-    if (params.HasName(objectName))
-        argument = params.NamedOrPositional(objectName, 0);
-    else if (params.Count() > int(params.Names().size()))
-        argument = params.Values[0];
+    const int at = params.IndexOf(QStringLiteral("@objname"), 0);
+    const QString argument = at >= 0 ? params.Values[at] : QString();
     target.written = argument;
-    const QStringList parts = nameParts(UnquoteLiteral(argument).trimmed());
+    const QStringList parts = nameParts(argument.trimmed());
     if (argument.isEmpty() || parts.size() > 3 || parts.contains(QString())) {
         parser.LogParseError(QStringLiteral("%1: \"[<owner>.]<table>.<column>\" OR \"<type>\" EXPECTED, \"%2\" FOUND INSTEAD")
                           .arg(procedure.toString().toUpper(), argument));
@@ -174,19 +169,16 @@ void TDBSQLParser::ParseUnbindRule()
 
 void TDBSQLParser::ParseDropType()
 {
-    bool isUnicode = false;
-    QString constant;
-    if (PeekTokenView().startsWith(u'@')) {
-        GetTokenView();
-        SkipKeyword(u"=");
-    }
-    ReadStringConstant(isUnicode, true, constant);
-    dropType(constant, nullptr);
+    TQFSQLParams params;
+    if (!readCallArguments(params))
+        return;
+    const int at = params.IndexOf(QStringLiteral("@typename"), 0);
+    dropType(at >= 0 ? params.QuotedValue(at) : QString(), nullptr, params.LastLine);
 }
 
 // The server refuses to drop a type that a column of a standing table still uses: the type
 // stays, and the reader says which column holds it.
-void TDBSQLParser::dropType(const QString &constant, TScriptOperation **operation)
+void TDBSQLParser::dropType(const QString &constant, TScriptOperation **operation, int line)
 {
     QString text = constant.trimmed();
     if (text.size() >= 2 && text.front() == u'\'' && text.back() == u'\'')
@@ -197,7 +189,8 @@ void TDBSQLParser::dropType(const QString &constant, TScriptOperation **operatio
     if (parts.size() == 2)
         name.Owner = parts[0];
     if (name.Name.isEmpty()) {
-        LogParseError(QStringLiteral("EXEC SP_DROPTYPE \"'<NAME>'\" EXPECTED, \"%1\" FOUND INSTEAD").arg(constant));
+        logMessage(QStringLiteral("Parse Error"),
+                   QStringLiteral("EXEC SP_DROPTYPE \"'<NAME>'\" EXPECTED, \"%1\" FOUND INSTEAD").arg(constant), true, line);
         return;
     }
     if (m_structure) {
@@ -207,10 +200,12 @@ void TDBSQLParser::dropType(const QString &constant, TScriptOperation **operatio
             for (const auto &field : table->Fields()) {
                 if (field->IsUserDefined() && SameText(StripBrackets(field->DeclaredTypeName()), name.Name) &&
                     sameOwner(field->TypeOwner(), name.Owner)) {
-                    LogParseError(QStringLiteral("EXEC SP_DROPTYPE '%1': THE TYPE IS STILL USED BY COLUMN %2.%3, "
-                                                 "THE DROP IS IGNORED")
-                                      .arg(text, table->ObjectName ? table->ObjectName->DisplayText() : QString(),
-                                           field->Name));
+                    logMessage(QStringLiteral("Parse Error"),
+                               QStringLiteral("EXEC SP_DROPTYPE '%1': THE TYPE IS STILL USED BY COLUMN %2.%3, "
+                                              "THE DROP IS IGNORED")
+                                   .arg(text, table->ObjectName ? table->ObjectName->DisplayText() : QString(),
+                                        field->Name),
+                               true, line);
                     return;
                 }
             }

@@ -163,6 +163,8 @@ TEST(Renames, SpRenameFormsRenameInTheModel)
         {"EXEC sp_rename N'[dbo].[t].[name]', N'title', N'COLUMN'", "t", "id:1 title:2 code:3", "PK_t(id) IX_t_code(code,+title)", ""},
         {"EXEC sp_rename @objname = 't.id', @newname = 'key_id', @objtype = 'COLUMN'", "t", "key_id:1 name:2 code:3",
          "PK_t(key_id) IX_t_code(code,+name)", ""},
+        // A doubled quote in a string stands for one quote of the name.
+        {"EXEC sp_rename 'dbo.t.code', 'it''s', 'COLUMN'", "t", "id:1 name:2 it's:3", "PK_t(id) IX_t_code(it's,+name)", ""},
         {"EXEC sp_rename 'dbo.t.IX_t_code', 'IX_t_kind', 'INDEX'", "t", "id:1 name:2 code:3", "PK_t(id) IX_t_kind(code,+name)", ""},
         {"EXEC sp_rename 'dbo.PK_t', 'PK_t2'", "t", "id:1 name:2 code:3", "PK_t2(id) IX_t_code(code,+name)", ""},
         {"EXEC sp_rename 'PK_t', 'PK_t2', 'OBJECT'", "t", "id:1 name:2 code:3", "PK_t2(id) IX_t_code(code,+name)", ""},

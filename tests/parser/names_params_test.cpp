@@ -164,7 +164,15 @@ TEST(ParameterLists, NamedAndPositionalArguments)
     ReaderHarness h(QByteArray("@rolename = N'r', 'm', 'a''b', @empty, -12, NULL\r\nGO"));
     TQFSQLParams params;
     h.parser.ReadParameterList(params);
-    EXPECT_EQ(params.Values, (QStringList{"r", "m", "a''b", "", "-12", "NULL"}));
+    // What each value stands for (a doubled quote is one quote), and each as written.
+    EXPECT_EQ(params.Values, (QStringList{"r", "m", "a'b", "", "-12", "NULL"}));
+    EXPECT_EQ(params.WrittenValues, (QStringList{"N'r'", "'m'", "'a''b'", "", "-12", "NULL"}));
+    EXPECT_EQ(params.QuotedValue(0), QStringLiteral("'r'"));
+    EXPECT_EQ(params.QuotedValue(4), QStringLiteral("-12"));
+    EXPECT_EQ(params.IndexOf(QStringLiteral("@ROLENAME"), 3), 0);
+    EXPECT_EQ(params.IndexOf(QStringLiteral("@membername"), 1), 1);
+    // Position 3 holds a named argument, so no positional one stands there.
+    EXPECT_EQ(params.IndexOf(QStringLiteral("@other"), 3), -1);
     EXPECT_EQ(params.Names(), (QStringList{"@rolename", "@empty"}));
     EXPECT_EQ(params.Value(TQFSQLParamValueIndex::ByName(QStringLiteral("@ROLENAME"))), QStringLiteral("r"));
     EXPECT_EQ(params.Value(TQFSQLParamValueIndex::ByPosition(1)), QStringLiteral("m"));
@@ -189,8 +197,8 @@ TEST(ParameterLists, NamedAndPositionalArguments)
     } catch (const EQFSQLParamsError &e) {
         EXPECT_EQ(e.message(), QStringLiteral("A value is already associated with the name \"@x\""));
     }
-    params.CaseSensitive = true;
-    EXPECT_FALSE(params.HasName(QStringLiteral("@X")));
+    // Parameter names are compared as the server compares them: case ignored.
+    EXPECT_TRUE(params.HasName(QStringLiteral("@X")));
     params.Clear();
     EXPECT_EQ(params.Count(), 0);
     EXPECT_FALSE(params.HasName(QStringLiteral("@x")));

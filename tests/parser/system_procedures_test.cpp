@@ -261,19 +261,45 @@ TEST(SystemProcedures, ExtendedPropertyMessages)
         EXPECT_EQ(lines(s.messages), "");
     }
     {
-        const Script s("EXEC sp_addextendedproperty @Name = N'x', @value = N'y'\nGO\n"
+        const Script s("EXEC sp_addextendedproperty @Nom = N'x', @value = N'y'\nGO\n"
                        "EXEC sp_addextendedproperty 'a','b','c','d','e','f','g','h','i'\nGO\n"
                        "EXEC sp_addextendedproperty N'z', N'1' oops\nGO\n"
                        // A statement after the call ends it without a word.
                        "EXEC sp_addextendedproperty N'w', N'1' PRINT 'x'\nGO\n");
         EXPECT_EQ(lines(s.bare),
-                  lines({"Parse Warning: \"Unexpected sp_addextendedproperty param name \"@Name\"- ignorned.\"",
+                  lines({"Parse Warning: \"Unexpected sp_addextendedproperty param name \"@Nom\"- ignorned.\"",
                          "Parse Error: \"SP_ADDEXTENDEDPROPERTY DEFINITION APPEARS TO BE INVALID, PARAMETERS BEYOND \"Level2Name\" (> 8 params)!\"",
                          "Parse Warning: \"\"GO\" EXPECTED AFTER SP_ADDEXTENDEDPROPERTY DEFINITION, BUT \"oops\" FOUND INSTEAD.\"",
                          "Parse Warning: \"UNRECOGNISED STATEMENT \"oops\" SKIPPED\"",
                          "Parse Error: \"Unable to match up extended property to target: 'a'='b' Target:[0:'c'='d';1:'e'='f';2:'g'='h']\"",
                          "Parse Error: \"Unable to find target object for extended property ('a'='b' Target:[0:'c'='d';1:'e'='f';2:'g'='h'])\""}));
     }
+}
+
+// Every procedure takes its parameters by name in any letter case and any order, as the server
+// does.
+TEST(SystemProcedures, ParameterNamesInAnyCaseAndOrder)
+{
+    const Script s("EXEC sp_addtype @PhysType = 'int', @TypeName = N'kind'\nGO\n"
+                   "CREATE TABLE dbo.T (a int)\nGO\n"
+                   "CREATE DEFAULT d AS 0\nGO\n"
+                   "CREATE RULE r AS @v > 0\nGO\n"
+                   "EXEC sp_bindefault @OBJNAME = N'T.a', @DefName = N'd'\nGO\n"
+                   "EXEC sp_bindrule @ObjName = N'kind', @RuleName = N'r'\nGO\n"
+                   "EXEC sp_addextendedproperty @Name = N'MS_Description', @VALUE = N'x', @Level0Type = N'SCHEMA', "
+                   "@LEVEL0NAME = N'dbo', @level1TYPE = N'TABLE', @Level1Name = N'T'\nGO\n");
+    EXPECT_EQ(lines(s.messages), "");
+    ASSERT_EQ(s.structure.UDDTs.Count(), 1);
+    EXPECT_EQ(s.structure.UDDTs.At(0)->BareName(), QStringLiteral("kind"));
+    EXPECT_EQ(s.structure.UDDTs.At(0)->BaseTypeText, QStringLiteral("int"));
+    ASSERT_EQ(s.structure.Defaults.At(0)->ColumnBindings.Count(), 1);
+    EXPECT_EQ(s.structure.Defaults.At(0)->ColumnBindings.At(0)->ColumnName, QStringLiteral("a"));
+    ASSERT_EQ(s.structure.Rules.At(0)->Bindings.Count(), 1);
+    EXPECT_EQ(s.structure.Rules.At(0)->Bindings.At(0)->TypeName().Name, QStringLiteral("kind"));
+    TQFSQLTable *table = s.structure.TableByBareName(u"T");
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->Properties.Count(), 1);
+    EXPECT_EQ(static_cast<const TQFSQLExtendedPropertyBase *>(table->Properties.At(0))->PropertyValue, QStringLiteral("N'x'"));
 }
 
 TEST(SystemProcedures, ExecuteSqlAndExecOfAStringReadTheStatementInside)
