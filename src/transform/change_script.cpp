@@ -8,6 +8,7 @@
 #include "model/sql_scripter.h"
 #include "model/sql_table.h"
 #include "model/triggers.h"
+#include "model/user_types.h"
 #include "model/views.h"
 #include "transform/object_references.h"
 #include "transform/object_transforms.h"
@@ -184,7 +185,41 @@ private:
         std::vector<const TQFSQLTable *> RebuiltTarget;
     };
 
+    // A changed type that the target still uses, with what moves to the new type.
+    struct TypeReplacement
+    {
+        const TCompareTreeNode *Node = nullptr;
+        const TQFSQLUDDT *Source = nullptr;
+        const TQFSQLUDDT *Target = nullptr;
+    };
+
     void single(const TCompareTreeNode *node, TQFSQLStatements &out);
+    void prepareTypeReplacements(const std::vector<const TCompareTreeNode *> &typeNodes);
+    const TypeReplacement *replacementOf(const TCompareTreeNode *node) const
+    {
+        for (const TypeReplacement &replacement : m_replacements)
+            if (replacement.Node == node)
+                return &replacement;
+        return nullptr;
+    }
+    void singleTypeReplacement(const TCompareTreeNode *node, TQFSQLStatements &out);
+    // The children of a category that this run changes: those that take part, and the tables
+    // and routines that move to a replaced type (only those for the script of a type node).
+    std::vector<const TCompareTreeNode *> runChildren(const TCompareTreeNode *category) const
+    {
+        std::vector<const TCompareTreeNode *> nodes;
+        if (!category)
+            return nodes;
+        for (int i = 0; i < category->ChildCount(); ++i) {
+            const TCompareTreeNode *child = category->Child(i);
+            if (!child->Data)
+                continue;
+            const bool moved = m_movedTables.contains(child) || m_movedRoutines.contains(child);
+            if (m_onlyMoved ? moved : (takesPart(child) || moved))
+                nodes.push_back(child);
+        }
+        return nodes;
+    }
     void singleTable(const TQFSQLTable *source, const TQFSQLTable *target, TQFSQLStatements &out);
     void eachChild(const TCompareTreeNode *category, TQFSQLStatements &out);
     void tables(const TCompareTreeNode *category, bool triggerHandling, TQFSQLStatements &out, TableParts *parts);
@@ -197,7 +232,10 @@ private:
             m_context.log(QStringLiteral("no objects behind node: ") + node->Text);
             return;
         }
-        GetObjectTransformSQL(sourceObject(node), targetObject(node), node->Data->Status, m_context, script);
+        // A routine re-created for a replaced type is dropped and created whatever else differs.
+        const TItemEqualStatus status =
+            m_movedRoutines.contains(node) && !takesPart(node) ? TItemEqualStatus::Different : node->Data->Status;
+        GetObjectTransformSQL(sourceObject(node), targetObject(node), status, m_context, script);
     }
     // The parts of every changed object of a category, each part gathered over the objects in
     // their order.
@@ -232,6 +270,11 @@ private:
     const TTransformContext &m_context;
     const TSQLScripter &m_scripter;
     const TCompareTreeNode *m_root = nullptr;
+    std::vector<TypeReplacement> m_replacements;
+    // Nodes of the tables re-created on a replaced type and of the routines re-created with
+    // their parameters on it; m_onlyMoved: the run changes nothing else of their categories.
+    QSet<const TCompareTreeNode *> m_movedTables, m_movedRoutines;
+    bool m_onlyMoved = false;
     std::unique_ptr<TForeignKeyIndex> m_sourceKeys, m_targetKeys;
     const TDBStructure *m_indexed[2] = {nullptr, nullptr};
 };
@@ -299,6 +342,13 @@ void TGeneration::single(const TCompareTreeNode *node, TQFSQLStatements &out)
         m_context.log(QStringLiteral("no objects behind node: ") + node->Text);
         return;
     }
+    if (dynamic_cast<const TQFSQLUDDT *>(source) && dynamic_cast<const TQFSQLUDDT *>(target)) {
+        prepareTypeReplacements({node});
+        if (replacementOf(node)) {
+            singleTypeReplacement(node, out);
+            return;
+        }
+    }
     const auto *sourceTable = dynamic_cast<const TQFSQLTable *>(source);
     const auto *targetTable = dynamic_cast<const TQFSQLTable *>(target);
     if (sourceTable || targetTable) {
@@ -358,7 +408,7 @@ void TGeneration::tables(const TCompareTreeNode *category, bool triggerHandling,
     };
     QHash<QString, const TCompareTreeNode *> sourceNodes, targetOnlyNodes;
     TDependencyGraph sourceGraph, targetGraph;
-    for (const TCompareTreeNode *child : changedChildren(category)) {
+    for (const TCompareTreeNode *child : runChildren(category)) {
         const auto *source = dynamic_cast<const TQFSQLTable *>(sourceObject(child));
         const auto *target = dynamic_cast<const TQFSQLTable *>(targetObject(child));
         const TQFSQLTable *table = source ? source : target;
@@ -411,6 +461,7 @@ void TGeneration::tables(const TCompareTreeNode *category, bool triggerHandling,
             request.Source = item.Source;
             request.Target = item.Target;
             request.ResultOnly = true;
+            request.ForceRebuild = m_movedTables.contains(item.Node);
             GetTableTransformSQL(request, m_context, trial, result);
             item.Rebuild = result.Rebuild;
             item.DropsKeys = !result.DroppedKeys.empty();
@@ -538,6 +589,7 @@ void TGeneration::tables(const TCompareTreeNode *category, bool triggerHandling,
         request.Target = item.Target;
         request.SourceForeignKeys = &sourceKeys;
         request.TargetForeignKeys = &targetKeys;
+        request.ForceRebuild = m_movedTables.contains(item.Node);
         TQFSQLStatements own;
         TTableTransformResult result;
         GetTableTransformSQL(request, m_context, own, result);
@@ -600,6 +652,106 @@ void TGeneration::triggersOfRebuiltTables(const std::vector<const TQFSQLTable *>
             creates.AddStatements(createPart.Create);
         }
     }
+}
+
+// --- Replaced types ----------------------------------------------------------------------------------------
+
+// The server refuses to drop a type that a column or a parameter still uses (and an in-place
+// ALTER COLUMN fails for a column in a key, an index, a constraint or a computed column): a
+// changed type the target uses is renamed out of the way, the new type created, the tables
+// that use it re-created on it and its routines re-created, and the old type dropped last.
+void TGeneration::prepareTypeReplacements(const std::vector<const TCompareTreeNode *> &typeNodes)
+{
+    m_replacements.clear();
+    m_movedTables.clear();
+    m_movedRoutines.clear();
+    if (!m_context.Target)
+        return;
+    for (const TCompareTreeNode *node : typeNodes) {
+        const auto *source = dynamic_cast<const TQFSQLUDDT *>(sourceObject(node));
+        const auto *target = dynamic_cast<const TQFSQLUDDT *>(targetObject(node));
+        if (!source || !target || !target->ObjectName || node->Data->Status == TItemEqualStatus::ExtPropsDiffer ||
+            !TypeNeedsReplacement(*target, *m_context.Target))
+            continue;
+        m_replacements.push_back({node, source, target});
+    }
+    if (m_replacements.empty())
+        return;
+    const auto usesReplaced = [&](const TQFSQLType &declared) {
+        for (const TypeReplacement &replacement : m_replacements)
+            if (UsesType(declared, *replacement.Target))
+                return true;
+        return false;
+    };
+    if (const TCompareTreeNode *tables = groupOf(m_root, TCompareNodeType::Tables))
+        for (int i = 0; i < tables->ChildCount(); ++i) {
+            const auto *table = dynamic_cast<const TQFSQLTable *>(targetObject(tables->Child(i)));
+            if (!table)
+                continue;
+            for (const auto &field : table->Fields())
+                if (usesReplaced(*field)) {
+                    m_movedTables.insert(tables->Child(i));
+                    break;
+                }
+        }
+    for (TCompareNodeType type : {TCompareNodeType::StoredProcedures, TCompareNodeType::Functions}) {
+        const TCompareTreeNode *group = groupOf(m_root, type);
+        QSet<const TQFSQLBaseObject *> found;
+        if (group)
+            for (int i = 0; i < group->ChildCount(); ++i) {
+                const auto *routine = dynamic_cast<const TQFSQLProcBase *>(targetObject(group->Child(i)));
+                if (!routine)
+                    continue;
+                for (const auto &parameter : routine->Params)
+                    if (usesReplaced(*parameter)) {
+                        m_movedRoutines.insert(group->Child(i));
+                        found.insert(routine);
+                        break;
+                    }
+            }
+        // A routine the tree does not show still holds the old type: the script cannot drop it.
+        const auto warnMissing = [&](const auto &routines) {
+            for (const auto &routine : routines) {
+                if (found.contains(routine.get()))
+                    continue;
+                for (const auto &parameter : routine->Params)
+                    if (usesReplaced(*parameter)) {
+                        m_context.warn(QStringLiteral("%1 has a parameter of a replaced type and is not re-created: "
+                                                      "the old type cannot be dropped while it exists")
+                                           .arg(displayName(routine.get())));
+                        break;
+                    }
+            }
+        };
+        if (type == TCompareNodeType::StoredProcedures)
+            warnMissing(m_context.Target->StoredProcs);
+        else
+            warnMissing(m_context.Target->Functions);
+    }
+}
+
+void TGeneration::singleTypeReplacement(const TCompareTreeNode *node, TQFSQLStatements &out)
+{
+    const TypeReplacement &replacement = *replacementOf(node);
+    TObjectScript script;
+    TQFSQLStatements dropOld;
+    GetTypeReplacementSQL(*replacement.Source, *replacement.Target, m_context, nullptr, script, dropOld);
+
+    m_onlyMoved = true;
+    TQFSQLStatements tablesScript;
+    tables(groupOf(m_root, TCompareNodeType::Tables), true, tablesScript, nullptr);
+    std::vector<const TCompareTreeNode *> routines;
+    for (TCompareNodeType type : {TCompareNodeType::Functions, TCompareNodeType::StoredProcedures})
+        for (const TCompareTreeNode *routine : runChildren(groupOf(m_root, type)))
+            routines.push_back(routine);
+    CodeParts routineParts;
+    codeObjects(routines, routineParts);
+    m_onlyMoved = false;
+
+    for (const TQFSQLStatements *list : {&script.Drop, &script.Create, &script.Binds, &routineParts.Drops,
+                                         &tablesScript, &routineParts.Creates, &routineParts.Properties, &dropOld})
+        if (list->Count() > 0)
+            out.AddStatements(*list);
 }
 
 // --- Procedures, functions and views ---------------------------------------------------------------------
@@ -763,9 +915,34 @@ void TGeneration::fullScript(TQFSQLStatements &out)
 
     // Objects that others are built on: a changed one is dropped right before it is created
     // again; a new one is created at the top, one the source lacks dropped at the bottom.
+    prepareTypeReplacements(changedChildren(groupOf(m_root, TCompareNodeType::UDTs)));
     auto foundation = [&](TCompareNodeType type, TQFSQLStatements &top, TQFSQLStatements &bottom,
                           TQFSQLStatements *propertiesAtBottom) {
         for (const TCompareTreeNode *node : changedChildren(groupOf(m_root, type))) {
+            if (const TypeReplacement *replacement = replacementOf(node)) {
+                // Rules and defaults that take part bind themselves, after the tables.
+                const auto bindsElsewhere = [&](const TQFSQLBaseObject &object) {
+                    const TCompareNodeType category = dynamic_cast<const TQFSQLRule *>(&object)
+                                                          ? TCompareNodeType::Rules
+                                                          : TCompareNodeType::Defaults;
+                    for (const TCompareTreeNode *other : changedChildren(groupOf(m_root, category))) {
+                        const TQFSQLBaseObject *changed = sourceObject(other) ? sourceObject(other) : targetObject(other);
+                        if (changed && keyOf(changed) == keyOf(&object))
+                            return true;
+                    }
+                    return false;
+                };
+                TObjectScript script;
+                TQFSQLStatements dropOld;
+                GetTypeReplacementSQL(*replacement->Source, *replacement->Target, m_context, bindsElsewhere, script,
+                                      dropOld);
+                top.AddStatements(script.Drop);
+                top.AddStatements(script.Create);
+                if (script.Binds.Count() > 0)
+                    top.AddStatements(script.Binds);
+                bottom.AddStatements(dropOld);
+                continue;
+            }
             TObjectScript script;
             objectParts(node, script);
             if (sourceObject(node)) {
@@ -809,7 +986,7 @@ void TGeneration::fullScript(TQFSQLStatements &out)
     TQFSQLStatements tablesScript;
     TableParts tableParts;
     const TCompareTreeNode *tableGroup = groupOf(m_root, TCompareNodeType::Tables);
-    if (anyChanged(tableGroup))
+    if (anyChanged(tableGroup) || !m_movedTables.isEmpty())
         tables(tableGroup, false, tablesScript, &tableParts);
 
     // Functions the tables need, and every other procedure, function and view.
@@ -819,7 +996,7 @@ void TGeneration::fullScript(TQFSQLStatements &out)
     std::vector<const TCompareTreeNode *> early, code;
     for (TCompareNodeType type :
          {TCompareNodeType::Functions, TCompareNodeType::Views, TCompareNodeType::StoredProcedures})
-        for (const TCompareTreeNode *node : changedChildren(groupOf(m_root, type))) {
+        for (const TCompareTreeNode *node : runChildren(groupOf(m_root, type))) {
             const TQFSQLBaseObject *object = sourceObject(node) ? sourceObject(node) : targetObject(node);
             const bool forTables = type == TCompareNodeType::Functions && object &&
                                    tableFunctions.contains(object->BareName().toCaseFolded());

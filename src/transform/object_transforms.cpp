@@ -278,6 +278,15 @@ QString addTypeName(const TQFSQLUDDT &type)
     return owner + QLatin1Char('.') + type.ObjectName->Name;
 }
 
+QString typeDropSQL(const TQFSQLUDDT &type, const TQFSQLObjectName &name, const TSQLScripter &scripter)
+{
+    if (type.Kind == TUDDTKind::ukAddType || !createTypeSyntax(scripter)) {
+        TQFSQLUDDT named(name);
+        return QStringLiteral("EXEC SP_DROPTYPE %1").arg(ScriptLiteral(addTypeName(named)));
+    }
+    return QStringLiteral("DROP TYPE %1").arg(name.QualifiedQuoted(scripter));
+}
+
 void udtScript(const TQFSQLUDDT *source, const TQFSQLUDDT *target, TItemEqualStatus status,
                const TTransformContext &context, TObjectScript &script)
 {
@@ -287,10 +296,7 @@ void udtScript(const TQFSQLUDDT *source, const TQFSQLUDDT *target, TItemEqualSta
         return;
     }
     if (target) {
-        const QString statement = target->Kind == TUDDTKind::ukAddType || !createTypeSyntax(scripter)
-                                      ? QStringLiteral("EXEC SP_DROPTYPE %1").arg(ScriptLiteral(addTypeName(*target)))
-                                      : QStringLiteral("DROP TYPE %1").arg(quotedName(*target, scripter));
-        dropWith(*target, statement, skDrop, script.Drop);
+        dropWith(*target, typeDropSQL(*target, *target->ObjectName, scripter), skDrop, script.Drop);
     }
     if (!source)
         return;
@@ -545,6 +551,120 @@ void GetObjectTransformSQL(const TQFSQLBaseObject *source, const TQFSQLBaseObjec
     } else {
         throw EQFInternalError(QStringLiteral("No change script for objects of class %1").arg(className(any)));
     }
+}
+
+// --- A changed type that the target still uses ----------------------------------------------------
+
+namespace {
+
+QString bareTypeName(QString name)
+{
+    if (name.size() >= 2 && name.front() == QLatin1Char('[') && name.back() == QLatin1Char(']'))
+        name = name.mid(1, name.size() - 2).replace(QStringLiteral("]]"), QStringLiteral("]"));
+    return name;
+}
+
+} // namespace
+
+bool UsesType(const TQFSQLType &declared, const TQFSQLUDDT &type)
+{
+    if (!declared.IsUserDefined() || !type.ObjectName)
+        return false;
+    if (QString::compare(bareTypeName(declared.DeclaredTypeName()), type.ObjectName->Name, Qt::CaseInsensitive) != 0)
+        return false;
+    const QString &owner = type.ObjectName->Owner;
+    return declared.TypeOwner().isEmpty() || owner.isEmpty() ||
+           QString::compare(bareTypeName(declared.TypeOwner()), owner, Qt::CaseInsensitive) == 0;
+}
+
+bool TypeNeedsReplacement(const TQFSQLUDDT &type, const TDBStructure &target)
+{
+    if (type.Kind != TUDDTKind::ukAddType && type.Kind != TUDDTKind::ukFrom)
+        return false;
+    for (const auto &table : target.Tables)
+        for (const auto &field : table->Fields())
+            if (UsesType(*field, type))
+                return true;
+    const auto anyParameter = [&](const auto &routines) {
+        for (const auto &routine : routines)
+            for (const auto &parameter : routine->Params)
+                if (UsesType(*parameter, type))
+                    return true;
+        return false;
+    };
+    return anyParameter(target.StoredProcs) || anyParameter(target.Functions);
+}
+
+QString ReplacedTypeName(const TQFSQLUDDT &type)
+{
+    return QStringLiteral("qftmp_") + (type.ObjectName ? type.ObjectName->Name : QString());
+}
+
+void GetTypeReplacementSQL(const TQFSQLUDDT &source, const TQFSQLUDDT &target, const TTransformContext &context,
+                           const std::function<bool(const TQFSQLBaseObject &)> &bindsElsewhere, TObjectScript &script,
+                           TQFSQLStatements &dropOld)
+{
+    const TSQLScripter &scripter = *context.Scripter;
+    const QString oldName = addTypeName(target);
+    const QString newName = ReplacedTypeName(target);
+    // The old type's properties would follow it under its new name; they go with it now.
+    DropExtendedProperties(target, script.Drop);
+    // SQL Server 6.5 knows no object type argument: a bare name is looked up among the objects
+    // first, so a table or procedure of the type's name would be renamed instead.
+    if (scripter.Version().Is(TMSSQLVersionCode::sv65)) {
+        if (context.Target && (context.Target->TableOrView(*target.ObjectName) ||
+                               context.Target->StoredProcs.ByBareName(target.ObjectName->Name) ||
+                               context.Target->Defaults.ByBareName(target.ObjectName->Name) ||
+                               context.Target->Rules.ByBareName(target.ObjectName->Name) ||
+                               context.Target->Triggers.ByBareName(target.ObjectName->Name)))
+            context.warn(QStringLiteral("Type %1 shares its name with another object of the target: on SQL Server 6.5 "
+                                        "sp_rename renames that object instead of the type; rename the type by hand")
+                             .arg(target.ObjectName->DisplayText()));
+        script.Drop.AddAsBatch(
+            QStringLiteral("EXEC sp_rename %1, %2").arg(ScriptLiteral(oldName), ScriptLiteral(newName)), skDrop);
+    } else {
+        script.Drop.AddAsBatch(QStringLiteral("EXEC sp_rename %1, %2, 'USERDATATYPE'")
+                                   .arg(ScriptLiteral(oldName), ScriptLiteral(newName)),
+                               skDrop);
+    }
+
+    TObjectScript creation;
+    udtScript(&source, nullptr, TItemEqualStatus::MissingFromTarget, context, creation);
+    script.Create.AddStatements(creation.Create);
+
+    // The bindings of the old type stay with it: the rules and defaults the target keeps are
+    // bound to the new type before any column is moved to it, so the moved columns take them.
+    if (context.Source && context.Target) {
+        for (const auto &rule : context.Source->Rules) {
+            if (!rule->ObjectName || !context.Target->RuleByName(*rule->ObjectName) || (bindsElsewhere && bindsElsewhere(*rule)))
+                continue;
+            for (const auto &binding : rule->Bindings)
+                if (binding->Kind() == TRuleBindingKind::UserType &&
+                    QString::compare(binding->TypeName().Name, source.ObjectName->Name, Qt::CaseInsensitive) == 0)
+                    script.Binds.AddAsBatch(QStringLiteral("EXEC SP_BINDRULE %1, %2")
+                                                .arg(ScriptLiteral(quotedName(*rule, scripter)),
+                                                     ruleBindingText(*binding, scripter)),
+                                            skCreate);
+        }
+        for (const auto &value : context.Source->Defaults) {
+            if (!value->ObjectName || !context.Target->DefaultByName(*value->ObjectName) ||
+                (bindsElsewhere && bindsElsewhere(*value)))
+                continue;
+            for (const auto &binding : value->TypeBindings) {
+                if (QString::compare(bareTypeName(binding->TypeName), source.ObjectName->Name, Qt::CaseInsensitive) != 0)
+                    continue;
+                QString statement = QStringLiteral("EXEC SP_BINDEFAULT %1, %2")
+                                        .arg(ScriptLiteral(quotedName(*value, scripter)),
+                                             ScriptLiteral(QuotedObjectName(scripter, binding->TypeName)));
+                if (binding->FutureOnly)
+                    statement += QStringLiteral(", 'futureonly'");
+                script.Binds.AddAsBatch(statement, skCreateSub);
+            }
+        }
+    }
+
+    TQFSQLObjectName renamed(target.ObjectName->Owner, newName);
+    dropOld.AddAsBatch(typeDropSQL(target, renamed, scripter), skDrop);
 }
 
 // --- Full-text catalogs ---------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "transform/transform_context.h"
 
 #include <QString>
+#include <functional>
 
 namespace kestrum {
 
@@ -46,6 +47,33 @@ struct TObjectScript
 // the node's status; ExtPropsDiffer yields extended-property statements only.
 void GetObjectTransformSQL(const TQFSQLBaseObject *source, const TQFSQLBaseObject *target, TItemEqualStatus status,
                            const TTransformContext &context, TObjectScript &script);
+
+// --- A changed type that the target still uses -------------------------------------------------------
+
+class TQFSQLType;
+class TQFSQLUDDT;
+
+// The column or parameter is declared with the user-defined type (its name, the owner when one
+// is written on both sides).
+bool UsesType(const TQFSQLType &declared, const TQFSQLUDDT &type);
+
+// The target's columns or routine parameters use the type: on the server such a type cannot be
+// dropped (sp_droptype and DROP TYPE refuse it). Only alias types are replaced this way.
+bool TypeNeedsReplacement(const TQFSQLUDDT &type, const TDBStructure &target);
+
+// The name the old type takes while its users move to the new one.
+QString ReplacedTypeName(const TQFSQLUDDT &type);
+
+// A changed type the target still uses: script.Drop drops the old type's extended properties
+// and renames it out of the way (sp_rename ... 'USERDATATYPE'; the two-argument form on SQL
+// Server 6.5, which has no object type argument); script.Create creates the new type with its
+// extended properties and binds to it the source's rules and defaults bound to the type that
+// the target already has, unless bindsElsewhere says the script binds them itself; dropOld
+// drops the renamed old type once nothing uses it (the caller moves its columns and parameters
+// to the new type in between).
+void GetTypeReplacementSQL(const TQFSQLUDDT &source, const TQFSQLUDDT &target, const TTransformContext &context,
+                           const std::function<bool(const TQFSQLBaseObject &)> &bindsElsewhere, TObjectScript &script,
+                           TQFSQLStatements &dropOld);
 
 // --- Pieces shared with the table generator -------------------------------------------------------
 

@@ -829,7 +829,7 @@ void GetTableTransformSQL(const TTableTransformRequest &request, const TTransfor
         createTable(*source, request, context, statements);
         return;
     }
-    result.Rebuild = TableNeedsRebuild(*source, *target, *context.Scripter);
+    result.Rebuild = request.ForceRebuild || TableNeedsRebuild(*source, *target, *context.Scripter);
     if (!result.Rebuild) {
         alterTable(*source, *target, request, context, statements, result);
         return;

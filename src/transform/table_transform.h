@@ -49,6 +49,10 @@ struct TTableTransformRequest
     // Only the result is wanted (the driver learns which tables are rebuilt before it places
     // the foreign keys): ask the user nothing; the statements are thrown away.
     bool ResultOnly = false;
+    // A type that columns of the table use is replaced by a new type of the same name: the
+    // table is re-created on the new type even when nothing else differs (no column can be
+    // moved in place while it is in a key, an index, a constraint or a computed column).
+    bool ForceRebuild = false;
 };
 
 struct TTableTransformResult

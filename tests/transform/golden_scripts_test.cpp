@@ -56,11 +56,9 @@ TEST_P(GoldenScripts, FullScriptMatchesGoldenAndReadsBackClean)
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, GoldenScripts,
                          ::testing::Values(GoldenCase{"routines", TMSSQLVersionCode::sv2000},
-                                           // The changed type is dropped while Items.phone still uses it: a
-                                           // fault of the generator the read-back shows.
-                                           GoldenCase{"bound", TMSSQLVersionCode::sv2000,
-                                                      {"line 17: Parse Error: \"EXEC SP_DROPTYPE 'Phone': THE TYPE IS "
-                                                       "STILL USED BY COLUMN dbo.Items.phone, THE DROP IS IGNORED\""}},
+                                           // The changed type Items.phone uses is renamed, replaced, the
+                                           // table re-created on the new one, and the old type dropped.
+                                           GoldenCase{"bound", TMSSQLVersionCode::sv2000},
                                            GoldenCase{"server2005", TMSSQLVersionCode::sv2005},
                                            GoldenCase{"names", TMSSQLVersionCode::sv2005}),
                          [](const auto &info) { return std::string(info.param.folder); });
