@@ -175,9 +175,12 @@ void renameTypeReferences(TDBStructure &structure, const TQFSQLUDDT &type, const
     for (const auto &procedure : structure.StoredProcs)
         for (const auto &parameter : procedure->Params)
             follow(*parameter);
-    for (const auto &function : structure.Functions)
+    for (const auto &function : structure.Functions) {
         for (const auto &parameter : function->Params)
             follow(*parameter);
+        if (function->ReturnType)
+            follow(*function->ReturnType);
+    }
     for (const auto &value : structure.Defaults)
         for (const auto &ref : value->TypeBindings)
             if (SameText(TDBSQLParser::StripBrackets(ref->TypeName), oldName))

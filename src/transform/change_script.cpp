@@ -674,12 +674,23 @@ void TGeneration::prepareTypeReplacements(const std::vector<const TCompareTreeNo
             !TypeNeedsReplacement(*target, *m_context.Target))
             continue;
         m_replacements.push_back({node, source, target});
+        // The rows the moved tables copy convert to the new base type.
+        if (!m_context.Options.DoNotPreserveData && TypeReplacementMayLoseData(*source, *target))
+            for (const auto &table : m_context.Target->Tables)
+                for (const auto &field : table->Fields())
+                    Warning = Warning || UsesType(*field, *target);
     }
     if (m_replacements.empty())
         return;
     const auto usesReplaced = [&](const TQFSQLType &declared) {
         for (const TypeReplacement &replacement : m_replacements)
             if (UsesType(declared, *replacement.Target))
+                return true;
+        return false;
+    };
+    const auto routineUsesReplaced = [&](const TQFSQLProcBase &routine) {
+        for (const TypeReplacement &replacement : m_replacements)
+            if (RoutineUsesType(routine, *replacement.Target))
                 return true;
         return false;
     };
@@ -700,28 +711,18 @@ void TGeneration::prepareTypeReplacements(const std::vector<const TCompareTreeNo
         if (group)
             for (int i = 0; i < group->ChildCount(); ++i) {
                 const auto *routine = dynamic_cast<const TQFSQLProcBase *>(targetObject(group->Child(i)));
-                if (!routine)
-                    continue;
-                for (const auto &parameter : routine->Params)
-                    if (usesReplaced(*parameter)) {
-                        m_movedRoutines.insert(group->Child(i));
-                        found.insert(routine);
-                        break;
-                    }
+                if (routine && routineUsesReplaced(*routine)) {
+                    m_movedRoutines.insert(group->Child(i));
+                    found.insert(routine);
+                }
             }
         // A routine the tree does not show still holds the old type: the script cannot drop it.
         const auto warnMissing = [&](const auto &routines) {
-            for (const auto &routine : routines) {
-                if (found.contains(routine.get()))
-                    continue;
-                for (const auto &parameter : routine->Params)
-                    if (usesReplaced(*parameter)) {
-                        m_context.warn(QStringLiteral("%1 has a parameter of a replaced type and is not re-created: "
-                                                      "the old type cannot be dropped while it exists")
-                                           .arg(displayName(routine.get())));
-                        break;
-                    }
-            }
+            for (const auto &routine : routines)
+                if (!found.contains(routine.get()) && routineUsesReplaced(*routine))
+                    m_context.warn(QStringLiteral("%1 has a parameter of a replaced type and is not re-created: "
+                                                  "the old type cannot be dropped while it exists")
+                                       .arg(displayName(routine.get())));
         };
         if (type == TCompareNodeType::StoredProcedures)
             warnMissing(m_context.Target->StoredProcs);

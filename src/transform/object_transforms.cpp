@@ -13,6 +13,7 @@
 #include "model/user_types.h"
 #include "model/views.h"
 #include "transform/statement_line_ends.h"
+#include "transform/table_sql.h"
 
 #include <QHash>
 #include <QSet>
@@ -577,6 +578,15 @@ bool UsesType(const TQFSQLType &declared, const TQFSQLUDDT &type)
            QString::compare(bareTypeName(declared.TypeOwner()), owner, Qt::CaseInsensitive) == 0;
 }
 
+bool RoutineUsesType(const TQFSQLProcBase &routine, const TQFSQLUDDT &type)
+{
+    for (const auto &parameter : routine.Params)
+        if (UsesType(*parameter, type))
+            return true;
+    const auto *function = dynamic_cast<const TQFSQLFunction *>(&routine);
+    return function && function->ReturnType && UsesType(*function->ReturnType, type);
+}
+
 bool TypeNeedsReplacement(const TQFSQLUDDT &type, const TDBStructure &target)
 {
     if (type.Kind != TUDDTKind::ukAddType && type.Kind != TUDDTKind::ukFrom)
@@ -587,12 +597,45 @@ bool TypeNeedsReplacement(const TQFSQLUDDT &type, const TDBStructure &target)
                 return true;
     const auto anyParameter = [&](const auto &routines) {
         for (const auto &routine : routines)
-            for (const auto &parameter : routine->Params)
-                if (UsesType(*parameter, type))
-                    return true;
+            if (RoutineUsesType(*routine, type))
+                return true;
         return false;
     };
     return anyParameter(target.StoredProcs) || anyParameter(target.Functions);
+}
+
+namespace {
+
+// The base type of an alias type («varchar(12)», «decimal(10,2)», «nvarchar(max)») as a type.
+TQFSQLType baseTypeOf(const TQFSQLUDDT &type)
+{
+    TQFSQLType base;
+    const QString text = type.BaseTypeText.trimmed();
+    const qsizetype open = text.indexOf(QLatin1Char('('));
+    base.TypeCode = FieldTypeFromKeyword(QStringView(text).left(open < 0 ? text.size() : open).trimmed());
+    if (open < 0)
+        return base;
+    const QStringList sizes = text.mid(open + 1).remove(QLatin1Char(')')).split(QLatin1Char(','));
+    if (HasLengthSize(base.TypeCode)) {
+        base.IsMax = sizes.first().trimmed().compare(QLatin1String("max"), Qt::CaseInsensitive) == 0;
+        base.Length = base.IsMax ? -1 : sizes.first().trimmed().toInt();
+    } else {
+        base.Precision = qint16(sizes.first().trimmed().toInt());
+        if (sizes.size() > 1)
+            base.Scale = qint16(sizes[1].trimmed().toInt());
+    }
+    return base;
+}
+
+} // namespace
+
+bool TypeReplacementMayLoseData(const TQFSQLUDDT &source, const TQFSQLUDDT &target)
+{
+    const TQFSQLType from = baseTypeOf(target);
+    const TQFSQLType to = baseTypeOf(source);
+    if (from.TypeCode == TSQLFieldType::ftUnknown || to.TypeCode == TSQLFieldType::ftUnknown)
+        return true;
+    return (from.TypeCode != to.TypeCode && !IsConversionSafe(from, to)) || !IsConversionLossless(from, to);
 }
 
 QString ReplacedTypeName(const TQFSQLUDDT &type)
@@ -605,7 +648,12 @@ void GetTypeReplacementSQL(const TQFSQLUDDT &source, const TQFSQLUDDT &target, c
                            TQFSQLStatements &dropOld)
 {
     const TSQLScripter &scripter = *context.Scripter;
-    const QString oldName = addTypeName(target);
+    // From SQL Server 2005 on a bare type name is looked up in the user's default schema: the
+    // owner is written.
+    QString oldName = addTypeName(target);
+    if (createTypeSyntax(scripter) && !oldName.contains(QLatin1Char('.')))
+        oldName = (target.ObjectName->Owner.isEmpty() ? QStringLiteral("dbo") : target.ObjectName->Owner) +
+                  QLatin1Char('.') + oldName;
     const QString newName = ReplacedTypeName(target);
     // The old type's properties would follow it under its new name; they go with it now.
     DropExtendedProperties(target, script.Drop);
@@ -634,6 +682,18 @@ void GetTypeReplacementSQL(const TQFSQLUDDT &source, const TQFSQLUDDT &target, c
 
     // The bindings of the old type stay with it: the rules and defaults the target keeps are
     // bound to the new type before any column is moved to it, so the moved columns take them.
+    // The type is named bare (the procedures read a name with a point as table.column, and
+    // look a type up by its name as written); SQL Server 6.5 knows no brackets, so the rule or
+    // default is named bare there too.
+    const QString typeText = ScriptLiteral(source.ObjectName->Name);
+    const auto boundName = [&](const TQFSQLBaseObject &object) {
+        if (!scripter.Version().Is(TMSSQLVersionCode::sv65))
+            return ScriptLiteral(quotedName(object, scripter));
+        const QString &owner = object.ObjectName->Owner;
+        return ScriptLiteral(owner.isEmpty() || owner.compare(QLatin1String("dbo"), Qt::CaseInsensitive) == 0
+                                 ? object.ObjectName->Name
+                                 : owner + QLatin1Char('.') + object.ObjectName->Name);
+    };
     if (context.Source && context.Target) {
         for (const auto &rule : context.Source->Rules) {
             if (!rule->ObjectName || !context.Target->RuleByName(*rule->ObjectName) || (bindsElsewhere && bindsElsewhere(*rule)))
@@ -641,9 +701,7 @@ void GetTypeReplacementSQL(const TQFSQLUDDT &source, const TQFSQLUDDT &target, c
             for (const auto &binding : rule->Bindings)
                 if (binding->Kind() == TRuleBindingKind::UserType &&
                     QString::compare(binding->TypeName().Name, source.ObjectName->Name, Qt::CaseInsensitive) == 0)
-                    script.Binds.AddAsBatch(QStringLiteral("EXEC SP_BINDRULE %1, %2")
-                                                .arg(ScriptLiteral(quotedName(*rule, scripter)),
-                                                     ruleBindingText(*binding, scripter)),
+                    script.Binds.AddAsBatch(QStringLiteral("EXEC SP_BINDRULE %1, %2").arg(boundName(*rule), typeText),
                                             skCreate);
         }
         for (const auto &value : context.Source->Defaults) {
@@ -653,9 +711,7 @@ void GetTypeReplacementSQL(const TQFSQLUDDT &source, const TQFSQLUDDT &target, c
             for (const auto &binding : value->TypeBindings) {
                 if (QString::compare(bareTypeName(binding->TypeName), source.ObjectName->Name, Qt::CaseInsensitive) != 0)
                     continue;
-                QString statement = QStringLiteral("EXEC SP_BINDEFAULT %1, %2")
-                                        .arg(ScriptLiteral(quotedName(*value, scripter)),
-                                             ScriptLiteral(QuotedObjectName(scripter, binding->TypeName)));
+                QString statement = QStringLiteral("EXEC SP_BINDEFAULT %1, %2").arg(boundName(*value), typeText);
                 if (binding->FutureOnly)
                     statement += QStringLiteral(", 'futureonly'");
                 script.Binds.AddAsBatch(statement, skCreateSub);

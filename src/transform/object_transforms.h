@@ -2,6 +2,7 @@
 
 #include "compare/item_equal_status.h"
 #include "transform/sql_statements.h"
+#include "transform/transform_errors.h"
 #include "transform/transform_context.h"
 
 #include <QString>
@@ -17,8 +18,6 @@ class TSQLScripter;
 class TDBStructure;
 class TDBStructureCompare;
 
-// Raised when a generator is handed an object of another class than its kind.
-KESTRUM_DECLARE_EXCEPTION(EQFCopyOperation, EQFException)
 // Raised by the role statements for an object that is not a role.
 KESTRUM_DECLARE_EXCEPTION(TSQLScripterException, EQFException)
 
@@ -57,9 +56,17 @@ class TQFSQLUDDT;
 // is written on both sides).
 bool UsesType(const TQFSQLType &declared, const TQFSQLUDDT &type);
 
+class TQFSQLProcBase;
+// A parameter of the routine, or the value a function returns, is of the type.
+bool RoutineUsesType(const TQFSQLProcBase &routine, const TQFSQLUDDT &type);
+
 // The target's columns or routine parameters use the type: on the server such a type cannot be
 // dropped (sp_droptype and DROP TYPE refuse it). Only alias types are replaced this way.
 bool TypeNeedsReplacement(const TQFSQLUDDT &type, const TDBStructure &target);
+
+// The values of the old type may not convert, or not whole, to the new type's base type (a
+// shorter length, a narrower number, another family).
+bool TypeReplacementMayLoseData(const TQFSQLUDDT &source, const TQFSQLUDDT &target);
 
 // The name the old type takes while its users move to the new one.
 QString ReplacedTypeName(const TQFSQLUDDT &type);

@@ -3,6 +3,7 @@
 #include "foundation/exceptions.h"
 #include "model/sql_field.h"
 #include "model/sql_type.h"
+#include "transform/transform_errors.h"
 
 #include <QString>
 #include <QStringList>
@@ -19,8 +20,6 @@ class TQFSQLTable;
 class TQFSQLType;
 class TSQLScripter;
 
-// A new NOT NULL column of a rebuilt table has neither a default nor a working default.
-KESTRUM_DECLARE_EXCEPTION(EQFCopyOperation, EQFException)
 
 // The nullability a column really has: a column of the primary key or an IDENTITY column whose
 // nullability the script left unstated is NOT NULL (the server would otherwise apply

@@ -45,13 +45,45 @@ TEST_P(GoldenScripts, FullScriptMatchesGoldenAndReadsBackClean)
         ASSERT_TRUE(out.commit());
     }
     EXPECT_EQ(script.toStdString(), readFileText(expectedFile).toStdString());
-    const TReadBackCheck check = f.readBack(&f.comparison.Tree->Root(), script);
+    const TReadBackCheck check = f.readBackEverything(script);
     QStringList refused;
     for (const char *line : c.refused)
         refused << QString::fromUtf8(line);
     EXPECT_TRUE(check.Failure.isEmpty()) << check.Failure.toStdString();
     EXPECT_EQ(check.StillDiffering.join(u'\n').toStdString(), "");
     EXPECT_EQ(check.Refused.join(u'\n').toStdString(), refused.join(u'\n').toStdString());
+    // The check sees what is left undone.
+    EXPECT_FALSE(f.readBackEverything(QString()).StillDiffering.isEmpty());
+}
+
+// The script of a replaced type's node alone (and of its category) moves the tables and routines
+// that use the type as the full script does: everything reads back as the source has it, and
+// the server refuses nothing.
+TEST(TypeNodeScripts, ReplacedTypeAloneMovesItsUsers)
+{
+    for (const char *folder : {"udt_keys", "udt_bound", "udt_sv65"}) {
+        SCOPED_TRACE(folder);
+        const QString name = QString::fromLatin1(folder);
+        const TMSSQLVersionCode version = name == u"udt_keys"    ? TMSSQLVersionCode::sv2005
+                                          : name == u"udt_bound" ? TMSSQLVersionCode::sv2000
+                                                                 : TMSSQLVersionCode::sv65;
+        TransformFixture f(fixture(name, "source.sql"), fixture(name, "target.sql"), TSQLScripter(version));
+        ASSERT_TRUE(f.messages.isEmpty()) << f.messages.join(u'\n').toStdString();
+        const TCompareTreeNode *group = nullptr;
+        const TCompareTreeNode &root = f.comparison.Tree->Root();
+        for (int i = 0; i < root.ChildCount(); ++i)
+            if (root.Child(i)->Data && root.Child(i)->Data->NodeType == TCompareNodeType::UDTs)
+                group = root.Child(i);
+        ASSERT_NE(group, nullptr);
+        ASSERT_EQ(group->ChildCount(), 1);
+        for (const TCompareTreeNode *node : {static_cast<const TCompareTreeNode *>(group->Child(0)), group}) {
+            const QString script = f.script(node);
+            SCOPED_TRACE(script.toStdString());
+            const TReadBackCheck check = f.readBackEverything(script);
+            EXPECT_TRUE(check.IsClean()) << check.ReportLines().join(u'\n').toStdString();
+        }
+        EXPECT_TRUE(f.warnings.isEmpty()) << f.warnings.join(u'\n').toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, GoldenScripts,
@@ -59,6 +91,30 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, GoldenScripts,
                                            // The changed type Items.phone uses is renamed, replaced, the
                                            // table re-created on the new one, and the old type dropped.
                                            GoldenCase{"bound", TMSSQLVersionCode::sv2000},
+                                           // Changed types the target's keys, indexes, computed columns and
+                                           // routines use, with their bound rules and defaults.
+                                           GoldenCase{"udt_keys", TMSSQLVersionCode::sv2005},
+                                           GoldenCase{"udt_bound", TMSSQLVersionCode::sv2000},
+                                           GoldenCase{"udt_sv65", TMSSQLVersionCode::sv65},
                                            GoldenCase{"server2005", TMSSQLVersionCode::sv2005},
                                            GoldenCase{"names", TMSSQLVersionCode::sv2005}),
                          [](const auto &info) { return std::string(info.param.folder); });
+
+// The rows of the moved tables convert to the new base type: a narrower one may cut them.
+TEST(TypeNodeScripts, NarrowerTypeWarnsOfTheConversion)
+{
+    const QString keys = QStringLiteral("udt_keys");
+    for (const bool narrower : {false, true}) {
+        const QString source = fixture(keys, narrower ? "target.sql" : "source.sql");
+        const QString target = fixture(keys, narrower ? "source.sql" : "target.sql");
+        TransformFixture f(source, target, TSQLScripter::Sql2005());
+        TQFSQLStatements statements;
+        bool warning = false;
+        GetChangeScriptForNode(&f.comparison.Tree->Root(), f.context(), statements, warning);
+        EXPECT_EQ(warning, narrower);
+        TTransformContext discarding = f.context();
+        discarding.Options.DoNotPreserveData = true;
+        GetChangeScriptForNode(&f.comparison.Tree->Root(), discarding, statements, warning);
+        EXPECT_FALSE(warning);
+    }
+}

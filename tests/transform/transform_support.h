@@ -74,6 +74,25 @@ public:
         return CheckChangeScript(request, options);
     }
 
+    // The read-back of the full script, checking every object of the comparison: those it
+    // leaves alone must read back as they were, as well as those it changes.
+    TReadBackCheck readBackEverything(const QString &changeScript) const
+    {
+        TReadBackRequest request;
+        request.Source = &source;
+        request.TargetScriptFile = m_targetFile;
+        request.ChangeScript = changeScript;
+        CollectReadBackNodes(&comparison.Tree->Root(), request);
+        request.ChangedNodes.clear();
+        comparison.Tree->Walk([&](const TCompareTreeNode &node, int level) {
+            if (level == 2 && node.Data && node.Data->NodeKind == TCompareNodeKind::Object &&
+                (node.Data->SourceOperation || node.Data->TargetOperation))
+                request.ChangedNodes.push_back(&node);
+            return level < 2;
+        });
+        return CheckChangeScript(request, TAppOptions{});
+    }
+
     const TCompareTreeNode *node(const QString &path) const { return comparison.Tree->NodeByPath(path); }
 
     TDBStructure source;
