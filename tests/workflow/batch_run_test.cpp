@@ -206,20 +206,20 @@ TEST(BatchRun, UnnamedKeyChangedInPlaceReadsBackCleanAndSucceeds)
 
 TEST(BatchRun, ScriptThatReadsBackIncompleteFailsAndSaysSo)
 {
-    // The changed type is dropped while a column still uses it: the target refuses the drop,
-    // and the read-back says so.
+    // The script of a dropped type alone: the table that uses it is dropped only by the script
+    // of its own node, so the target refuses the type's drop, and the read-back says so.
     test::ScratchDir dir;
     CommandLineSettings settings;
     ConsoleInteraction console;
     settings.BatchMode = true;
-    settings.SourceReference = dir.write(QStringLiteral("a.sql"), "EXEC sp_addtype 'Code', 'char(4)', 'NULL'\r\nGO\r\n"
-                                                                  "CREATE TABLE t (c Code)\r\nGO\r\n");
+    settings.SourceReference = dir.write(QStringLiteral("a.sql"), "CREATE TABLE s (c int)\r\nGO\r\n");
     settings.TargetReference = dir.write(QStringLiteral("b.sql"), "EXEC sp_addtype 'Code', 'char(2)', 'NULL'\r\nGO\r\n"
+                                                                  "CREATE TABLE s (c int)\r\nGO\r\n"
                                                                   "CREATE TABLE t (c Code)\r\nGO\r\n");
     settings.ErrorsFile = dir.path("errors.txt");
     settings.ReportFile = dir.path("report.txt");
     settings.GenerateSqlFile = dir.path("out.sql");
-    settings.TransformPath = QStringLiteral("\\FULL SCRIPT");
+    settings.TransformPath = QStringLiteral("\\FULL SCRIPT\\UDTS\\dbo.Code");
     EXPECT_EQ(RunBatch(settings, console), kExitFailure);
     const QString errors = QString::fromLatin1(test::readAll(settings.ErrorsFile));
     EXPECT_TRUE(errors.contains(QStringLiteral("Statements of the change script that the target would refuse:\r\n"
