@@ -8,7 +8,6 @@
 
 namespace kestrum {
 
-class TDBStructure;
 class TScriptOperation;
 
 // What a node of the result tree stands for.
@@ -53,7 +52,7 @@ enum class TCompareNodeType : quint8 {
 QString NodeTypeText(TCompareNodeType type);
 
 // The kind of a sub-node, which decides its icon.
-enum class TCompareSubKind : qint32 { ColumnOrParameter = 0, ConstraintOrIndex = 1 };
+enum class TCompareSubKind : quint8 { ColumnOrParameter = 0, ConstraintOrIndex = 1 };
 
 // How the operation that placed an object node relates to DROP statements.
 enum class TResultAssociation : quint8 {
@@ -65,27 +64,25 @@ enum class TResultAssociation : quint8 {
     NotApplicable = 3,
 };
 
-// The result record of one node of a result tree: root, group, object or sub-node. The working
-// tree and every view of it share the records, so a status written through one (a change
-// script applied) is seen by all.
+// The result record of one node of a result tree: root, group, object or sub-node. It lives
+// in its node; every view of the tree reaches it through the node, so a status written through
+// one (a change script applied) is seen by all. A large comparison makes close to a million of
+// them: the texts come first and the one-byte fields last, so that nothing is padded.
 struct TTreeViewCompareResultData
 {
-    // For a sub-node: a column or parameter, or a constraint or index.
-    TCompareSubKind SubKind = TCompareSubKind::ColumnOrParameter;
     // The name shown for a sub-node.
     QString ItemName;
     // Shown when ItemName is empty: the kind of an index without a name ("Fulltext Index").
     QString FallbackName;
+    // The lines describing the differences, joined by CR LF.
+    QString Description;
     // The two script operations of an object node; either may be absent. Not owned: the
     // structures own them.
     TScriptOperation *SourceOperation = nullptr;
     TScriptOperation *TargetOperation = nullptr;
-    // The two structures, on the root only. Not owned.
-    TDBStructure *SourceStructure = nullptr;
-    TDBStructure *TargetStructure = nullptr;
+    // For a sub-node: a column or parameter, or a constraint or index.
+    TCompareSubKind SubKind = TCompareSubKind::ColumnOrParameter;
     TResultAssociation Association = TResultAssociation::NotApplicable;
-    // The lines describing the differences, joined by CR LF.
-    QString Description;
     TItemEqualStatus Status = TItemEqualStatus::Different;
     TCompareNodeKind NodeKind = TCompareNodeKind::SubNode;
     TCompareNodeType NodeType = TCompareNodeType::None;

@@ -89,18 +89,48 @@ QString StorageText(const TQFSQLConstraint &constraint)
                             : constraint.FileGroup.Text() + QLatin1Char('(') + column + QLatin1Char(')');
 }
 
+// A key column's order as ColumnsText writes it with the default order: none given is ASC.
+TSortOrder WrittenOrder(const TQFSQLConstraintField &column)
+{
+    return column.SortOrder == TSortOrder::NotGiven ? TSortOrder::Asc : column.SortOrder;
+}
+
+// Key columns that match one by one (names as written, orders) have equal column texts. Most
+// keys of two scripts do, and their texts need not be built; lists that do not match are
+// compared by their texts, which may still read alike.
+bool SameKeyColumnList(const TQFSQLConstraint &a, const TQFSQLConstraint &b)
+{
+    if (a.Columns.Count() != b.Columns.Count())
+        return false;
+    for (int i = 0; i < a.Columns.Count(); ++i) {
+        const TQFSQLConstraintField &columnA = *a.Columns.At(i);
+        const TQFSQLConstraintField &columnB = *b.Columns.At(i);
+        if (columnA.ColumnName != columnB.ColumnName || WrittenOrder(columnA) != WrittenOrder(columnB))
+            return false;
+    }
+    return true;
+}
+
 void CompareKeyColumns(const TQFSQLConstraint &a, const TQFSQLConstraint &b, const TAppOptions &options, S &status,
                        QString &description)
 {
-    const QString columnsA = ColumnsText(a, true, true);
-    const QString columnsB = ColumnsText(b, true, true);
-    const QString referencedA = a.ReferencedColumns.join(QStringLiteral(", "));
-    const QString referencedB = b.ReferencedColumns.join(QStringLiteral(", "));
-    if (columnsA != columnsB) {
-        ColumnTextFinding(columnsA, columnsB, "primary", status, description);
-    } else if (referencedA != referencedB) {
-        ColumnTextFinding(referencedA, referencedB, "secondary", status, description);
-    } else if (options.IncludeFileGroupsInCompare && StorageText(a) != StorageText(b)) {
+    if (!SameKeyColumnList(a, b)) {
+        const QString columnsA = ColumnsText(a, true, true);
+        const QString columnsB = ColumnsText(b, true, true);
+        if (columnsA != columnsB) {
+            ColumnTextFinding(columnsA, columnsB, "primary", status, description);
+            return;
+        }
+    }
+    if (a.ReferencedColumns != b.ReferencedColumns) {
+        const QString referencedA = a.ReferencedColumns.join(QStringLiteral(", "));
+        const QString referencedB = b.ReferencedColumns.join(QStringLiteral(", "));
+        if (referencedA != referencedB) {
+            ColumnTextFinding(referencedA, referencedB, "secondary", status, description);
+            return;
+        }
+    }
+    if (options.IncludeFileGroupsInCompare && StorageText(a) != StorageText(b)) {
         if (SameText(StorageText(a), StorageText(b))) {
             RaiseStatus(status, S::CaseDiffers);
         } else {

@@ -15,7 +15,7 @@ int TCompareTreeNode::Level() const
 }
 
 TCompareTreeNode *TCompareTreeNode::AddChild(const QString &text, int imageIndex, int stateIndex,
-                                             std::shared_ptr<TTreeViewCompareResultData> data)
+                                             std::optional<TTreeViewCompareResultData> data)
 {
     auto child = std::make_unique<TCompareTreeNode>();
     child->Text = text;
@@ -23,26 +23,39 @@ TCompareTreeNode *TCompareTreeNode::AddChild(const QString &text, int imageIndex
     child->StateIndex = stateIndex;
     child->Data = std::move(data);
     child->m_parent = this;
-    m_children.push_back(std::move(child));
-    return m_children.back().get();
+    if (!m_children)
+        m_children = std::make_unique<Children>();
+    m_children->push_back(std::move(child));
+    return m_children->back().get();
+}
+
+void TCompareTreeNode::ReserveChildren(int count)
+{
+    if (count <= 0)
+        return;
+    if (!m_children)
+        m_children = std::make_unique<Children>();
+    m_children->reserve(m_children->size() + size_t(count));
 }
 
 void TCompareTreeNode::RemoveChild(int index)
 {
-    m_children.erase(m_children.begin() + index);
+    m_children->erase(m_children->begin() + index);
 }
 
 void TCompareTreeNode::SortChildrenByText()
 {
+    if (!m_children)
+        return;
     std::vector<QString> texts;
-    texts.reserve(m_children.size());
-    for (const auto &child : m_children)
+    texts.reserve(m_children->size());
+    for (const auto &child : *m_children)
         texts.push_back(child->Text);
-    std::vector<std::unique_ptr<TCompareTreeNode>> sorted;
-    sorted.reserve(m_children.size());
+    Children sorted;
+    sorted.reserve(m_children->size());
     for (int index : CollationOrder(texts))
-        sorted.push_back(std::move(m_children[size_t(index)]));
-    m_children = std::move(sorted);
+        sorted.push_back(std::move((*m_children)[size_t(index)]));
+    *m_children = std::move(sorted);
 }
 
 QString GroupNodeText(TCompareNodeType groupType)
@@ -91,12 +104,12 @@ int GroupImageIndex(TCompareNodeType groupType)
 
 namespace {
 
-std::shared_ptr<TTreeViewCompareResultData> groupRecord(TCompareNodeKind kind, TCompareNodeType type)
+TTreeViewCompareResultData groupRecord(TCompareNodeKind kind, TCompareNodeType type)
 {
-    auto record = std::make_shared<TTreeViewCompareResultData>();
-    record->NodeKind = kind;
-    record->NodeType = type;
-    record->Status = TItemEqualStatus::Equal;
+    TTreeViewCompareResultData record;
+    record.NodeKind = kind;
+    record.NodeType = type;
+    record.Status = TItemEqualStatus::Equal;
     return record;
 }
 

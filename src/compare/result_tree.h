@@ -5,9 +5,12 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace kestrum {
+
+class TDBStructure;
 
 // One node of a result tree: its text, icon, state icon and result record. The unknown and
 // unsupported statements listed under their groups carry no record.
@@ -21,18 +24,24 @@ public:
     QString Text;
     int ImageIndex = -1;
     int StateIndex = state_image::None;
-    // Shared with every view of the tree; may be absent.
-    std::shared_ptr<TTreeViewCompareResultData> Data;
+    // Held in the node itself (a large tree has close to a million); may be absent.
+    std::optional<TTreeViewCompareResultData> Data;
+
+    // The record, or none.
+    TTreeViewCompareResultData *Record() { return Data ? &*Data : nullptr; }
+    const TTreeViewCompareResultData *Record() const { return Data ? &*Data : nullptr; }
 
     TCompareTreeNode *Parent() const { return m_parent; }
-    int ChildCount() const { return int(m_children.size()); }
-    bool HasChildren() const { return !m_children.empty(); }
-    TCompareTreeNode *Child(int index) const { return m_children.at(size_t(index)).get(); }
+    int ChildCount() const { return m_children ? int(m_children->size()) : 0; }
+    bool HasChildren() const { return m_children && !m_children->empty(); }
+    TCompareTreeNode *Child(int index) const { return m_children->at(size_t(index)).get(); }
     // 0 for the root, 1 for a group, 2 for an object, 3 for a sub-node.
     int Level() const;
 
     TCompareTreeNode *AddChild(const QString &text, int imageIndex, int stateIndex,
-                               std::shared_ptr<TTreeViewCompareResultData> data = {});
+                               std::optional<TTreeViewCompareResultData> data = std::nullopt);
+    // Makes room for that many more children.
+    void ReserveChildren(int count);
     // Removes (and frees) the child and everything below it.
     void RemoveChild(int index);
     // Puts the children in alphabetical order of their texts (locale order, case ignored;
@@ -40,8 +49,11 @@ public:
     void SortChildrenByText();
 
 private:
+    using Children = std::vector<std::unique_ptr<TCompareTreeNode>>;
+
     TCompareTreeNode *m_parent = nullptr;
-    std::vector<std::unique_ptr<TCompareTreeNode>> m_children;
+    // Made with the first child: most nodes (columns, parameters, constraints) are leaves.
+    std::unique_ptr<Children> m_children;
 };
 
 // The groups of a result tree, in the order they are created under the root.
@@ -71,6 +83,14 @@ public:
 
     TCompareTreeNode &Root() { return m_root; }
     const TCompareTreeNode &Root() const { return m_root; }
+    // The two structures compared. Not owned.
+    TDBStructure *SourceStructure() const { return m_sourceStructure; }
+    TDBStructure *TargetStructure() const { return m_targetStructure; }
+    void SetStructures(TDBStructure *source, TDBStructure *target)
+    {
+        m_sourceStructure = source;
+        m_targetStructure = target;
+    }
     // The group node of that type, or none (a group of that type does not exist, or was
     // removed).
     TCompareTreeNode *Group(TCompareNodeType groupType) const;
@@ -89,6 +109,8 @@ public:
 
 private:
     TCompareTreeNode m_root;
+    TDBStructure *m_sourceStructure = nullptr;
+    TDBStructure *m_targetStructure = nullptr;
 };
 
 } // namespace kestrum

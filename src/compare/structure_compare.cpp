@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <future>
 #include <optional>
 #include <vector>
 
@@ -250,14 +251,14 @@ void StructureComparer::addObject(TCompareTreeNode &group, TScriptOperation &thi
     const QString text = TreeNodeText(thisOperation.ObjectName ? *thisOperation.ObjectName : noName,
                                       m_options.ShowObjectOwnerInTreeView);
     const int image = objectImageIndex(thisOperation.ObjectType, comparison.Record.Association);
-    TCompareTreeNode *node = group.AddChild(
-        text, image, stateIndex, std::make_shared<TTreeViewCompareResultData>(std::move(comparison.Record)));
+    TCompareTreeNode *node = group.AddChild(text, image, stateIndex, std::move(comparison.Record));
+    node->ReserveChildren(int(comparison.SubItems.size()));
     for (TTreeViewCompareResultData &item : comparison.SubItems) {
         const QString itemText = item.SubNodeText();
         const int itemImage =
             item.SubKind == TCompareSubKind::ConstraintOrIndex ? kConstraintImageIndex : kColumnImageIndex;
         const int itemState = SubNodeStateImage(item.Status);
-        node->AddChild(itemText, itemImage, itemState, std::make_shared<TTreeViewCompareResultData>(std::move(item)));
+        node->AddChild(itemText, itemImage, itemState, std::move(item));
     }
     // An object on one side only makes its group differ, whatever its record says.
     updateGroupState(group, thatOperation ? status : TItemEqualStatus::Different);
@@ -284,8 +285,7 @@ void StructureComparer::finishRoot(TStructureComparison &result)
 {
     result.DatabaseLevel.Compare(m_source, m_target);
     TCompareTreeNode &root = m_tree->Root();
-    root.Data->SourceStructure = &m_source;
-    root.Data->TargetStructure = &m_target;
+    m_tree->SetStructures(&m_source, &m_target);
     root.Data->Description = result.DatabaseLevel.Description;
 
     TItemEqualStatus summary = TItemEqualStatus::Equal;
@@ -308,10 +308,13 @@ TStructureComparison StructureComparer::Run()
     m_tree = result.Tree.get();
 
     // Pairing the DROPs with their CREATEs and sorting the keys are one pass per side.
+    // The two sides only read their own structure: the target's pass runs on a second thread.
     showText(QStringLiteral("Associating DROPs and CREATEs"));
+    std::future<KeyedOperations> targetPass =
+        std::async(std::launch::async, [this] { return keyedOperations(m_target); });
     const KeyedOperations sourceKeys = keyedOperations(m_source);
     showPosition(50);
-    const KeyedOperations targetKeys = keyedOperations(m_target);
+    const KeyedOperations targetKeys = targetPass.get();
     showPosition(100);
 
     showText(QStringLiteral("Sorting script objects"));

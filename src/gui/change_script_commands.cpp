@@ -34,7 +34,7 @@ const TQFSQLStoredProc *procedureOf(const TScriptOperation *operation)
 
 bool ProcedureRunsWithoutArguments(const TCompareTreeNode &node)
 {
-    const TTreeViewCompareResultData *data = node.Data.get();
+    const TTreeViewCompareResultData *data = node.Record();
     if (!data || data->NodeKind != TCompareNodeKind::Object || data->NodeType != TCompareNodeType::StoredProcedure)
         return false;
     const TQFSQLStoredProc *procedure = procedureOf(data->TargetOperation);

@@ -289,7 +289,7 @@ QVariant ResultTreeModel::data(const QModelIndex &index, int role) const
     if (!v)
         return {};
     const TCompareTreeNode &node = *v->Node;
-    const TTreeViewCompareResultData *record = node.Data.get();
+    const TTreeViewCompareResultData *record = node.Record();
     switch (role) {
     case Qt::DisplayRole:
         if (index.column() == NameColumn)

@@ -41,7 +41,7 @@ void InstallTextCompareCommand(TfrmMain &window)
 {
     auto comparison = std::make_shared<QPointer<TfrmTextCompare>>();
     window.SetNodeCommandHandler(NodeCommand::CompareSQLText, [comparison](TfrmMain &main, TCompareTreeNode &node) {
-        const TTreeViewCompareResultData *data = node.Data.get();
+        const TTreeViewCompareResultData *data = node.Record();
         if (!data || !data->SourceOperation || !data->TargetOperation)
             return;
         if (!*comparison)

@@ -3,16 +3,20 @@
 #include "model/base_objects.h"
 
 #include <cstdlib>
+#include <typeindex>
 #include <typeinfo>
+#include <unordered_map>
 #if defined(__GNUG__)
 #include <cxxabi.h>
 #endif
 
 namespace kestrum {
 
-QString ModelClassName(const TQFSQLObjectWithProperties &object)
+namespace {
+
+QString unqualifiedName(const std::type_info &type)
 {
-    const char *mangled = typeid(object).name();
+    const char *mangled = type.name();
     QString name = QString::fromLatin1(mangled);
 #if defined(__GNUG__)
     int status = 0;
@@ -24,6 +28,21 @@ QString ModelClassName(const TQFSQLObjectWithProperties &object)
 #endif
     const qsizetype scope = name.lastIndexOf(QLatin1String("::"));
     return scope < 0 ? name : name.mid(scope + 2);
+}
+
+} // namespace
+
+QString ModelClassName(const TQFSQLObjectWithProperties &object)
+{
+    // The comparison asks twice per object of both structures: demangling every time took
+    // about 6% of comparing two large scripts. A few dozen classes, remembered per thread (no
+    // lock needed).
+    thread_local std::unordered_map<std::type_index, QString> names;
+    const std::type_info &type = typeid(object);
+    auto found = names.find(type);
+    if (found == names.end())
+        found = names.emplace(type, unqualifiedName(type)).first;
+    return found->second;
 }
 
 } // namespace kestrum

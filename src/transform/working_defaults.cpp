@@ -115,14 +115,14 @@ int ClearColumnWorkingDefaults(const TQFSQLTable &source, const TQFSQLTable *tar
 int ClearWorkingDefaultsForNode(const TCompareTreeNode &node)
 {
     const auto clearObject = [](const TCompareTreeNode &objectNode) {
-        const TTreeViewCompareResultData *data = objectNode.Data.get();
+        const TTreeViewCompareResultData *data = objectNode.Record();
         if (!data)
             return 0;
         const TQFSQLTable *source = tableOf(data->SourceOperation);
         const TQFSQLTable *target = tableOf(data->TargetOperation);
         return source ? ClearColumnWorkingDefaults(*source, target) : 0;
     };
-    const TTreeViewCompareResultData *data = node.Data.get();
+    const TTreeViewCompareResultData *data = node.Record();
     if (!data)
         return 0;
     const auto clearTablesGroup = [&](const TCompareTreeNode &group) {

@@ -24,7 +24,7 @@ const TTreeViewCompareResultData *columnResult(const TCompareResultTree &tree, c
     const TTreeViewCompareResultData *found = nullptr;
     tree.Walk([&](const TCompareTreeNode &node, int level) {
         if (level == 3 && node.Data && node.Data->ItemName == column)
-            found = node.Data.get();
+            found = node.Record();
         return true;
     });
     return found;

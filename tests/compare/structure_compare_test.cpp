@@ -73,8 +73,8 @@ TEST(CompareStructures, ObjectsOnOneSideOnly)
     EXPECT_EQ(tables->StateIndex, state_image::Different);
     EXPECT_EQ(dataOf(tables).Status, St::Different);
     EXPECT_EQ(tree.Root().StateIndex, state_image::Different);
-    EXPECT_EQ(dataOf(&tree.Root()).SourceStructure, &source.structure);
-    EXPECT_EQ(dataOf(&tree.Root()).TargetStructure, &target.structure);
+    EXPECT_EQ(tree.SourceStructure(), &source.structure);
+    EXPECT_EQ(tree.TargetStructure(), &target.structure);
 }
 
 TEST(CompareStructures, ViewDifferingOnlyInAnExtendedProperty)

@@ -19,11 +19,11 @@ using namespace kestrum;
 
 namespace {
 
-std::shared_ptr<TTreeViewCompareResultData> record(TItemEqualStatus status, TCompareNodeKind kind)
+TTreeViewCompareResultData record(TItemEqualStatus status, TCompareNodeKind kind)
 {
-    auto data = std::make_shared<TTreeViewCompareResultData>();
-    data->Status = status;
-    data->NodeKind = kind;
+    TTreeViewCompareResultData data;
+    data.Status = status;
+    data.NodeKind = kind;
     return data;
 }
 

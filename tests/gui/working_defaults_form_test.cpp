@@ -157,7 +157,7 @@ TEST(ClearWorkingDefaultsCommand, ForgetsTheValuesOfTheSelectedNode)
     sourceOperation.Object = &source;
     targetOperation.Object = &target;
     TCompareTreeNode node;
-    node.Data = std::make_shared<TTreeViewCompareResultData>();
+    node.Data.emplace();
     node.Data->NodeKind = TCompareNodeKind::Object;
     node.Data->SourceOperation = &sourceOperation;
     node.Data->TargetOperation = &targetOperation;

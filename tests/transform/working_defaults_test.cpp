@@ -253,11 +253,11 @@ TEST(WorkingDefaults, ClearForNodes)
     TCompareResultTree tree;
     TCompareTreeNode *tables = tree.Group(TCompareNodeType::Tables);
     ASSERT_TRUE(tables);
-    auto data = std::make_shared<TTreeViewCompareResultData>();
-    data->NodeKind = TCompareNodeKind::Object;
-    data->NodeType = TCompareNodeType::Table;
-    data->SourceOperation = &sourceOperation;
-    data->TargetOperation = &targetOperation;
+    TTreeViewCompareResultData data;
+    data.NodeKind = TCompareNodeKind::Object;
+    data.NodeType = TCompareNodeType::Table;
+    data.SourceOperation = &sourceOperation;
+    data.TargetOperation = &targetOperation;
     TCompareTreeNode *node = tables->AddChild(QStringLiteral("dbo.T"), 0, 0, data);
 
     const auto fill = [&] {

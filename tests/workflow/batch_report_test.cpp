@@ -9,10 +9,10 @@
 namespace kestrum {
 namespace {
 
-std::shared_ptr<TTreeViewCompareResultData> record(TItemEqualStatus status)
+TTreeViewCompareResultData record(TItemEqualStatus status)
 {
-    auto data = std::make_shared<TTreeViewCompareResultData>();
-    data->Status = status;
+    TTreeViewCompareResultData data;
+    data.Status = status;
     return data;
 }
 

@@ -16,12 +16,12 @@ using namespace kestrum;
 
 namespace {
 
-std::shared_ptr<TTreeViewCompareResultData> record(TItemEqualStatus status, TCompareNodeKind kind)
+TTreeViewCompareResultData record(TItemEqualStatus status, TCompareNodeKind kind)
 {
-    auto data = std::make_shared<TTreeViewCompareResultData>();
-    data->Status = status;
-    data->NodeKind = kind;
-    data->Description = QStringLiteral("differs");
+    TTreeViewCompareResultData data;
+    data.Status = status;
+    data.NodeKind = kind;
+    data.Description = QStringLiteral("differs");
     return data;
 }
 
