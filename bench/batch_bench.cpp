@@ -1,14 +1,32 @@
 // The whole batch run as a user starts it: the kestrum program comparing two generated 50 MB
 // creation scripts (about 128,000 objects each, 5% of them changed) and writing its report and
-// errors files. Each iteration is one process; its wall-clock time is what is reported.
+// errors files. Each iteration is one process; its wall-clock time is what is reported, with
+// these counters:
+//   script_MB        the two scripts together
+//   user_s           the process's user CPU time (both parser threads count)
+//   peak_RSS_MB      the process's peak resident size (the largest of the iterations)
+//   peak_per_input   peak_RSS_MB over script_MB
+//
+// With KESTRUM_BASELINE_BINARY naming another kestrum program (an earlier build kept for the
+// purpose), BM_BatchRunBaseline runs that one the same way on the same scripts, so that the two
+// sets of figures stand side by side.
 
 #include "paired_scripts.h"
 
-#include <QElapsedTimer>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <vector>
+
+extern char **environ;
 
 using namespace kestrum;
 
@@ -27,29 +45,100 @@ struct Scripts
         if (!bench::WritePairedScript(source, kShape, false) || !bench::WritePairedScript(target, kShape, true))
             qFatal("cannot write the scripts to %s", qPrintable(dir.path()));
     }
+    double Megabytes() const { return double(QFileInfo(source).size() + QFileInfo(target).size()) / 1e6; }
 };
+
+Scripts &scripts()
+{
+    static Scripts made;
+    return made;
+}
+
+// One finished process: how it ended and what it used. The resource use comes from wait4, so
+// it is this child's alone (RUSAGE_CHILDREN would hold the largest of every child so far).
+struct ChildRun
+{
+    bool Succeeded = false;
+    double WallSeconds = 0;
+    double UserSeconds = 0;
+    double PeakMegabytes = 0;
+};
+
+ChildRun runChild(const std::string &program, const std::vector<std::string> &arguments)
+{
+    std::vector<char *> argv;
+    argv.push_back(const_cast<char *>(program.c_str()));
+    for (const std::string &argument : arguments)
+        argv.push_back(const_cast<char *>(argument.c_str()));
+    argv.push_back(nullptr);
+
+    ChildRun run;
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
+        return run;
+    int status = 0;
+    rusage usage{};
+    pid_t waited;
+    do {
+        waited = wait4(pid, &status, 0, &usage);
+    } while (waited < 0 && errno == EINTR);
+    run.WallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.Succeeded = waited == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    run.UserSeconds = double(usage.ru_utime.tv_sec) + double(usage.ru_utime.tv_usec) / 1e6;
+    // ru_maxrss is in kilobytes on Linux.
+    run.PeakMegabytes = double(usage.ru_maxrss) * 1024.0 / 1e6;
+    return run;
+}
+
+void runBatch(benchmark::State &state, const std::string &program)
+{
+    Scripts &pair = scripts();
+    const std::vector<std::string> arguments{"-b",
+                                             pair.source.toStdString(),
+                                             pair.target.toStdString(),
+                                             "-o",
+                                             pair.dir.filePath(QStringLiteral("report.txt")).toStdString(),
+                                             "-e",
+                                             pair.dir.filePath(QStringLiteral("errors.txt")).toStdString()};
+    double user = 0;
+    double peak = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        const ChildRun run = runChild(program, arguments);
+        if (!run.Succeeded) {
+            state.SkipWithError(("the batch run of " + program + " failed").c_str());
+            return;
+        }
+        state.SetIterationTime(run.WallSeconds);
+        user += run.UserSeconds;
+        peak = std::max(peak, run.PeakMegabytes);
+        ++runs;
+    }
+    const double megabytes = pair.Megabytes();
+    state.counters["script_MB"] = megabytes;
+    state.counters["user_s"] = runs ? user / runs : 0;
+    state.counters["peak_RSS_MB"] = peak;
+    state.counters["peak_per_input"] = megabytes > 0 ? peak / megabytes : 0;
+}
 
 void BM_BatchRun(benchmark::State &state)
 {
-    static Scripts scripts;
-    const QString program = QStringLiteral(KESTRUM_BINARY_DIR "/bin/kestrum");
-    const QStringList arguments{QStringLiteral("-b"), scripts.source, scripts.target,
-                                QStringLiteral("-o"), scripts.dir.filePath(QStringLiteral("report.txt")),
-                                QStringLiteral("-e"), scripts.dir.filePath(QStringLiteral("errors.txt"))};
-    for (auto _ : state) {
-        QProcess process;
-        QElapsedTimer timer;
-        timer.start();
-        process.start(program, arguments);
-        if (!process.waitForFinished(-1) || process.exitCode() != 0) {
-            state.SkipWithError("the batch run failed");
-            break;
-        }
-        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
-    }
-    const double megabytes = double(QFileInfo(scripts.source).size() + QFileInfo(scripts.target).size()) / 1e6;
-    state.counters["script_MB"] = megabytes;
+    runBatch(state, KESTRUM_BINARY_DIR "/bin/kestrum");
 }
 BENCHMARK(BM_BatchRun)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// Registered only when a baseline program is named.
+const bool kBaselineRegistered = [] {
+    const char *baseline = std::getenv("KESTRUM_BASELINE_BINARY");
+    if (!baseline || !*baseline)
+        return false;
+    benchmark::RegisterBenchmark("BM_BatchRunBaseline",
+                                 [program = std::string(baseline)](benchmark::State &state) { runBatch(state, program); })
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(3);
+    return true;
+}();
 
 } // namespace

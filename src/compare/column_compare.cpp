@@ -191,9 +191,9 @@ void compareCollations(const TQFSQLField &a, const TQFSQLField &b, const TCompar
                                                 collationText(b, effectiveB), TargetSideText()));
 }
 
-TTreeViewCompareResultData fieldRecord(const QString &name, TItemEqualStatus status, const QString &description)
+TCompareSubItem fieldRecord(const QString &name, TItemEqualStatus status, const QString &description)
 {
-    TTreeViewCompareResultData record;
+    TCompareSubItem record;
     record.SubKind = TCompareSubKind::ColumnOrParameter;
     record.NodeKind = TCompareNodeKind::SubNode;
     record.NodeType = TCompareNodeType::Field;

@@ -72,8 +72,6 @@ struct TTreeViewCompareResultData
 {
     // The name shown for a sub-node.
     QString ItemName;
-    // Shown when ItemName is empty: the kind of an index without a name ("Fulltext Index").
-    QString FallbackName;
     // The lines describing the differences, joined by CR LF.
     QString Description;
     // The two script operations of an object node; either may be absent. Not owned: the
@@ -86,6 +84,14 @@ struct TTreeViewCompareResultData
     TItemEqualStatus Status = TItemEqualStatus::Different;
     TCompareNodeKind NodeKind = TCompareNodeKind::SubNode;
     TCompareNodeType NodeType = TCompareNodeType::None;
+};
+
+// A sub-item record as an object comparison produces it, with the text to show when the item
+// has no name. The tree keeps the record only: the text becomes the node's.
+struct TCompareSubItem : TTreeViewCompareResultData
+{
+    // Shown when ItemName is empty: the kind of an index without a name ("Fulltext Index").
+    QString FallbackName;
 
     // ItemName, or FallbackName when there is no name.
     QString SubNodeText() const { return ItemName.isEmpty() ? FallbackName : ItemName; }
@@ -93,7 +99,7 @@ struct TTreeViewCompareResultData
 
 // The sub-item records one object comparison produces (columns, parameters, constraints,
 // indexes), in the order they are shown under the object's node.
-using TCompareSubItems = std::vector<TTreeViewCompareResultData>;
+using TCompareSubItems = std::vector<TCompareSubItem>;
 
 // Appends text to a description as a new line (CR LF between lines).
 void AppendDescriptionLine(QString &description, const QString &text);

@@ -363,10 +363,10 @@ bool SameDefinition(const TQFSQLConstraint &a, const TQFSQLConstraint &b)
 
 // --- The pairing framework ---------------------------------------------------------------------
 
-TTreeViewCompareResultData TQFConstraintComparer::ItemRecord(const TQFSQLSimpleNamedObject &item,
-                                                             TItemEqualStatus status, const QString &description) const
+TCompareSubItem TQFConstraintComparer::ItemRecord(const TQFSQLSimpleNamedObject &item, TItemEqualStatus status,
+                                                  const QString &description) const
 {
-    TTreeViewCompareResultData record;
+    TCompareSubItem record;
     record.SubKind = TCompareSubKind::ConstraintOrIndex;
     record.NodeKind = TCompareNodeKind::SubNode;
     record.NodeType = TCompareNodeType::Constraint;
@@ -426,7 +426,7 @@ TItemEqualStatus TQFConstraintComparer::Compare(const TQFSQLTableViewBase &first
     }
 
     if (otherHasUnnamed || ownHasUnnamed) {
-        TTreeViewCompareResultData record = unnamedRecord(ownUnnamed, otherUnnamed, reverse, findings);
+        TCompareSubItem record = unnamedRecord(ownUnnamed, otherUnnamed, reverse, findings);
         rollUp.Add(record.Status);
         subItems.push_back(std::move(record));
     }
@@ -435,10 +435,10 @@ TItemEqualStatus TQFConstraintComparer::Compare(const TQFSQLTableViewBase &first
     return result == S::SubItemsUnicodeDiffer ? S::SomeSubItemsDiffer : result;
 }
 
-TTreeViewCompareResultData TQFConstraintComparer::unnamedRecord(TItemList &ownUnnamed, TItemList &otherUnnamed,
-                                                                bool reverse, const TUnnamedFindings &findings) const
+TCompareSubItem TQFConstraintComparer::unnamedRecord(TItemList &ownUnnamed, TItemList &otherUnnamed, bool reverse,
+                                                     const TUnnamedFindings &findings) const
 {
-    TTreeViewCompareResultData record;
+    TCompareSubItem record;
     record.SubKind = TCompareSubKind::ConstraintOrIndex;
     record.NodeKind = TCompareNodeKind::SubNode;
     record.NodeType = TCompareNodeType::UnnamedConstraint;

@@ -56,14 +56,14 @@ protected:
     // How an item of the second side that found no partner is named in the unnamed record.
     virtual QString NotInSourceText(const TQFSQLSimpleNamedObject &item) const = 0;
     // The record of a named item (paired or found on one side only).
-    virtual TTreeViewCompareResultData ItemRecord(const TQFSQLSimpleNamedObject &item, TItemEqualStatus status,
-                                                  const QString &description) const;
+    virtual TCompareSubItem ItemRecord(const TQFSQLSimpleNamedObject &item, TItemEqualStatus status,
+                                       const QString &description) const;
 
     const TCompareContext &m_context;
 
 private:
-    TTreeViewCompareResultData unnamedRecord(TItemList &ownUnnamed, TItemList &otherUnnamed, bool reverse,
-                                             const TUnnamedFindings &findings) const;
+    TCompareSubItem unnamedRecord(TItemList &ownUnnamed, TItemList &otherUnnamed, bool reverse,
+                                  const TUnnamedFindings &findings) const;
 };
 
 // The constraints of a table or view: keys, foreign keys, check and default constraints and

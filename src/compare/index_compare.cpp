@@ -40,10 +40,10 @@ QString TQFTableIndexComparer::NotInSourceText(const TQFSQLSimpleNamedObject &it
     return static_cast<const TQFSQLIndex &>(item).KindText();
 }
 
-TTreeViewCompareResultData TQFTableIndexComparer::ItemRecord(const TQFSQLSimpleNamedObject &item,
-                                                             TItemEqualStatus status, const QString &description) const
+TCompareSubItem TQFTableIndexComparer::ItemRecord(const TQFSQLSimpleNamedObject &item, TItemEqualStatus status,
+                                                  const QString &description) const
 {
-    TTreeViewCompareResultData record = TQFConstraintComparer::ItemRecord(item, status, description);
+    TCompareSubItem record = TQFConstraintComparer::ItemRecord(item, status, description);
     // An index without a name is shown by its kind.
     record.FallbackName = static_cast<const TQFSQLIndex &>(item).KindText();
     return record;

@@ -21,8 +21,8 @@ protected:
     TItemEqualStatus ComparePair(const TQFSQLSimpleNamedObject &a, const TQFSQLSimpleNamedObject &b,
                                  QString &description) override;
     QString NotInSourceText(const TQFSQLSimpleNamedObject &item) const override;
-    TTreeViewCompareResultData ItemRecord(const TQFSQLSimpleNamedObject &item, TItemEqualStatus status,
-                                          const QString &description) const override;
+    TCompareSubItem ItemRecord(const TQFSQLSimpleNamedObject &item, TItemEqualStatus status,
+                               const QString &description) const override;
 };
 
 // Runs TQFTableIndexComparer on two tables (second may be absent): Equal, SubItemsEquivalent

@@ -66,8 +66,15 @@ bool IsKnownStatus(TItemEqualStatus status)
 
 QString StatusCode(TItemEqualStatus status)
 {
-    if (const StatusInfo *info = infoOf(status))
-        return QString::fromLatin1(info->code);
+    // Asked for every line of a report: the codes are made once and shared.
+    static const std::array<QString, kLastItemEqualStatus> codes = [] {
+        std::array<QString, kLastItemEqualStatus> made;
+        for (size_t i = 0; i < made.size(); ++i)
+            made[i] = QString::fromLatin1(kStatuses[i].code);
+        return made;
+    }();
+    if (infoOf(status))
+        return codes[size_t(int(status) - 1)];
     throw EQFInternalError(QStringLiteral("Unsupported TItemEqualStatus value (ord %1)").arg(int(status)));
 }
 

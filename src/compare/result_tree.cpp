@@ -165,6 +165,27 @@ void TCompareResultTree::Walk(const std::function<bool(const TCompareTreeNode &n
     walk(m_root, 0, visit);
 }
 
+namespace {
+
+void detach(TCompareTreeNode &node)
+{
+    if (TTreeViewCompareResultData *record = node.Record()) {
+        record->SourceOperation = nullptr;
+        record->TargetOperation = nullptr;
+    }
+    for (int i = 0; i < node.ChildCount(); ++i)
+        detach(*node.Child(i));
+}
+
+} // namespace
+
+void TCompareResultTree::DetachFromStructures()
+{
+    m_sourceStructure = nullptr;
+    m_targetStructure = nullptr;
+    detach(m_root);
+}
+
 int TCompareResultTree::NodeCount() const
 {
     int count = 0;

@@ -91,6 +91,10 @@ public:
         m_sourceStructure = source;
         m_targetStructure = target;
     }
+    // Drops every reference into the structures (theirs and their operations'), so that the
+    // tree stays sound once they are freed; what only reads statuses and texts (the report)
+    // still works.
+    void DetachFromStructures();
     // The group node of that type, or none (a group of that type does not exist, or was
     // removed).
     TCompareTreeNode *Group(TCompareNodeType groupType) const;

@@ -32,9 +32,9 @@ QString defaultText(const QVariant &value)
     return value.isNull() ? QString() : value.toString();
 }
 
-TTreeViewCompareResultData parameterRecord(const QString &name, St status, const QString &description = {})
+TCompareSubItem parameterRecord(const QString &name, St status, const QString &description = {})
 {
-    TTreeViewCompareResultData record;
+    TCompareSubItem record;
     record.SubKind = TCompareSubKind::ColumnOrParameter;
     record.NodeKind = TCompareNodeKind::SubNode;
     record.NodeType = TCompareNodeType::Parameter;

@@ -253,7 +253,7 @@ void StructureComparer::addObject(TCompareTreeNode &group, TScriptOperation &thi
     const int image = objectImageIndex(thisOperation.ObjectType, comparison.Record.Association);
     TCompareTreeNode *node = group.AddChild(text, image, stateIndex, std::move(comparison.Record));
     node->ReserveChildren(int(comparison.SubItems.size()));
-    for (TTreeViewCompareResultData &item : comparison.SubItems) {
+    for (TCompareSubItem &item : comparison.SubItems) {
         const QString itemText = item.SubNodeText();
         const int itemImage =
             item.SubKind == TCompareSubKind::ConstraintOrIndex ? kConstraintImageIndex : kColumnImageIndex;

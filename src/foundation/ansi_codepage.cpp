@@ -47,17 +47,25 @@ bool isRepresentable(char16_t c)
 
 QByteArray fromUnicode(QStringView text, bool *lossy)
 {
-    QByteArray bytes(text.size(), Qt::Uninitialized);
+    QByteArray bytes;
+    appendFromUnicode(bytes, text, lossy);
+    return bytes;
+}
+
+void appendFromUnicode(QByteArray &bytes, QStringView text, bool *lossy)
+{
+    const qsizetype start = bytes.size();
+    bytes.resize(start + text.size());
+    char *out = bytes.data() + start;
     bool lost = false;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const int b = byteFor(text[i].unicode());
         if (b < 0)
             lost = true;
-        bytes[i] = char(b < 0 ? '?' : b);
+        out[i] = char(b < 0 ? '?' : b);
     }
     if (lossy)
         *lossy = lost;
-    return bytes;
 }
 
 } // namespace kestrum::ansi

@@ -16,5 +16,7 @@ bool isRepresentable(char16_t c);
 // Converts to Windows-1252; characters without a byte become '?'. When lossy is given it
 // tells whether that happened.
 QByteArray fromUnicode(QStringView text, bool *lossy = nullptr);
+// The same bytes, appended to bytes.
+void appendFromUnicode(QByteArray &bytes, QStringView text, bool *lossy = nullptr);
 
 } // namespace kestrum::ansi

@@ -30,16 +30,24 @@ bool FitsAnsi(QStringView text)
     return true;
 }
 
-QString EscapeControlCharacters(QStringView text)
+namespace {
+
+bool needsEscape(char16_t c)
 {
-    const auto needsEscape = [](char16_t c) {
-        return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
-    };
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
+}
+
+// The position of the first character to escape; the size when there is none.
+qsizetype firstToEscape(QStringView text)
+{
     qsizetype first = 0;
     while (first < text.size() && !needsEscape(text[first].unicode()))
         ++first;
-    if (first == text.size())
-        return text.toString();
+    return first;
+}
+
+QString escapedFrom(QStringView text, qsizetype first)
+{
     QString out = text.left(first).toString();
     for (qsizetype i = first; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
@@ -56,6 +64,20 @@ QString EscapeControlCharacters(QStringView text)
         }
     }
     return out;
+}
+
+} // namespace
+
+QString EscapeControlCharacters(QStringView text)
+{
+    const qsizetype first = firstToEscape(text);
+    return first == text.size() ? text.toString() : escapedFrom(text, first);
+}
+
+QString EscapeControlCharacters(const QString &text)
+{
+    const qsizetype first = firstToEscape(text);
+    return first == text.size() ? text : escapedFrom(text, first);
 }
 
 TQFSafeTextFile::TQFSafeTextFile(const QString &fileName) : m_fileName(fileName), m_file(fileName) {}
@@ -115,7 +137,7 @@ void TQFSafeTextFile::WriteLn(QStringView text)
         put(u'\r');
         put(u'\n');
     } else {
-        m_buffer += ansi::fromUnicode(text);
+        ansi::appendFromUnicode(m_buffer, text);
         m_buffer.append("\r\n", 2);
     }
     if (m_buffer.size() >= kFlushAt)

@@ -16,6 +16,8 @@ bool FitsAnsi(QStringView text);
 // or C1 control character and DEL as \xHH, the Unicode line and paragraph separators as
 // \u2028 and \u2029. Everything else, the backslash included, stays as it is.
 QString EscapeControlCharacters(QStringView text);
+// The same; a text with nothing to escape comes back as itself, without a copy.
+QString EscapeControlCharacters(const QString &text);
 
 // A text file written whole or not at all: the text goes to a uniquely named temporary file
 // in the destination folder (created exclusively, so no link left there is followed), which

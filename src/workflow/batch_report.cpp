@@ -63,10 +63,18 @@ QString shownText(const TCompareTreeNode &node)
     return EscapeControlCharacters(node.Text);
 }
 
-QString nodeLine(const TCompareTreeNode &node, int indent)
+// The line of an object or sub-node, written into line (a report has close to a million of
+// them: one buffer serves them all).
+void nodeLine(const TCompareTreeNode &node, int indent, QString &line)
 {
-    const QString code = node.Data ? StatusCode(node.Data->Status) : QStringLiteral("  ");
-    return QString(indent, QLatin1Char(' ')) + code + QStringLiteral("  ") + shownText(node);
+    line.resize(0);
+    line.resize(indent, QLatin1Char(' '));
+    if (node.Data)
+        line += StatusCode(node.Data->Status);
+    else
+        line += QLatin1String("  ");
+    line += QLatin1String("  ");
+    line += shownText(node);
 }
 
 } // namespace
@@ -81,6 +89,7 @@ void WriteBatchReportLines(const TCompareResultTree &tree, const QString &report
     line(QStringLiteral("Differences =  ") + QString::number(differenceCount(tree, format221)));
 
     const TCompareTreeNode *roles = tree.Group(TCompareNodeType::Roles);
+    QString text;
     tree.Walk([&](const TCompareTreeNode &node, int level) {
         switch (level) {
         case 0:
@@ -93,10 +102,12 @@ void WriteBatchReportLines(const TCompareResultTree &tree, const QString &report
             line(QString());
             return true;
         case 2:
-            line(nodeLine(node, 2));
+            nodeLine(node, 2, text);
+            line(text);
             return true;
         case 3:
-            line(nodeLine(node, 4));
+            nodeLine(node, 4, text);
+            line(text);
             return false;
         default:
             return false;

@@ -121,6 +121,11 @@ int RunBatch(CommandLineSettings &settings, ConsoleInteraction &interaction)
         failed = true;
     }
 
+    // Without a change script to write, nothing reads the structures any more: they are freed
+    // while the report is written.
+    if (!failed && settings.TransformPath.isEmpty())
+        session.ReleaseStructures();
+
     // The report goes to a temporary file beside its place, which replaces the report only
     // once the whole run has succeeded: a failed run leaves no report of its own, and a file
     // it did not write (an earlier report, another run's report) as it was.

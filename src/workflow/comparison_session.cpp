@@ -61,6 +61,17 @@ ComparisonSession::ComparisonSession(UserInteraction &interaction) : m_interacti
 
 ComparisonSession::~ComparisonSession() = default;
 
+void ComparisonSession::ReleaseStructures()
+{
+    if (m_tree)
+        m_tree->DetachFromStructures();
+    for (std::unique_ptr<TDBStructure> *structure : {&m_source, &m_target}) {
+        if (*structure)
+            m_releases.push_back(
+                std::async(std::launch::async, [freed = std::move(*structure)]() mutable { freed.reset(); }));
+    }
+}
+
 void ComparisonSession::Run(const ComparisonRequest &request)
 {
     m_sourceScriptFile.clear();

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -95,6 +96,11 @@ public:
     TCompareResultTree *ResultTree() { return m_tree.get(); }
     const TDBStructure *SourceStructure() const { return m_source.get(); }
     const TDBStructure *TargetStructure() const { return m_target.get(); }
+    // For a caller that needs only the result tree from here on (a batch run that writes no
+    // change script): the tree lets go of the structures, which are freed on worker threads
+    // meanwhile (a large pair takes a few tenths of a second). The session waits for them
+    // before it is destroyed.
+    void ReleaseStructures();
     // The objects both parses left out because of AcceptObject, by full name.
     const QStringList &ExcludedObjectNames() const { return m_excludedNames; }
 
@@ -117,6 +123,8 @@ private:
     std::unique_ptr<TDBStructure> m_target;
     std::unique_ptr<TCompareResultTree> m_tree;
     QStringList m_excludedNames;
+    // The structures being freed by ReleaseStructures; waited for on destruction.
+    std::vector<std::future<void>> m_releases;
 };
 
 } // namespace kestrum

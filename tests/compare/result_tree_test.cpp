@@ -77,3 +77,27 @@ TEST(ResultTree, WalkSortAndPaths)
     EXPECT_EQ(tree.Group(N::UnsupportedGroup), nullptr);
     EXPECT_NE(tree.Group(N::Schemas), nullptr);
 }
+
+TEST(ResultTree, DetachedFromItsStructuresKeepsStatusesAndTexts)
+{
+    TCompareResultTree tree;
+    TScriptOperation source, target;
+    TTreeViewCompareResultData record;
+    record.NodeKind = TCompareNodeKind::Object;
+    record.Status = TItemEqualStatus::Different;
+    record.SourceOperation = &source;
+    record.TargetOperation = &target;
+    TCompareTreeNode *table = tree.Group(N::Tables)->AddChild(QStringLiteral("dbo.T"), 39, 2, record);
+    table->AddChild(QStringLiteral("Id"), 25, 1, TTreeViewCompareResultData{});
+    TDBStructure sourceStructure, targetStructure;
+    tree.SetStructures(&sourceStructure, &targetStructure);
+
+    tree.DetachFromStructures();
+    EXPECT_EQ(tree.SourceStructure(), nullptr);
+    EXPECT_EQ(tree.TargetStructure(), nullptr);
+    EXPECT_EQ(table->Data->SourceOperation, nullptr);
+    EXPECT_EQ(table->Data->TargetOperation, nullptr);
+    EXPECT_EQ(table->Data->Status, TItemEqualStatus::Different);
+    EXPECT_EQ(table->Text, QStringLiteral("dbo.T"));
+    EXPECT_EQ(tree.NodeCount(), 14 + 2);
+}
