@@ -236,6 +236,22 @@ private:
         const TItemEqualStatus status =
             m_movedRoutines.contains(node) && !takesPart(node) ? TItemEqualStatus::Different : node->Data->Status;
         GetObjectTransformSQL(sourceObject(node), targetObject(node), status, m_context, script);
+        keepFirstUnbinds(script.Unbinds);
+    }
+    // A column or type has one default and one rule at a time: a second sp_bindrule replaces
+    // the first, yet the target's script lists the binding with both rules. Its unbind is
+    // written once; a second would find nothing bound (or take off a binding this script has
+    // just made).
+    void keepFirstUnbinds(TQFSQLStatements &unbinds)
+    {
+        TQFSQLStatements kept;
+        for (const auto &entry : unbinds.Entries())
+            if (!m_unbinds.contains(entry.Text.toCaseFolded())) {
+                m_unbinds.insert(entry.Text.toCaseFolded());
+                kept.AddAsBatch(entry.Text, entry.Kind);
+            }
+        if (kept.Count() != unbinds.Count())
+            unbinds = kept;
     }
     // The parts of every changed object of a category, each part gathered over the objects in
     // their order.
@@ -277,6 +293,8 @@ private:
     bool m_onlyMoved = false;
     std::unique_ptr<TForeignKeyIndex> m_sourceKeys, m_targetKeys;
     const TDBStructure *m_indexed[2] = {nullptr, nullptr};
+    // The unbind statements written so far (case ignored).
+    QSet<QString> m_unbinds;
 };
 
 void TGeneration::Node(const TCompareTreeNode *node, TQFSQLStatements &out)
@@ -357,6 +375,7 @@ void TGeneration::single(const TCompareTreeNode *node, TQFSQLStatements &out)
     }
     TObjectScript script;
     GetObjectTransformSQL(source, target, node->Data->Status, m_context, script);
+    keepFirstUnbinds(script.Unbinds);
     script.AppendTo(out);
 }
 

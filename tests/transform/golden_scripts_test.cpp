@@ -96,6 +96,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, GoldenScripts,
                                            GoldenCase{"udt_keys", TMSSQLVersionCode::sv2005},
                                            GoldenCase{"udt_bound", TMSSQLVersionCode::sv2000},
                                            GoldenCase{"udt_sv65", TMSSQLVersionCode::sv65},
+                                           GoldenCase{"bindings_replaced", TMSSQLVersionCode::sv2000},
                                            GoldenCase{"server2005", TMSSQLVersionCode::sv2005},
                                            GoldenCase{"names", TMSSQLVersionCode::sv2005}),
                          [](const auto &info) { return std::string(info.param.folder); });
@@ -116,5 +117,25 @@ TEST(TypeNodeScripts, NarrowerTypeWarnsOfTheConversion)
         discarding.Options.DoNotPreserveData = true;
         GetChangeScriptForNode(&f.comparison.Tree->Root(), discarding, statements, warning);
         EXPECT_FALSE(warning);
+    }
+}
+
+// A category's script takes each changed default or rule in turn; a column or type bound to two
+// of them in the target is unbound once, before the first, so that no later unbind takes off a
+// binding the script has just made.
+TEST(GoldenScripts, CategoryScriptUnbindsEachColumnAndTypeOnce)
+{
+    TransformFixture f(fixture(QStringLiteral("bindings_replaced"), "source.sql"),
+                       fixture(QStringLiteral("bindings_replaced"), "target.sql"), TSQLScripter(TMSSQLVersionCode::sv2000));
+    for (const auto &[group, procedure] : {std::pair{TCompareNodeType::Rules, QStringLiteral("SP_UNBINDRULE")},
+                                           std::pair{TCompareNodeType::Defaults, QStringLiteral("SP_UNBINDEFAULT")}}) {
+        const TCompareTreeNode *node = f.comparison.Tree->Group(group);
+        ASSERT_NE(node, nullptr);
+        const QString script = f.script(node);
+        SCOPED_TRACE(script.toStdString());
+        EXPECT_EQ(script.count(QStringLiteral("EXEC %1 '[Orders].[qty]'").arg(procedure)), 1);
+        EXPECT_EQ(script.count(QStringLiteral("EXEC %1 '[Code]'").arg(procedure)), 1);
+        const TReadBackCheck check = f.readBack(node, script);
+        EXPECT_TRUE(check.IsClean()) << check.ReportLines().join(u'\n').toStdString();
     }
 }
