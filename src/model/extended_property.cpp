@@ -129,7 +129,7 @@ QString TQFSQLExtendedPropertyBase::ArgumentSQL(const QString &written)
         return QStringLiteral("NULL");
     if (isQuotedLiteral(text)) {
         const bool wasUnicode = text.startsWith(QLatin1Char('N')) || text.startsWith(QLatin1Char('n'));
-        const QString inner = UnquoteLiteral(text.startsWith(QLatin1Char('n')) ? QLatin1Char('N') + text.mid(1) : text);
+        const QString inner = UnquoteLiteral(text);
         if (wasUnicode || hasWideCharacter(inner))
             return UnicodeStringLiteral(inner, true);
         return StringLiteral(inner, true);

@@ -43,7 +43,7 @@ QString UnquoteLiteral(const QString &text)
     QString result = text;
     if (text.size() > 1 && text.startsWith(QLatin1Char('\'')) && text.endsWith(QLatin1Char('\'')))
         result = text.mid(1, text.size() - 2);
-    else if (text.size() > 2 && text.startsWith(QLatin1String("N'")))
+    else if (text.size() > 2 && (text[0] == QLatin1Char('N') || text[0] == QLatin1Char('n')) && text[1] == QLatin1Char('\''))
         result = text.mid(2, text.size() - 3);
     return result.replace(QLatin1String("''"), QLatin1String("'"));
 }

@@ -13,7 +13,7 @@ QString StringLiteral(const QString &text, bool doubleQuotes);
 QString UnicodeStringLiteral(const QString &text, bool doubleQuotes);
 // Each ' doubled, nothing added around.
 QString QuoteForLiteral(const QString &text);
-// The inner text of '...' or N'...' with doubled quotes undone; any other text only has its
+// The inner text of '...' or N'...' (n'...') with doubled quotes undone; any other text only has its
 // doubled quotes undone.
 QString UnquoteLiteral(const QString &text);
 // A value as SQL: a string that begins with ' is taken as a literal already escaped and

@@ -336,7 +336,7 @@ void TDBSQLParser::ParseDefaultExpression(QString &text)
         }
         // A view into the tokenizer or into the literal buffer, used before the next read.
         QStringView piece;
-        if (AtStringLiteral(*this)) {
+        if (AtStringLiteral()) {
             ReadLiteral(false, true, literal);
             piece = literal;
         } else {

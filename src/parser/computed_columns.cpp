@@ -253,7 +253,7 @@ void TDBSQLParser::ReadComputedExpression(int &persisted, QString &text)
                 break;
             TokenLeadingSpace(leading);
             QString piece;
-            if (AtStringLiteral(*this)) {
+            if (AtStringLiteral()) {
                 ReadLiteral(false, true, piece);
             } else {
                 GetToken(piece);
@@ -280,7 +280,7 @@ void TDBSQLParser::ReadComputedExpression(int &persisted, QString &text)
                 break;
             TokenLeadingSpace(leading);
             QString piece;
-            if (AtStringLiteral(*this)) {
+            if (AtStringLiteral()) {
                 ReadLiteral(false, true, piece);
             } else if (next == u"(" || next == u")") {
                 GetToken(piece);

@@ -193,7 +193,7 @@ void readCheck(TDBSQLParser &parser, TDBConstraint &constraint, bool columnLevel
         const bool space = parser.SpaceBeforeToken() && !text.isEmpty();
         // A view into the tokenizer or into the literal buffer, used before the next read.
         QStringView piece;
-        if (AtStringLiteral(parser)) {
+        if (parser.AtStringLiteral()) {
             parser.ReadLiteral(false, true, literal);
             piece = literal;
         } else {

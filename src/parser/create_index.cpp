@@ -45,7 +45,7 @@ QString readFilter(TDBSQLParser &parser)
             break;
         const bool space = parser.SpaceBeforeToken() && !text.isEmpty();
         QStringView piece;
-        if (AtStringLiteral(parser)) {
+        if (parser.AtStringLiteral()) {
             parser.ReadLiteral(false, true, literal);
             piece = literal;
         } else {

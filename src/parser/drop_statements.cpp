@@ -232,10 +232,7 @@ void TDBSQLParser::parseWrappedExecDrop(TScriptOperation **operation)
     }
 
     if (IsKeyword(procedure, u"SP_DROPTYPE")) {
-        bool isUnicode = false;
-        QString constant;
-        ReadStringConstant(isUnicode, true, constant);
-        dropType(constant, operation);
+        dropType(operation);
         return;
     }
     if (IsKeyword(owner, u"sys") && IsKeyword(procedure, u"sp_dropextendedproperty")) {

@@ -7,6 +7,7 @@
 
 #include "model/database_structure.h"
 #include "model/other_objects.h"
+#include "model/string_literals.h"
 #include "parser/wrapper_reader.h"
 
 namespace kestrum {
@@ -132,7 +133,7 @@ void readLoginTest(WrapperReader &r)
 {
     TDBSQLParser &p = r.p;
     QString login;
-    if (!r.atString()) {
+    if (!r.p.AtStringLiteral()) {
         p.LogParseError(QStringLiteral("IF NOT EXISTS (SELECT * FROM MASTER..SYSLOGINS WHERE NAME = N \"'\" EXPECTED, BUT %1 FOUND INSTEAD")
                             .arg(r.peek()));
         p.SkipAsUnknownObject();
@@ -147,8 +148,8 @@ void readLoginTest(WrapperReader &r)
         return;
     }
     p.SkipToGo();
-    auto account = std::make_unique<TDBUnsupportedObject>(TQFSQLObjectName(unquoted(login)));
-    account->Description = QStringLiteral("User Account: ") + unquoted(login);
+    auto account = std::make_unique<TDBUnsupportedObject>(TQFSQLObjectName(UnquoteLiteral(login)));
+    account->Description = QStringLiteral("User Account: ") + UnquoteLiteral(login);
     account->StatementText.Set(p.StatementText(), &p.TextStore());
     p.Structure()->AddUnsupported(std::move(account));
 }
@@ -197,8 +198,8 @@ void readUserTest(WrapperReader &r)
         pattern = QStringLiteral("Grant Access");
     }
     p.SkipToGo();
-    auto object = std::make_unique<TDBUnsupportedObject>(TQFSQLObjectName(unquoted(user)));
-    object->Description = pattern + QStringLiteral(": ") + unquoted(user);
+    auto object = std::make_unique<TDBUnsupportedObject>(TQFSQLObjectName(UnquoteLiteral(user)));
+    object->Description = pattern + QStringLiteral(": ") + UnquoteLiteral(user);
     object->StatementText.Set(p.StatementText(), &p.TextStore());
     p.Structure()->AddUnsupported(std::move(object));
 }
@@ -583,7 +584,7 @@ void TDBSQLParser::ParseIfBody()
         if (depth == 0 && passed && IsKeyword(token, u"DROP"))
             return;
         passed = true;
-        if (r.atString()) {
+        if (r.p.AtStringLiteral()) {
             QString ignored;
             ReadLiteral(false, true, ignored);
             continue;

@@ -141,10 +141,7 @@ void TDBSQLParser::ReadObjectName(TQFSQLObjectName &name)
 
 bool TDBSQLParser::ReadNameFromConstant(TQFSQLObjectName &name)
 {
-    const QStringView next = PeekTokenView();
-    if (next != u"'" && !IsKeyword(next, u"N"))
-        return false;
-    if (next != u"'" && !NextTokensAre({u"N", u"'"}))
+    if (!AtStringLiteral())
         return false;
     bool isUnicode = false;
     QString constant;
@@ -168,11 +165,17 @@ bool TDBSQLParser::ReadNameFromConstant(TQFSQLObjectName &name)
     return true;
 }
 
+bool TDBSQLParser::AtStringLiteral()
+{
+    const QStringView next = PeekTokenView();
+    // N'...' as scripts write it is seen at once; a gap or an embedded string asks the long way.
+    return IsChar(next, u'\'') || (IsKeyword(next, u"N") && (PeekedWordTouches(u'\'') || NextTokensAre({u"N", u"'"})));
+}
+
 void TDBSQLParser::ReadStringConstant(bool &isUnicode, bool collapse, QString &text)
 {
     isUnicode = false;
-    // N'...' as scripts write it is seen at once; a gap or an embedded string asks the long way.
-    if (IsKeyword(PeekTokenView(), u"N") && (PeekedWordTouches(u'\'') || NextTokensAre({u"N", u"'"}))) {
+    if (!IsChar(PeekTokenView(), u'\'') && AtStringLiteral()) {
         GetTokenView();
         isUnicode = true;
     }

@@ -20,14 +20,6 @@ bool atBatchEnd(TDBSQLParser &parser)
     return next.isEmpty() || IsKeyword(next, u"GO");
 }
 
-// The next thing is a string literal, 'x' or N'x'.
-bool atStringLiteral(TDBSQLParser &parser)
-{
-    const QStringView next = parser.PeekTokenView();
-    if (next == u"'")
-        return true;
-    return IsKeyword(next, u"N") && parser.NextTokensAre({u"N", u"'"});
-}
 
 // The rest of the statement up to GO as one line of text: one blank wherever whitespace stood
 // between two tokens, comments left out. String literals are read whole, so that what they
@@ -41,7 +33,7 @@ QString collectUpToGo(TDBSQLParser &parser, bool &singleLiteral)
     while (!atBatchEnd(parser)) {
         const bool space = parser.SpaceBeforeToken();
         QString piece;
-        const bool literal = atStringLiteral(parser);
+        const bool literal = parser.AtStringLiteral();
         if (literal)
             parser.ReadLiteral(false, true, piece);
         else
@@ -235,7 +227,7 @@ void TDBSQLParser::ParseCreateXmlSchemaCollection(const TQFSQLObjectName &name, 
         LogParseError(QStringLiteral("CREATE XML SCHEMA COLLECTION <name> \"AS\" EXPECTED, \"%1\" FOUND INSTEAD.").arg(as));
         return;
     }
-    if (!atStringLiteral(*this)) {
+    if (!AtStringLiteral()) {
         QString found = PeekTokenView().toString();
         if (IsKeyword(found, u"N")) {
             GetTokenView();
@@ -339,7 +331,7 @@ void TDBSQLParser::ParseCreateQueue()
                         return;
                     }
                     // SELF, OWNER or a user name ('name').
-                    if (atStringLiteral(*this)) {
+                    if (AtStringLiteral()) {
                         QString user;
                         ReadLiteral(true, false, user);
                     } else {

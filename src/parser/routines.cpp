@@ -6,6 +6,7 @@
 
 #include "model/database_structure.h"
 #include "model/routines.h"
+#include "model/string_literals.h"
 #include "model/user_types.h"
 
 #include <algorithm>
@@ -28,14 +29,6 @@ bool isQuietFunctionOption(QStringView word)
     return Is(word, QLatin1StringView("NATIVE_COMPILATION")) || Is(word, QLatin1StringView("INLINE"));
 }
 
-// A name given as a string constant ('user' or N'user') without its quotes and N.
-QString unquotedConstant(const QString &constant)
-{
-    QString text = constant;
-    if (text.size() >= 2 && text.front() == u'\'' && text.back() == u'\'')
-        text = text.mid(1, text.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
-    return text;
-}
 
 // The word after EXECUTE AS: CALLER, SELF, OWNER or a user name in a string constant.
 TExecuteAsKind readExecuteAsWho(TDBSQLParser &parser, QString &user)
@@ -47,11 +40,11 @@ TExecuteAsKind readExecuteAsWho(TDBSQLParser &parser, QString &user)
         return TExecuteAsKind::Self;
     if (Accept(parser, QLatin1StringView("OWNER")))
         return TExecuteAsKind::Owner;
-    if (AtStringLiteral(parser)) {
+    if (parser.AtStringLiteral()) {
         bool unicode = false;
         QString constant;
         parser.ReadStringConstant(unicode, true, constant);
-        user = unquotedConstant(constant);
+        user = UnquoteLiteral(constant);
         return TExecuteAsKind::User;
     }
     return TExecuteAsKind::NotStated;

@@ -139,6 +139,8 @@ public:
     // A name written inside a string constant, as in OBJECT_ID(N'[dbo].[t]'). False when the
     // next thing is not a string constant.
     bool ReadNameFromConstant(TQFSQLObjectName &name);
+    // A string literal starts here: a quote, or N and a quote (N'...').
+    bool AtStringLiteral();
     // An optional N, then a literal with its quotes (without the N).
     void ReadStringConstant(bool &isUnicode, bool collapse, QString &text);
     // Matches a fixed keyword sequence; on the first mismatch sets message and index.
@@ -406,9 +408,9 @@ private:
     void readProcedureArguments();
     void dropExtendedProperty(bool guarded);
     bool readExtendedPropertyCall(TQFSQLExtendedProperty &property, QStringView procedure);
-    // unbind_procedures.cpp: sp_droptype with its type name as written; its messages go to
-    // line when one is given.
-    void dropType(const QString &constant, TScriptOperation **operation, int line = -1);
+    // unbind_procedures.cpp: sp_droptype after its name; operation, when given, receives the
+    // drop recorded.
+    void dropType(TScriptOperation **operation);
     // drop_statements.cpp
     void parseDropObject(TScriptOperation **operation);
     void parseWrappedExecDrop(TScriptOperation **operation);

@@ -23,14 +23,6 @@ bool isQuoted(const QString &text)
     return text.size() > 1 && text.front() == u'\'' && text.back() == u'\'';
 }
 
-bool atStringLiteral(TDBSQLParser &parser)
-{
-    const QStringView next = parser.PeekTokenView();
-    if (next == u"'")
-        return true;
-    return IsKeyword(next, u"N") && parser.NextTokensAre({u"N", u"'"});
-}
-
 // «a.b.c» split at the dots that are not inside brackets.
 QStringList splitName(const QString &text)
 {
@@ -502,7 +494,7 @@ void TDBSQLParser::ParseExecuteSql()
     // The parameter declarations and values that may follow the statement.
     while (SkipKeyword(u",")) {
         while (!AtCallEnd() && PeekTokenView() != u",") {
-            if (atStringLiteral(*this)) {
+            if (AtStringLiteral()) {
                 QString ignored;
                 ReadLiteral(false, true, ignored);
             } else {
@@ -520,7 +512,7 @@ void TDBSQLParser::ParseExecString()
         SkipStatementAsUnknown(u"EXEC");
         return;
     }
-    if (atStringLiteral(*this)) {
+    if (AtStringLiteral()) {
         ParseEmbeddedStatement();
         // «EXEC ('...' + @name + '...')»: the rest of the argument, to its closing parenthesis.
         int depth = 1;
@@ -528,7 +520,7 @@ void TDBSQLParser::ParseExecString()
             const QStringView next = PeekTokenView();
             if (next.isEmpty() || IsKeyword(next, u"GO"))
                 return;
-            if (atStringLiteral(*this)) {
+            if (AtStringLiteral()) {
                 QString ignored;
                 ReadLiteral(false, true, ignored);
                 continue;

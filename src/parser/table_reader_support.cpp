@@ -59,17 +59,6 @@ bool IsInteger(QStringView text)
     return true;
 }
 
-bool AtStringLiteral(TDBSQLParser &parser)
-{
-    const QStringView token = parser.PeekTokenView();
-    if (IsChar(token, u'\''))
-        return true;
-    if (token.size() != 1 || (token[0] != u'N' && token[0] != u'n'))
-        return false;
-    const QStringView two = PeekTwo(parser);
-    return two.size() == 2 && two[1] == u'\'';
-}
-
 QString SkipParenthesisedGroup(TDBSQLParser &parser)
 {
     QString text;
@@ -81,7 +70,7 @@ QString SkipParenthesisedGroup(TDBSQLParser &parser)
             break;
         const bool space = parser.SpaceBeforeToken() && !text.isEmpty();
         QString token;
-        if (AtStringLiteral(parser))
+        if (parser.AtStringLiteral())
             parser.ReadLiteral(false, true, token);
         else
             parser.GetToken(token);

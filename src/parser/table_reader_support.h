@@ -43,9 +43,6 @@ bool Accept(TDBSQLParser &parser, QLatin1StringView keyword);
 // Digits, optionally after one minus sign.
 bool IsInteger(QStringView text);
 
-// The next token is a quote, or N directly followed by a quote: a string literal starts here.
-bool AtStringLiteral(TDBSQLParser &parser);
-
 // Consumes a parenthesised group, nested groups and string literals included, when the next
 // token is "("; returns the text read (tokens joined with a blank where whitespace stood).
 QString SkipParenthesisedGroup(TDBSQLParser &parser);

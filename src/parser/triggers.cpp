@@ -116,7 +116,7 @@ void TDBSQLParser::ParseCreateTrigger(const TQFSQLObjectName &name, TScriptOpera
             } else if (Is(option, QLatin1StringView("EXECUTE")) || Is(option, QLatin1StringView("EXEC"))) {
                 // EXECUTE AS CALLER | SELF | OWNER | 'user' (SQL Server 2005 and later).
                 Accept(*this, QLatin1StringView("AS"));
-                if (AtStringLiteral(*this)) {
+                if (AtStringLiteral()) {
                     QString user;
                     ReadLiteral(true, false, user);
                 } else {

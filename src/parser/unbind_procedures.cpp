@@ -169,28 +169,26 @@ void TDBSQLParser::ParseUnbindRule()
 
 void TDBSQLParser::ParseDropType()
 {
-    TQFSQLParams params;
-    if (!readCallArguments(params))
-        return;
-    const int at = params.IndexOf(QStringLiteral("@typename"), 0);
-    dropType(at >= 0 ? params.QuotedValue(at) : QString(), nullptr, params.LastLine);
+    dropType(nullptr);
 }
 
 // The server refuses to drop a type that a column of a standing table still uses: the type
 // stays, and the reader says which column holds it.
-void TDBSQLParser::dropType(const QString &constant, TScriptOperation **operation, int line)
+void TDBSQLParser::dropType(TScriptOperation **operation)
 {
-    QString text = constant.trimmed();
-    if (text.size() >= 2 && text.front() == u'\'' && text.back() == u'\'')
-        text = text.mid(1, text.size() - 2);
+    TQFSQLParams params;
+    if (!readCallArguments(params))
+        return;
+    const int at = params.IndexOf(QStringLiteral("@typename"), 0);
+    const QString text = at >= 0 ? params.Values[at].trimmed() : QString();
     const QStringList parts = nameParts(text);
     TQFSQLObjectName name;
     name.Name = parts.last();
     if (parts.size() == 2)
         name.Owner = parts[0];
     if (name.Name.isEmpty()) {
-        logMessage(QStringLiteral("Parse Error"),
-                   QStringLiteral("EXEC SP_DROPTYPE \"'<NAME>'\" EXPECTED, \"%1\" FOUND INSTEAD").arg(constant), true, line);
+        const QString written = at >= 0 ? params.WrittenValues[at] : QString();
+        logCallMessage(params, QStringLiteral("EXEC SP_DROPTYPE \"'<NAME>'\" EXPECTED, \"%1\" FOUND INSTEAD").arg(written), true);
         return;
     }
     if (m_structure) {
@@ -200,12 +198,12 @@ void TDBSQLParser::dropType(const QString &constant, TScriptOperation **operatio
             for (const auto &field : table->Fields()) {
                 if (field->IsUserDefined() && SameText(StripBrackets(field->DeclaredTypeName()), name.Name) &&
                     sameOwner(field->TypeOwner(), name.Owner)) {
-                    logMessage(QStringLiteral("Parse Error"),
+                    logCallMessage(params,
                                QStringLiteral("EXEC SP_DROPTYPE '%1': THE TYPE IS STILL USED BY COLUMN %2.%3, "
                                               "THE DROP IS IGNORED")
                                    .arg(text, table->ObjectName ? table->ObjectName->DisplayText() : QString(),
                                         field->Name),
-                               true, line);
+                               true);
                     return;
                 }
             }

@@ -3,6 +3,8 @@
 #include "parser/wrapper_reader.h"
 #include "parser/keyword_match.h"
 
+#include "model/string_literals.h"
+
 namespace kestrum::wrappers {
 namespace {
 
@@ -23,16 +25,6 @@ bool oneOf(QStringView token, std::initializer_list<QStringView> words)
     return false;
 }
 
-QString unquoted(const QString &constant)
-{
-    QString text = constant;
-    if (text.size() > 2 && (text.front() == u'N' || text.front() == u'n') && text[1] == u'\'')
-        text.remove(0, 1);
-    if (text.size() > 1 && text.front() == u'\'' && text.back() == u'\'')
-        text = text.mid(1, text.size() - 2);
-    return text;
-}
-
 bool endsTableEntry(QStringView token)
 {
     return token.isEmpty() || token == u"," || token == u")" || token == u"(" ||
@@ -44,12 +36,6 @@ bool WrapperReader::atBatchEnd()
 {
     const QStringView next = p.PeekTokenView();
     return next.isEmpty() || IsKeyword(next, u"GO");
-}
-
-bool WrapperReader::atString()
-{
-    const QStringView next = p.PeekTokenView();
-    return IsChar(next, u'\'') || (IsKeyword(next, u"N") && (p.PeekedWordTouches(u'\'') || p.NextTokensAre({u"N", u"'"})));
 }
 
 bool WrapperReader::expect(const QString &context, const QStringList &words)
@@ -67,7 +53,7 @@ bool WrapperReader::readConstant(QString &text)
     text.clear();
     if (atBatchEnd())
         return false;
-    if (atString()) {
+    if (p.AtStringLiteral()) {
         bool isUnicode = false;
         p.ReadStringConstant(isUnicode, true, text);
         if (isUnicode)
@@ -86,7 +72,7 @@ bool WrapperReader::readConstant(QString &text)
 void WrapperReader::skipGroup(int depth)
 {
     while (depth > 0 && !atBatchEnd()) {
-        if (atString()) {
+        if (p.AtStringLiteral()) {
             QString ignored;
             p.ReadLiteral(false, true, ignored);
             continue;
@@ -139,7 +125,7 @@ bool WrapperReader::readObjectPropertyArguments()
     readConstant(property);
     bool known = false;
     for (QStringView name : kObjectProperties)
-        if (IsKeyword(unquoted(property), name))
+        if (IsKeyword(UnquoteLiteral(property), name))
             known = true;
     if (!known) {
         p.LogParseError(QStringLiteral("OBJECTPROPERTY(id, ... 'Is?\?\?\?\?' EXPECTED, BUT \"%1\" FOUND INSTEAD").arg(property));
@@ -184,7 +170,7 @@ bool WrapperReader::readXtypeList()
                                 .arg(i)
                                 .arg(constant));
             valid = false;
-        } else if (!IsKeyword(unquoted(constant), expected[i])) {
+        } else if (!IsKeyword(UnquoteLiteral(constant), expected[i])) {
             p.LogParseError(QStringLiteral("IF EXISTS UDF DEFINITION APPEARS TO BE NON-STANDARD, XTYPE IN ( ... CONSTANT %1 INVALID, \"%2\" ENCOUNTERED.")
                                 .arg(i)
                                 .arg(constant));

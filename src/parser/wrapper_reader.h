@@ -12,8 +12,6 @@
 namespace kestrum::wrappers {
 
 bool oneOf(QStringView token, std::initializer_list<QStringView> words);
-// 'x' or N'x' without the N and the quotes.
-QString unquoted(const QString &constant);
 // Words that end a table entry of a FROM list instead of naming its alias.
 bool endsTableEntry(QStringView token);
 
@@ -31,7 +29,6 @@ public:
     QString getInBatch() { return atBatchEnd() ? QString() : get().toString(); }
     bool accept(QStringView word) { return p.SkipKeyword(word); }
     bool atBatchEnd();
-    bool atString();
 
     bool expect(const QString &context, const QStringList &words);
 

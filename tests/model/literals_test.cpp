@@ -24,7 +24,7 @@ TEST(Literals, UnquoteLiteral)
     const std::pair<const char *, const char *> cases[] = {
         {"'abc'", "abc"},     {"'it''s'", "it's"}, {"N'user'", "user"}, {"N'it''s'", "it's"},
         {"plain", "plain"},   {"a''b", "a'b"},     {"'", "'"},          {"''", ""},
-        {"N'", "N'"},         {"N'x", ""},         {"", ""},
+        {"N'", "N'"},         {"N'x", ""},         {"", ""},            {"n'low'", "low"},
     };
     for (const auto &[in, out] : cases)
         EXPECT_EQ(UnquoteLiteral(QString::fromLatin1(in)), QString::fromLatin1(out)) << in;
