@@ -143,7 +143,16 @@ void TDBSQLParser::parseDropObject(TScriptOperation **operation)
         }
         const bool systemTable = kind == TScriptObjectType::Table &&
                                  SameText(name.Name, QLatin1StringView("dtproperties"));
-        if (recordsOperation && !name.Name.isEmpty() && !(systemTable && m_skipSystemObjects)) {
+        const bool refused =
+            (kind == TScriptObjectType::UDT || kind == TScriptObjectType::Schema ||
+             kind == TScriptObjectType::XmlSchemaCollection) &&
+            !name.Name.isEmpty() &&
+            dropRefusedInUse(kind, name,
+                             QStringLiteral("DROP %1 %2")
+                                 .arg(kind == TScriptObjectType::XmlSchemaCollection ? QStringLiteral("XML SCHEMA COLLECTION")
+                                                                                     : keyword.toUpper(),
+                                      kind == TScriptObjectType::Schema ? name.Name : name.DisplayText()));
+        if (recordsOperation && !refused && !name.Name.isEmpty() && !(systemTable && m_skipSystemObjects)) {
             TScriptOperation *added = addDropOperation(kind, name);
             if (added)
                 added->IsSystemObject = systemTable;

@@ -171,6 +171,63 @@ void TDBSQLParser::ParseCreateSchema(const TQFSQLObjectName &name, TScriptOperat
     operation.Object = Structure()->AddSchema(std::move(schema));
 }
 
+void TDBSQLParser::ParseAlterAuthorization()
+{
+    const auto passOver = [this] { SkipStatement(u"ALTER"); };
+    if (!SkipKeyword(u"ON")) {
+        LogParseError(QStringLiteral("ALTER AUTHORIZATION \"ON\" EXPECTED, \"%1\" FOUND INSTEAD").arg(PeekTokenView().toString()));
+        passOver();
+        return;
+    }
+    // The class: SCHEMA::, ROLE::, OBJECT::, ...; without one the name is an object's.
+    QString kind;
+    QStringView next = PeekTokenView();
+    if (IsKeyword(next, u"SCHEMA") || IsKeyword(next, u"ROLE")) {
+        kind = GetTokenView().toString().toUpper();
+        if (PeekTokenView() == u"::") {
+            GetTokenView();
+        } else {
+            for (int i = 0; i < 2; ++i)
+                if (!SkipKeyword(u":")) {
+                    LogParseError(QStringLiteral("ALTER AUTHORIZATION ON %1 \"::\" EXPECTED, \"%2\" FOUND INSTEAD")
+                                      .arg(kind, PeekTokenView().toString()));
+                    passOver();
+                    return;
+                }
+        }
+    }
+    if (kind.isEmpty()) {
+        passOver();
+        return;
+    }
+    TQFSQLObjectName name;
+    ReadObjectName(name);
+    if (!SkipKeyword(u"TO")) {
+        LogParseError(QStringLiteral("ALTER AUTHORIZATION ON %1::%2 \"TO\" EXPECTED, \"%3\" FOUND INSTEAD")
+                          .arg(kind, name.Name, PeekTokenView().toString()));
+        passOver();
+        return;
+    }
+    // «TO SCHEMA OWNER» hands an object back to its schema's owner; a schema or role takes a
+    // principal.
+    const QString owner = ReadIdentifier();
+    passOver();
+    if (!m_structure)
+        return;
+    TQFSQLObjectName bare;
+    bare.Name = name.Name;
+    if (kind == u"SCHEMA") {
+        if (TQFSQLSchema *schema = m_structure->Schemas.ByNameOrBareName(bare))
+            schema->Authorization = owner;
+        else
+            LogParseError(QStringLiteral("ALTER AUTHORIZATION ON SCHEMA::%1: NO SCHEMA OF THAT NAME").arg(name.Name));
+    } else if (TQFSQLRole *role = m_structure->Roles.ByNameOrBareName(bare)) {
+        role->Authorization = owner;
+    } else {
+        LogParseError(QStringLiteral("ALTER AUTHORIZATION ON ROLE::%1: NO ROLE OF THAT NAME").arg(name.Name));
+    }
+}
+
 void TDBSQLParser::ParseCreateRole(const TQFSQLObjectName &name, TScriptOperation &operation)
 {
     auto role = std::make_unique<TQFSQLRole>(name);

@@ -206,6 +206,9 @@ public:
     // XML SCHEMA COLLECTION, SCHEMA, ... are passed over. False, with nothing consumed, for a
     // word that is none of them.
     bool ParseUnmodelledAlter();
+    // After ALTER AUTHORIZATION: ON [SCHEMA:: | ROLE::]name TO owner gives a schema or a role
+    // its owner; other classes are passed over.
+    void ParseAlterAuthorization();
     // CREATE DATABASE / ALTER DATABASE passed over; a COLLATE in it becomes the structure's
     // DefaultCollation.
     void SkipDatabaseStatement(QStringView firstWord);
@@ -411,6 +414,11 @@ private:
     // unbind_procedures.cpp: sp_droptype after its name; operation, when given, receives the
     // drop recorded.
     void dropType(TScriptOperation **operation);
+    // The server refuses to drop a type or an XML schema collection that a column of a
+    // standing table uses, and a schema that holds objects: true, with statement and the
+    // reason said, when it would. A type that may go takes its rule and default bindings along.
+    bool dropRefusedInUse(TScriptObjectType kind, const TQFSQLObjectName &name, const QString &statement, int line = -1);
+    void dropTypeBindings(const TQFSQLObjectName &name);
     // drop_statements.cpp
     void parseDropObject(TScriptOperation **operation);
     void parseWrappedExecDrop(TScriptOperation **operation);

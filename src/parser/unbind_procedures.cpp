@@ -55,24 +55,38 @@ struct UnbindTarget
     bool isColumn() const { return !column.isEmpty(); }
 };
 
-// The table still stands at this point of the script: no DROP of its name follows the
-// statement that created it (the reader keeps a dropped table with its CREATE).
-bool tableStands(const TDBStructure &structure, const TQFSQLTable &table)
+// The object still stands at this point of the script: no DROP of its name follows the
+// statement that created it (the reader keeps a dropped object with its CREATE).
+bool objectStands(const TDBStructure &structure, const TQFSQLBaseObject &object)
 {
-    if (!table.ObjectName)
+    if (!object.ObjectName)
         return true;
     bool created = false;
     bool dropped = false;
-    for (const TScriptOperation *operation : structure.Operations().Candidates(table.ObjectName->Name)) {
-        if (operation->Object == &table) {
+    TScriptObjectType type = TScriptObjectType::Unknown;
+    for (const TScriptOperation *operation : structure.Operations().Candidates(object.ObjectName->Name)) {
+        if (operation->Object == &object) {
             created = true;
             dropped = false;
-        } else if (created && operation->IsDrop() && operation->ObjectType == TScriptObjectType::Table &&
-                   operation->ObjectName && table.ObjectName->Equals(*operation->ObjectName)) {
+            type = operation->ObjectType;
+        } else if (created && operation->IsDrop() && operation->ObjectType == type && operation->ObjectName &&
+                   object.ObjectName->Equals(*operation->ObjectName)) {
             dropped = true;
         }
     }
     return !dropped;
+}
+
+bool tableStands(const TDBStructure &structure, const TQFSQLTable &table)
+{
+    return objectStands(structure, table);
+}
+
+// The last part of a name as written («[dbo].[c]» → «c»).
+QString lastPart(const QString &written)
+{
+    const QStringList parts = nameParts(written);
+    return parts.isEmpty() ? QString() : parts.last();
 }
 
 // [@objname =] 'table.column' or 'type' [, [@futureonly =] 'futureonly']; false, with the
@@ -191,25 +205,66 @@ void TDBSQLParser::dropType(TScriptOperation **operation)
         logCallMessage(params, QStringLiteral("EXEC SP_DROPTYPE \"'<NAME>'\" EXPECTED, \"%1\" FOUND INSTEAD").arg(written), true);
         return;
     }
-    if (m_structure) {
+    if (dropRefusedInUse(TScriptObjectType::UDT, name, QStringLiteral("EXEC SP_DROPTYPE '%1'").arg(text), params.LastLine))
+        return;
+    TScriptOperation *added = addDropOperation(TScriptObjectType::UDT, name);
+    if (operation && added)
+        *operation = added;
+}
+
+bool TDBSQLParser::dropRefusedInUse(TScriptObjectType kind, const TQFSQLObjectName &name, const QString &statement,
+                                    int line)
+{
+    if (!m_structure)
+        return false;
+    const auto refuse = [&](const QString &reason) {
+        logMessage(QStringLiteral("Parse Error"), QStringLiteral("%1: %2, THE DROP IS IGNORED").arg(statement, reason), true,
+                   line);
+        return true;
+    };
+    const auto tableName = [](const TQFSQLTable &table) {
+        return table.ObjectName ? table.ObjectName->DisplayText() : QString();
+    };
+    if (kind == TScriptObjectType::UDT || kind == TScriptObjectType::XmlSchemaCollection) {
         for (const auto &table : m_structure->Tables) {
             if (!tableStands(*m_structure, *table))
                 continue;
             for (const auto &field : table->Fields()) {
-                if (field->IsUserDefined() && SameText(StripBrackets(field->DeclaredTypeName()), name.Name) &&
-                    sameOwner(field->TypeOwner(), name.Owner)) {
-                    logCallMessage(params,
-                               QStringLiteral("EXEC SP_DROPTYPE '%1': THE TYPE IS STILL USED BY COLUMN %2.%3, "
-                                              "THE DROP IS IGNORED")
-                                   .arg(text, table->ObjectName ? table->ObjectName->DisplayText() : QString(),
-                                        field->Name),
-                               true);
-                    return;
-                }
+                if (kind == TScriptObjectType::UDT && field->IsUserDefined() &&
+                    SameText(StripBrackets(field->DeclaredTypeName()), name.Name) &&
+                    sameOwner(field->TypeOwner(), name.Owner))
+                    return refuse(QStringLiteral("THE TYPE IS STILL USED BY COLUMN %1.%2").arg(tableName(*table), field->Name));
+                if (kind == TScriptObjectType::XmlSchemaCollection && !field->XmlSchemaCollection().isEmpty() &&
+                    SameText(lastPart(field->XmlSchemaCollection()), name.Name))
+                    return refuse(
+                        QStringLiteral("THE COLLECTION IS STILL USED BY COLUMN %1.%2").arg(tableName(*table), field->Name));
             }
         }
+        if (kind == TScriptObjectType::UDT)
+            dropTypeBindings(name);
+        return false;
     }
-    // The bindings of rules and defaults to the type go with it.
+    if (kind == TScriptObjectType::Schema) {
+        // A schema that holds objects cannot be dropped.
+        const auto holds = [&](const auto &list) -> const TQFSQLBaseObject * {
+            for (const auto &object : list)
+                if (object->ObjectName && SameText(object->ObjectName->Owner, name.Name) &&
+                    objectStands(*m_structure, *object))
+                    return object.get();
+            return nullptr;
+        };
+        for (const TQFSQLBaseObject *held :
+             {holds(m_structure->Tables), holds(m_structure->Views), holds(m_structure->StoredProcs),
+              holds(m_structure->Functions), holds(m_structure->UDDTs), holds(m_structure->XmlSchemaCollections)})
+            if (held)
+                return refuse(QStringLiteral("THE SCHEMA STILL HOLDS %1").arg(held->ObjectName->DisplayText()));
+    }
+    return false;
+}
+
+// The bindings of rules and defaults to a type go with the type.
+void TDBSQLParser::dropTypeBindings(const TQFSQLObjectName &name)
+{
     if (m_structure) {
         for (const auto &value : m_structure->Defaults)
             for (int i = value->TypeBindings.Count() - 1; i >= 0; --i)
@@ -223,9 +278,6 @@ void TDBSQLParser::dropType(TScriptOperation **operation)
                     rule->Bindings.Remove(i);
             }
     }
-    TScriptOperation *added = addDropOperation(TScriptObjectType::UDT, name);
-    if (operation && added)
-        *operation = added;
 }
 
 } // namespace kestrum

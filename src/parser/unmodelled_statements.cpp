@@ -122,6 +122,11 @@ bool TDBSQLParser::ParseUnmodelledAlter()
         SkipDatabaseStatement(u"ALTER");
         return true;
     }
+    if (IsKeyword(PeekTokenView(), u"AUTHORIZATION")) {
+        GetTokenView();
+        ParseAlterAuthorization();
+        return true;
+    }
     if (!isOneOf(PeekTokenView(), kPassedOverAlters))
         return false;
     SkipStatement(u"ALTER");

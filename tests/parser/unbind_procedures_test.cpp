@@ -194,3 +194,38 @@ TEST(UnbindProcedures, RenamedTypeKeepsItsColumnsAndBindings)
         EXPECT_EQ(lines(s.bare), c.messages);
     }
 }
+
+// DROP TYPE, DROP XML SCHEMA COLLECTION and DROP SCHEMA are refused as the server refuses them:
+// while a column of a standing table uses the type or the collection, while the schema holds
+// an object.
+TEST(UnbindProcedures, DropStatementsRefusedWhileInUse)
+{
+    struct Case
+    {
+        const char *sql;
+        const char *lastOperation;
+        const char *messages;
+    };
+    const Case cases[] = {
+        {"DROP TYPE dbo.Code\nGO\n", "Create Table s.Items",
+         "Parse Error: \"DROP TYPE dbo.Code: THE TYPE IS STILL USED BY COLUMN s.Items.code, THE DROP IS IGNORED\""},
+        {"DROP XML SCHEMA COLLECTION dbo.Doc\nGO\n", "Create Table s.Items",
+         "Parse Error: \"DROP XML SCHEMA COLLECTION dbo.Doc: THE COLLECTION IS STILL USED BY COLUMN s.Items.body, THE "
+         "DROP IS IGNORED\""},
+        {"DROP SCHEMA s\nGO\n", "Create Table s.Items",
+         "Parse Error: \"DROP SCHEMA s: THE SCHEMA STILL HOLDS s.Items, THE DROP IS IGNORED\""},
+        {"DROP TABLE s.Items\nGO\nDROP TYPE dbo.Code\nGO\nDROP XML SCHEMA COLLECTION dbo.Doc\nGO\nDROP SCHEMA s\nGO\n",
+         "Drop Schema s", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sql);
+        const Script s("CREATE SCHEMA s AUTHORIZATION dbo\nGO\n"
+                       "CREATE TYPE dbo.Code FROM varchar(10) NOT NULL\nGO\n"
+                       "CREATE XML SCHEMA COLLECTION dbo.Doc AS N'<xsd:schema "
+                       "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\"/>'\nGO\n"
+                       "CREATE TABLE s.Items (id int NOT NULL, code dbo.Code, body xml(CONTENT dbo.Doc) NULL)\nGO\n" +
+                       QByteArray(c.sql));
+        EXPECT_EQ(s.operations().last().toStdString(), c.lastOperation);
+        EXPECT_EQ(lines(s.bare), c.messages);
+    }
+}
