@@ -222,6 +222,8 @@ private:
     // sub-nodes to the group.
     void addObject(TCompareTreeNode &group, TScriptOperation &thisOperation, TDropAssociation association,
                    TScriptOperation *thatOperation, bool reverse);
+    // Matches the operations of both sides by key and adds an object node for each object.
+    void addObjects();
     void listStatements();
     void finishRoot(TStructureComparison &result);
 
@@ -301,12 +303,8 @@ void StructureComparer::finishRoot(TStructureComparison &result)
     root.StateIndex = StateImage(summary);
 }
 
-TStructureComparison StructureComparer::Run()
+void StructureComparer::addObjects()
 {
-    TStructureComparison result;
-    result.Tree = std::make_unique<TCompareResultTree>();
-    m_tree = result.Tree.get();
-
     // Pairing the DROPs with their CREATEs and sorting the keys are one pass per side.
     // The two sides only read their own structure: the target's pass runs on a second thread.
     showText(QStringLiteral("Associating DROPs and CREATEs"));
@@ -323,11 +321,15 @@ TStructureComparison StructureComparer::Run()
 
     // The target operations of each key, in key order; a key's operations are taken from the
     // front as source operations claim them.
-    QHash<QString, std::vector<int>> targetByKey;
+    struct TargetCandidates
+    {
+        std::vector<int> indexes;
+        size_t claimed = 0;
+    };
+    QHash<QString, TargetCandidates> targetByKey;
     targetByKey.reserve(qsizetype(targetKeys.order.size()));
     for (int index : targetKeys.order)
-        targetByKey[targetKeys.keys[size_t(index)]].push_back(index);
-    QHash<QString, size_t> claimed;
+        targetByKey[targetKeys.keys[size_t(index)]].indexes.push_back(index);
     std::vector<bool> taken(targetKeys.keys.size(), false);
 
     showText(QStringLiteral("Finding matching script objects"));
@@ -342,11 +344,10 @@ TStructureComparison StructureComparer::Run()
         const QString &key = sourceKeys.keys[size_t(index)];
 
         bool matched = false;
-        auto candidates = targetByKey.constFind(key);
-        if (candidates != targetByKey.constEnd()) {
-            size_t &next = claimed[key];
-            for (; next < candidates->size(); ++next) {
-                const int targetIndex = (*candidates)[next];
+        auto candidates = targetByKey.find(key);
+        if (candidates != targetByKey.end()) {
+            for (size_t &next = candidates->claimed; next < candidates->indexes.size(); ++next) {
+                const int targetIndex = candidates->indexes[next];
                 taken[size_t(targetIndex)] = true;
                 matched = true;
                 if (!unselected)
@@ -373,7 +374,17 @@ TStructureComparison StructureComparer::Run()
         if (!isUnselected(choice))
             addObject(*m_tree->Group(choice.group), operation, targetKeys.association[size_t(index)], nullptr, true);
     }
+}
 
+TStructureComparison StructureComparer::Run()
+{
+    TStructureComparison result;
+    result.Tree = std::make_unique<TCompareResultTree>();
+    m_tree = result.Tree.get();
+
+    // The keys and their index are gone once the objects are in the tree: the sort below
+    // reuses their memory.
+    addObjects();
     listStatements();
 
     showText(QStringLiteral("Sorting tree view"));
