@@ -14,6 +14,7 @@
 #include "model/views.h"
 #include "transform/statement_line_ends.h"
 #include "transform/table_sql.h"
+#include "transform/table_transform.h"
 
 #include <QHash>
 #include <QSet>
@@ -342,11 +343,28 @@ void udtScript(const TQFSQLUDDT *source, const TQFSQLUDDT *target, TItemEqualSta
     AddExtendedProperties(*source, script.Create);
 }
 
+// The owner a schema or role is handed to: the one written, the database owner when none is.
+QString ownerText(const QString &authorization, const TSQLScripter &scripter)
+{
+    const QString owner = authorization.trimmed();
+    return QuotedObjectName(scripter, owner.isEmpty() ? QStringLiteral("dbo") : owner);
+}
+
 void schemaScript(const TQFSQLSchema *source, const TQFSQLSchema *target, TItemEqualStatus status,
                   const TSQLScripter &scripter, TObjectScript &script)
 {
     if (source && target && status == TItemEqualStatus::ExtPropsDiffer) {
         propertyOnly(*source, *target, script);
+        return;
+    }
+    if (source && target) {
+        // Only the owner differs, and a schema that holds objects cannot be dropped: it is
+        // handed to its new owner in place.
+        script.Create.AddAsBatch(QStringLiteral("ALTER AUTHORIZATION ON SCHEMA::%1 TO %2")
+                                     .arg(QuotedObjectName(scripter, source->BareName()),
+                                          ownerText(source->Authorization, scripter)),
+                                 skCreate);
+        ExtendedPropertyDifference(*source, *target, script.Drop, script.Properties, script.Create);
         return;
     }
     if (target)
@@ -362,13 +380,103 @@ void schemaScript(const TQFSQLSchema *source, const TQFSQLSchema *target, TItemE
     }
 }
 
-void xmlCollectionScript(const TQFSQLXmlSchemaCollection *source, const TQFSQLXmlSchemaCollection *target,
-                         TItemEqualStatus status, const TSQLScripter &scripter, TObjectScript &script)
+// The last part of a name as written («[dbo].[Doc]» → «Doc»).
+QString lastNamePart(const QString &written)
 {
+    QString part = written.section(QLatin1Char('.'), -1).trimmed();
+    if (part.size() >= 2 && part.front() == QLatin1Char('[') && part.back() == QLatin1Char(']'))
+        part = part.mid(1, part.size() - 2).replace(QStringLiteral("]]"), QStringLiteral("]"));
+    return part;
+}
+
+bool typedWith(const TQFSQLType &declared, const TQFSQLXmlSchemaCollection &collection)
+{
+    return declared.TypeCode == TSQLFieldType::ftXml && !declared.XmlSchemaCollection().isEmpty() &&
+           collection.ObjectName &&
+           QString::compare(lastNamePart(declared.XmlSchemaCollection()), collection.ObjectName->Name,
+                            Qt::CaseInsensitive) == 0;
+}
+
+// The server refuses to drop a collection that typed xml columns use: each such column of the
+// target is made untyped xml before the drop (its XML indexes dropped first, the secondary ones
+// before their primary) and typed again, with its indexes, once the new collection exists.
+void moveTypedColumns(const TQFSQLXmlSchemaCollection &target, const TTransformContext &context, TObjectScript &script)
+{
+    if (!context.Target)
+        return;
+    const TSQLScripter &scripter = *context.Scripter;
+    TQFSQLStatements untype, retype;
+    for (const auto &table : context.Target->Tables) {
+        if (!table->ObjectName)
+            continue;
+        const QString tableName = table->ObjectName->QualifiedQuoted(scripter);
+        for (const auto &field : table->Fields()) {
+            if (!typedWith(*field, target) || field->IsComputed)
+                continue;
+            const QString column = QuotedObjectName(scripter, field->Name);
+            std::vector<const TDBConstraint *> indexes;
+            for (const auto &constraint : table->Constraints())
+                if (constraint->Kind == TConstraintKind::ckXmlIndex && constraint->Columns.Count() > 0 &&
+                    constraint->Columns.At(0)->ColumnName.compare(field->Name, Qt::CaseInsensitive) == 0)
+                    indexes.push_back(constraint.get());
+            for (bool secondary : {true, false})
+                for (const TDBConstraint *index : indexes)
+                    if ((index->PrimaryXmlIndex() != nullptr) == secondary)
+                        ConstraintDropStatements(*table, *index, scripter, context.Options, untype);
+            const QString nullability =
+                EffectiveNullability(*field) == TNullability::NotNull ? QStringLiteral(" NOT NULL") : QStringLiteral(" NULL");
+            untype.AddAsBatch(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 xml%3").arg(tableName, column, nullability),
+                              skDropSub);
+            retype.AddAsBatch(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 xml(%3 %4)%5")
+                                  .arg(tableName, column,
+                                       field->IsXmlDocument ? QStringLiteral("DOCUMENT") : QStringLiteral("CONTENT"),
+                                       field->XmlSchemaCollection(), nullability),
+                              skCreateSub);
+            for (bool secondary : {false, true})
+                for (const TDBConstraint *index : indexes)
+                    if ((index->PrimaryXmlIndex() != nullptr) == secondary) {
+                        TQFSQLStatements create;
+                        index->CreateSQL(*table, scripter, create);
+                        retype.AddStatements(create);
+                    }
+            if (field->HasDefaultValue())
+                context.warn(QStringLiteral("Column %1.%2 has a default: its XML schema collection %3 cannot be changed "
+                                            "while the default exists; drop the default first")
+                                 .arg(table->ObjectName->DisplayText(), field->Name, target.ObjectName->DisplayText()));
+        }
+    }
+    const auto warnRoutines = [&](const auto &routines) {
+        for (const auto &routine : routines)
+            for (const auto &parameter : routine->Params)
+                if (typedWith(*parameter, target)) {
+                    context.warn(QStringLiteral("%1 has a parameter typed with XML schema collection %2: drop it before "
+                                                "the collection is changed and create it again after")
+                                     .arg(routine->ObjectName ? routine->ObjectName->DisplayText() : QString(),
+                                          target.ObjectName->DisplayText()));
+                    break;
+                }
+    };
+    warnRoutines(context.Target->StoredProcs);
+    warnRoutines(context.Target->Functions);
+    if (untype.Count() > 0)
+        script.Drop.AddStatements(untype);
+    if (retype.Count() > 0)
+        script.Create.AddStatements(retype);
+}
+
+void xmlCollectionScript(const TQFSQLXmlSchemaCollection *source, const TQFSQLXmlSchemaCollection *target,
+                         TItemEqualStatus status, const TTransformContext &context, TObjectScript &script)
+{
+    const TSQLScripter &scripter = *context.Scripter;
     if (source && target && status == TItemEqualStatus::ExtPropsDiffer) {
         propertyOnly(*source, *target, script);
         return;
     }
+    TObjectScript moved;
+    if (source && target)
+        moveTypedColumns(*target, context, moved);
+    if (moved.Drop.Count() > 0)
+        script.Drop.AddStatements(moved.Drop);
     if (target)
         dropWith(*target, QStringLiteral("DROP XML SCHEMA COLLECTION %1").arg(quotedName(*target, scripter)), skDrop,
                  script.Drop);
@@ -379,6 +487,8 @@ void xmlCollectionScript(const TQFSQLXmlSchemaCollection *source, const TQFSQLXm
                                  skCreate);
         AddExtendedProperties(*source, script.Create);
     }
+    if (moved.Create.Count() > 0)
+        script.Create.AddStatements(moved.Create);
 }
 
 void roleScript(const TQFSQLRole *source, const TQFSQLRole *target, TItemEqualStatus status,
@@ -391,6 +501,15 @@ void roleScript(const TQFSQLRole *source, const TQFSQLRole *target, TItemEqualSt
     if (source && target &&
         QString::compare(source->Authorization.trimmed(), target->Authorization.trimmed(), Qt::CaseInsensitive) == 0) {
         // Role members are not changed; with the same owner the role stays.
+        ExtendedPropertyDifference(*source, *target, script.Drop, script.Properties, script.Create);
+        return;
+    }
+    if (source && target && !source->IsFixedRole && !target->IsFixedRole && createTypeSyntax(scripter)) {
+        // A role with members cannot be dropped: it is handed to its new owner in place.
+        script.Create.AddAsBatch(QStringLiteral("ALTER AUTHORIZATION ON ROLE::%1 TO %2")
+                                     .arg(QuotedObjectName(scripter, source->BareName()),
+                                          ownerText(source->Authorization, scripter)),
+                                 skCreate);
         ExtendedPropertyDifference(*source, *target, script.Drop, script.Properties, script.Create);
         return;
     }
@@ -540,7 +659,7 @@ void GetObjectTransformSQL(const TQFSQLBaseObject *source, const TQFSQLBaseObjec
     } else if (dynamic_cast<const TQFSQLXmlSchemaCollection *>(any)) {
         const TQFSQLXmlSchemaCollection *s, *t;
         castPair(source, target, QStringLiteral("TDBXmlSchemaCollection"), s, t);
-        xmlCollectionScript(s, t, status, scripter, script);
+        xmlCollectionScript(s, t, status, context, script);
     } else if (dynamic_cast<const TQFSQLRole *>(any)) {
         const TQFSQLRole *s, *t;
         try {

@@ -56,36 +56,6 @@ TEST_P(GoldenScripts, FullScriptMatchesGoldenAndReadsBackClean)
     EXPECT_FALSE(f.readBackEverything(QString()).StillDiffering.isEmpty());
 }
 
-// The script of a replaced type's node alone (and of its category) moves the tables and routines
-// that use the type as the full script does: everything reads back as the source has it, and
-// the server refuses nothing.
-TEST(TypeNodeScripts, ReplacedTypeAloneMovesItsUsers)
-{
-    for (const char *folder : {"udt_keys", "udt_bound", "udt_sv65"}) {
-        SCOPED_TRACE(folder);
-        const QString name = QString::fromLatin1(folder);
-        const TMSSQLVersionCode version = name == u"udt_keys"    ? TMSSQLVersionCode::sv2005
-                                          : name == u"udt_bound" ? TMSSQLVersionCode::sv2000
-                                                                 : TMSSQLVersionCode::sv65;
-        TransformFixture f(fixture(name, "source.sql"), fixture(name, "target.sql"), TSQLScripter(version));
-        ASSERT_TRUE(f.messages.isEmpty()) << f.messages.join(u'\n').toStdString();
-        const TCompareTreeNode *group = nullptr;
-        const TCompareTreeNode &root = f.comparison.Tree->Root();
-        for (int i = 0; i < root.ChildCount(); ++i)
-            if (root.Child(i)->Data && root.Child(i)->Data->NodeType == TCompareNodeType::UDTs)
-                group = root.Child(i);
-        ASSERT_NE(group, nullptr);
-        ASSERT_EQ(group->ChildCount(), 1);
-        for (const TCompareTreeNode *node : {static_cast<const TCompareTreeNode *>(group->Child(0)), group}) {
-            const QString script = f.script(node);
-            SCOPED_TRACE(script.toStdString());
-            const TReadBackCheck check = f.readBackEverything(script);
-            EXPECT_TRUE(check.IsClean()) << check.ReportLines().join(u'\n').toStdString();
-        }
-        EXPECT_TRUE(f.warnings.isEmpty()) << f.warnings.join(u'\n').toStdString();
-    }
-}
-
 INSTANTIATE_TEST_SUITE_P(Fixtures, GoldenScripts,
                          ::testing::Values(GoldenCase{"routines", TMSSQLVersionCode::sv2000},
                                            // The changed type Items.phone uses is renamed, replaced, the
@@ -97,9 +67,60 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, GoldenScripts,
                                            GoldenCase{"udt_bound", TMSSQLVersionCode::sv2000},
                                            GoldenCase{"udt_sv65", TMSSQLVersionCode::sv65},
                                            GoldenCase{"bindings_replaced", TMSSQLVersionCode::sv2000},
+                                           // A schema and a role that hold objects or members change owner;
+                                           // an XML schema collection typed columns use changes.
+                                           GoldenCase{"schema_owner", TMSSQLVersionCode::sv2005},
+                                           GoldenCase{"xml_collection", TMSSQLVersionCode::sv2005},
                                            GoldenCase{"server2005", TMSSQLVersionCode::sv2005},
                                            GoldenCase{"names", TMSSQLVersionCode::sv2005}),
                          [](const auto &info) { return std::string(info.param.folder); });
+
+
+// The script of a changed type's, schema's or XML schema collection's node alone (and of its
+// category) moves what uses the object as the full script does: the objects it changes and
+// every object that was equal read back as the source has them, and the server refuses nothing.
+TEST(FoundationNodeScripts, NodeAloneMovesWhatUsesTheObject)
+{
+    struct Case
+    {
+        const char *folder;
+        TMSSQLVersionCode version;
+        TCompareNodeType group;
+    };
+    const Case cases[] = {
+        {"udt_keys", TMSSQLVersionCode::sv2005, TCompareNodeType::UDTs},
+        {"udt_bound", TMSSQLVersionCode::sv2000, TCompareNodeType::UDTs},
+        {"udt_sv65", TMSSQLVersionCode::sv65, TCompareNodeType::UDTs},
+        {"xml_collection", TMSSQLVersionCode::sv2005, TCompareNodeType::XmlSchemaCollections},
+        {"schema_owner", TMSSQLVersionCode::sv2005, TCompareNodeType::Schemas},
+        {"schema_owner", TMSSQLVersionCode::sv2005, TCompareNodeType::Roles},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.folder);
+        const QString name = QString::fromLatin1(c.folder);
+        TransformFixture f(fixture(name, "source.sql"), fixture(name, "target.sql"), TSQLScripter(c.version));
+        ASSERT_TRUE(f.messages.isEmpty()) << f.messages.join(u'\n').toStdString();
+        const TCompareTreeNode *group = nullptr;
+        const TCompareTreeNode &root = f.comparison.Tree->Root();
+        for (int i = 0; i < root.ChildCount(); ++i)
+            if (root.Child(i)->Data && root.Child(i)->Data->NodeType == c.group)
+                group = root.Child(i);
+        ASSERT_NE(group, nullptr);
+        const TCompareTreeNode *changed = nullptr;
+        for (int i = 0; i < group->ChildCount(); ++i)
+            if (group->Child(i)->Data && group->Child(i)->Data->Status != TItemEqualStatus::Equal)
+                changed = group->Child(i);
+        ASSERT_NE(changed, nullptr);
+        for (const TCompareTreeNode *node : {changed, group}) {
+            const QString script = f.script(node);
+            SCOPED_TRACE(script.toStdString());
+            EXPECT_FALSE(script.isEmpty());
+            const TReadBackCheck check = f.readBackWithUnchanged(node, script);
+            EXPECT_TRUE(check.IsClean()) << check.ReportLines().join(u'\n').toStdString();
+        }
+        EXPECT_TRUE(f.warnings.isEmpty()) << f.warnings.join(u'\n').toStdString();
+    }
+}
 
 // The rows of the moved tables convert to the new base type: a narrower one may cut them.
 TEST(TypeNodeScripts, NarrowerTypeWarnsOfTheConversion)

@@ -11,6 +11,7 @@
 #include "transform/read_back.h"
 
 #include <QFile>
+#include <algorithm>
 #include <QStringList>
 #include <memory>
 
@@ -76,7 +77,11 @@ public:
 
     // The read-back of the full script, checking every object of the comparison: those it
     // leaves alone must read back as they were, as well as those it changes.
-    TReadBackCheck readBackEverything(const QString &changeScript) const
+    TReadBackCheck readBackEverything(const QString &changeScript) const { return readBackWithUnchanged(nullptr, changeScript); }
+
+    // The read-back of the script of node (the root when absent), checking the objects it
+    // changes and every object the comparison found equal.
+    TReadBackCheck readBackWithUnchanged(const TCompareTreeNode *scriptNode, const QString &changeScript) const
     {
         TReadBackRequest request;
         request.Source = &source;
@@ -84,9 +89,14 @@ public:
         request.ChangeScript = changeScript;
         CollectReadBackNodes(&comparison.Tree->Root(), request);
         request.ChangedNodes.clear();
+        std::vector<const TCompareTreeNode *> changed;
+        if (scriptNode)
+            CollectChangedObjectNodes(scriptNode, changed);
         comparison.Tree->Walk([&](const TCompareTreeNode &node, int level) {
             if (level == 2 && node.Data && node.Data->NodeKind == TCompareNodeKind::Object &&
-                (node.Data->SourceOperation || node.Data->TargetOperation))
+                (node.Data->SourceOperation || node.Data->TargetOperation) &&
+                (!scriptNode || node.Data->Status == TItemEqualStatus::Equal ||
+                 std::find(changed.begin(), changed.end(), &node) != changed.end()))
                 request.ChangedNodes.push_back(&node);
             return level < 2;
         });
