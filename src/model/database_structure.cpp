@@ -144,20 +144,22 @@ void TDBStructure::RenameObject(TQFSQLBaseObject &object, const QString &name)
     if (object.ObjectName)
         object.ObjectName->Name = name;
     for (const auto &operation : m_operations)
-        if (operation->Object == &object && operation->ObjectName)
+        if (operation->Object == &object && operation->ObjectName) {
             operation->ObjectName->Name = name;
-    m_operations.NameChanged();
-    Tables.NameChanged();
-    StoredProcs.NameChanged();
-    Functions.NameChanged();
-    Views.NameChanged();
-    Defaults.NameChanged();
-    Rules.NameChanged();
-    Triggers.NameChanged();
-    UDDTs.NameChanged();
-    Schemas.NameChanged();
-    Roles.NameChanged();
-    XmlSchemaCollections.NameChanged();
+            m_operations.Refile(*operation);
+        }
+    // The one list that holds the object moves it; the others pass it over.
+    Tables.Refile(object);
+    StoredProcs.Refile(object);
+    Functions.Refile(object);
+    Views.Refile(object);
+    Defaults.Refile(object);
+    Rules.Refile(object);
+    Triggers.Refile(object);
+    UDDTs.Refile(object);
+    Schemas.Refile(object);
+    Roles.Refile(object);
+    XmlSchemaCollections.Refile(object);
 }
 
 void TDBStructure::RemoveLastOperation()

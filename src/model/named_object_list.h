@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringView>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace kestrum {
@@ -22,9 +23,9 @@ namespace kestrum {
 // as a walk from the start would.
 //
 // Items are filed lazily, at the first lookup after they were added, so that an item may get
-// its name after it was handed to the list. A rename goes through Rename (or NameChanged after
-// the name was set): the item is then found under its new name at once. An item whose Name
-// changed behind the list's back is still noticed when its old bucket is next searched.
+// its name after it was handed to the list. A rename goes through Rename (or Refile after the
+// name was set): the item moves to the bucket of its new name at once, so that the next lookup
+// by either name answers as a walk from the start would.
 template <class T>
 class TQFNamedObjectList
 {
@@ -92,29 +93,45 @@ public:
     {
         if (item.ObjectName)
             item.ObjectName->Name = name;
-        NameChanged();
+        Refile(item);
     }
-    // An item's name was set directly: every lookup after this finds it under its new name.
-    void NameChanged() const { invalidate(); }
+    // An object's Name part was set directly: when it is one of this list's items, it moves to
+    // the bucket of its new name, in list order among the items there. Any other object is
+    // left alone, so a rename may offer the object to every list that could hold it.
+    template <class U>
+    void Refile(const U &object) const
+    {
+        const T *item = nullptr;
+        if constexpr (std::is_base_of_v<T, U>)
+            item = &object;
+        else
+            item = dynamic_cast<const T *>(&object);
+        if (!item)
+            return;
+        const auto filed = m_filedKey.constFind(item);
+        if (filed == m_filedKey.constEnd())
+            return; // not filed yet: the next lookup files it under its name as it is then
+        const QString key = keyOf(item);
+        if (*filed == key)
+            return;
+        T *mutableItem = const_cast<T *>(item);
+        unfile(mutableItem);
+        std::vector<T *> &bucket = m_byKey[key];
+        const int position = m_items.IndexOf(item);
+        auto at = bucket.begin();
+        while (at != bucket.end() && m_items.IndexOf(*at) < position)
+            ++at;
+        bucket.insert(at, mutableItem);
+        m_filedKey.insert(item, key);
+    }
 
     // The items whose Name equals name without regard to case, in list order.
     const std::vector<T *> &Candidates(QStringView name) const
     {
         static const std::vector<T *> none;
         fileNewItems();
-        const QString key = NameKey(name);
-        auto bucket = m_byKey.constFind(key);
-        if (bucket == m_byKey.constEnd())
-            return none;
-        for (T *item : *bucket)
-            if (keyOf(item) != key) {
-                // A name changed after it was filed: file everything again.
-                invalidate();
-                fileNewItems();
-                bucket = m_byKey.constFind(key);
-                return bucket == m_byKey.constEnd() ? none : *bucket;
-            }
-        return *bucket;
+        const auto bucket = m_byKey.constFind(NameKey(name));
+        return bucket == m_byKey.constEnd() ? none : *bucket;
     }
 
     // The first item whose name Equals name (owner-tolerant, case ignored).
@@ -179,7 +196,7 @@ private:
         }
     }
 
-    void unfile(T *item)
+    void unfile(T *item) const
     {
         const QString key = m_filedKey.take(item);
         auto bucket = m_byKey.find(key);

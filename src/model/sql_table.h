@@ -50,8 +50,6 @@ public:
         field.Name = name;
         m_fieldIndex.reset();
     }
-    // Column lookups are indexed by name; call this after setting a column's name directly.
-    void FieldNamesChanged() const { m_fieldIndex.reset(); }
 
     // Indexes held apart from the constraints (the full-text index).
     const TQFOwnedList<TQFSQLIndex> &Indexes() const { return m_indexes; }

@@ -222,11 +222,33 @@ TEST(DatabaseStructure, LookupsFollowAddsRemovalsAndLateNames)
     EXPECT_EQ(structure.FindOperation(nameOf("U"), TScriptOperationKind::Create, true), nullptr);
     EXPECT_EQ(structure.LastOperation()->BareName(), QStringLiteral("T"));
 
-    // A name changed after it was looked up is still found under its new name once its old
-    // bucket is searched again.
-    late->ObjectName->Name = QStringLiteral("Renamed");
-    EXPECT_EQ(structure.TableByName(nameOf("Late")), nullptr);
+    // A renamed object is found under its new name at once, and no longer under the old one;
+    // so are its operations.
+    structure.AddOperation(operation(QStringLiteral("C:Late"), late));
+    EXPECT_NE(structure.FindOperation(nameOf("Late"), TScriptOperationKind::Create, true), nullptr);
+    structure.RenameObject(*late, QStringLiteral("Renamed"));
     EXPECT_EQ(structure.TableByName(nameOf("Renamed")), late);
+    EXPECT_EQ(structure.TableByName(nameOf("Late")), nullptr);
+    EXPECT_EQ(structure.FindOperation(nameOf("Late"), TScriptOperationKind::Create, true), nullptr);
+    ASSERT_NE(structure.FindOperation(nameOf("renamed"), TScriptOperationKind::Create, true), nullptr);
+    EXPECT_EQ(structure.FindOperation(nameOf("renamed"), TScriptOperationKind::Create, true)->Object, late);
+}
+
+// A rename moves the object among the others of its new name in list order: lookups answer
+// as a walk from the start would.
+TEST(DatabaseStructure, RenamedObjectsKeepListOrder)
+{
+    TDBStructure structure;
+    auto *first = structure.AddTable(object<TQFSQLTable>(QStringLiteral("dbo.A")));
+    auto *second = structure.AddTable(object<TQFSQLTable>(QStringLiteral("sales.X")));
+    EXPECT_EQ(structure.Tables.ByBareName(u"x"), second);
+    structure.RenameObject(*first, QStringLiteral("X"));
+    EXPECT_EQ(structure.Tables.ByBareName(u"x"), first);
+    EXPECT_EQ(structure.Tables.Candidates(u"X"), (std::vector<TQFSQLTable *>{first, second}));
+    EXPECT_EQ(structure.Tables.ByBareName(u"A"), nullptr);
+    structure.Tables.Rename(*first, QStringLiteral("B"));
+    EXPECT_EQ(structure.Tables.ByBareName(u"X"), second);
+    EXPECT_EQ(structure.Tables.ByBareName(u"b"), first);
 }
 
 TEST(DatabaseStructure, DependentsOfATable)

@@ -88,9 +88,8 @@ TEST(Tables, FieldByNameFindsTheFirstMatchInSmallAndLargeTables)
         // Columns added after the first lookup are found too.
         wide.AddField(field(QStringLiteral("Late")));
         EXPECT_EQ(wide.FieldByName(QStringLiteral("late")), wide.FieldAt(wide.FieldCount() - 1)) << count;
-        // A renamed column is found by its new name once the table is told.
-        wide.FieldAt(0)->Name = QStringLiteral("Renamed");
-        wide.FieldNamesChanged();
+        // A renamed column is found by its new name at once.
+        wide.RenameField(*wide.FieldAt(0), QStringLiteral("Renamed"));
         EXPECT_EQ(wide.FieldByName(QStringLiteral("renamed")), wide.FieldAt(0)) << count;
         EXPECT_EQ(wide.FieldByName(QStringLiteral("Col0")), nullptr) << count;
         // Removing a column leaves the later ones at their new positions.
