@@ -10,6 +10,9 @@
 #include "model/string_literals.h"
 #include "parser/wrapper_reader.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace kestrum {
 
 using namespace wrappers;
@@ -89,9 +92,8 @@ void readNegativeBody(WrapperReader &r, bool quiet)
         if (begin)
             r.accept(u"END");
     } else {
-        p.LogParseError(QStringLiteral("IF NOT EXISTS (...) BEGIN \"CREATE\"/\"EXEC\"/\"EXECUTE\"/\"ALTER\" EXPECTED, \"%1\" FOUND INSTEAD.")
+        r.fail(QStringLiteral("IF NOT EXISTS (...) BEGIN \"CREATE\"/\"EXEC\"/\"EXECUTE\"/\"ALTER\" EXPECTED, \"%1\" FOUND INSTEAD.")
                             .arg(keyword));
-        p.SkipAsUnknownObject();
     }
 }
 
@@ -102,25 +104,22 @@ void readNegativeRest(WrapperReader &r, const QString &context, const QString &c
 {
     TDBSQLParser &p = r.p;
     if (!r.readTableListRest()) {
-        p.LogParseError(QStringLiteral("%1 \"WHERE\" EXPECTED, \"%2\" FOUND INSTEAD").arg(context, r.peek()));
-        p.SkipAsUnknownObject();
+        r.fail(QStringLiteral("%1 \"WHERE\" EXPECTED, \"%2\" FOUND INSTEAD").arg(context, r.peek()));
         return;
     }
     if (!r.expect(context, {QStringLiteral("WHERE")})) {
-        p.SkipAsUnknownObject();
+        r.fail();
         return;
     }
     if (!r.readConditions(false)) {
-        p.LogParseError(QStringLiteral("%1 WHERE ... \"AND\" EXPECTED, \"%2\" FOUND INSTEAD").arg(context, r.peek()));
-        p.SkipAsUnknownObject();
+        r.fail(QStringLiteral("%1 WHERE ... \"AND\" EXPECTED, \"%2\" FOUND INSTEAD").arg(context, r.peek()));
         return;
     }
     if (!parentlessView.isEmpty() && !r.parentObject.isEmpty())
         p.LogParseWarning(QStringLiteral("parent_object_id ENCOUNTERED FOR %1 (%2)").arg(parentlessView, r.parentObject));
     const QString close = r.peek().toString();
     if (close != u")") {
-        p.LogParseError(closeMessage.arg(close));
-        p.SkipAsUnknownObject();
+        r.fail(closeMessage.arg(close));
         return;
     }
     r.get();
@@ -134,17 +133,15 @@ void readLoginTest(WrapperReader &r)
     TDBSQLParser &p = r.p;
     QString login;
     if (!r.p.AtStringLiteral()) {
-        p.LogParseError(QStringLiteral("IF NOT EXISTS (SELECT * FROM MASTER..SYSLOGINS WHERE NAME = N \"'\" EXPECTED, BUT %1 FOUND INSTEAD")
+        r.fail(QStringLiteral("IF NOT EXISTS (SELECT * FROM MASTER..SYSLOGINS WHERE NAME = N \"'\" EXPECTED, BUT %1 FOUND INSTEAD")
                             .arg(r.peek()));
-        p.SkipAsUnknownObject();
         return;
     }
     r.readConstant(login);
     const QString close = r.peek().toString();
     if (close != u")") {
-        p.LogParseError(QStringLiteral("IF NOT EXISTS (SELECT * FROM MASTER..SYSLOGINS WHERE NAME = N'<user account>' \")\" EXPECTED, BUT %1 FOUND INSTEAD")
+        r.fail(QStringLiteral("IF NOT EXISTS (SELECT * FROM MASTER..SYSLOGINS WHERE NAME = N'<user account>' \")\" EXPECTED, BUT %1 FOUND INSTEAD")
                             .arg(close));
-        p.SkipAsUnknownObject();
         return;
     }
     p.SkipToGo();
@@ -162,13 +159,12 @@ void readUserTest(WrapperReader &r)
     const QString context = QStringLiteral("if not exists (select * from sysusers");
     QString user;
     if (!r.expect(context, {QStringLiteral("WHERE"), QStringLiteral("NAME"), QStringLiteral("=")}) || !r.readConstant(user)) {
-        p.SkipAsUnknownObject();
+        r.fail();
         return;
     }
     QString pattern;
     const auto mismatch = [&](const QString &expected) {
-        p.LogParseError(QStringLiteral("\"%1\" EXPECTED, BUT \"%2\" FOUND INSTEAD.").arg(expected, r.peek()));
-        p.SkipAsUnknownObject();
+        r.fail(QStringLiteral("\"%1\" EXPECTED, BUT \"%2\" FOUND INSTEAD.").arg(expected, r.peek()));
     };
     if (!r.accept(u"AND")) {
         mismatch(QStringLiteral("AND"));
@@ -210,173 +206,193 @@ void readPropertyTest(WrapperReader &r, const QString &function)
 {
     TDBSQLParser &p = r.p;
     if (!IsKeyword(function, u"fn_listextendedproperty")) {
-        p.LogParseError(QStringLiteral("IF NOT EXISTS (SELECT * FROM :: \"fn_listextendedproperty\" EXPECTED, \"%1\" FOUND INSTEAD.").arg(function));
-        p.SkipAsUnknownObject();
+        r.fail(QStringLiteral("IF NOT EXISTS (SELECT * FROM :: \"fn_listextendedproperty\" EXPECTED, \"%1\" FOUND INSTEAD.").arg(function));
         return;
     }
     if (r.peek() != u"(") {
-        p.LogParseError(QStringLiteral("IF NOT EXISTS (SELECT * FROM ::fn_listextendedproperty \"(\" EXPECTED, \"%1\" FOUND INSTEAD.").arg(r.peek()));
-        p.SkipAsUnknownObject();
+        r.fail(QStringLiteral("IF NOT EXISTS (SELECT * FROM ::fn_listextendedproperty \"(\" EXPECTED, \"%1\" FOUND INSTEAD.").arg(r.peek()));
         return;
     }
     QStringList values;
     const QString message = p.ReadParenthesisedValues(true, values, true);
     if (!message.isEmpty()) {
-        p.LogParseError(message);
-        p.SkipAsUnknownObject();
+        r.fail(message);
         return;
     }
     if (values.size() != 7) {
-        p.LogParseError(QStringLiteral("IF NOT EXISTS (SELECT * FROM ::fn_listextendedproperty ( <7 params> ) EXPECTED, \"%1\" FOUND INSTEAD.")
+        r.fail(QStringLiteral("IF NOT EXISTS (SELECT * FROM ::fn_listextendedproperty ( <7 params> ) EXPECTED, \"%1\" FOUND INSTEAD.")
                             .arg(values.size()));
-        p.SkipAsUnknownObject();
         return;
     }
     if (!endsTableEntry(p.PeekTokenView()))
         p.ReadIdentifier(); // alias
     if (r.peek() != u")") {
-        p.LogParseError(QStringLiteral("IF NOT EXISTS (SELECT * FROM ::fn_listextendedproperty ( <7 params> \")\" EXPECTED, \"%1\" FOUND INSTEAD.")
+        r.fail(QStringLiteral("IF NOT EXISTS (SELECT * FROM ::fn_listextendedproperty ( <7 params> \")\" EXPECTED, \"%1\" FOUND INSTEAD.")
                             .arg(r.peek()));
-        p.SkipAsUnknownObject();
         return;
     }
     r.get();
     readNegativeBody(r, false);
 }
 
-// After IF NOT: the negative existence tests.
-void readNegativeTest(WrapperReader &r)
+// The catalogs whose negative test names its object in the WHERE conditions: the words the
+// messages begin with, and the message for a missing ")" (%1: what stood there instead).
+struct ConditionCatalog
+{
+    QStringView name;
+    QStringView context;
+    QStringView closeMessage;
+};
+
+constexpr ConditionCatalog kSysCatalogs[] = {
+    {u"schemas", u"IF NOT EXISTS (SELECT * FROM sys.schemas",
+     u"IF NOT EXISTS (SELECT * FROM sys.schemas WHERE name = N'...' \")\" EXPECTED, \"%1\" FOUND INSTEAD."},
+    {u"types", u"IF NOT EXISTS (SELECT * FROM sys.types", u"IF NOT EXISTS (... name = ... \")\" EXPECTED, \"%1\" FOUND INSTEAD."},
+    {u"objects", u"IF NOT EXISTS (SELECT * FROM sys.objects",
+     u"WHERE object_id = OBJECT_ID(N'...') AND type in (... \")\" EXPECTED, \"%1\" FOUND INSTEAD."},
+    {u"indexes", u"IF NOT EXISTS (SELECT * FROM sys.indexes",
+     u"WHERE object_id = OBJECT_ID(N'...') AND name = ... \")\" EXPECTED, \"%1\" FOUND INSTEAD."},
+    {u"foreign_keys", u"IF NOT EXISTS (SELECT * FROM sys.foreign_keys",
+     u"IF NOT EXISTS (SELECT * FROM sys.foreign_keys WHERE object_id = OBJECT_ID(N'...') AND parent_object_id = "
+     u"OBJECT_ID(N'...') \")\" EXPECTED, \"%1\" FOUND INSTEAD."},
+    {u"xml_schema_collections", u"IF NOT EXISTS (SELECT * FROM sys.xml_schema_collections",
+     u"IF NOT EXISTS (SELECT * FROM sys.xml_schema_collections ... N'...' \")\" EXPECTED, \"%1\" FOUND INSTEAD."},
+};
+
+// The catalogs of the older servers, after «dbo.» or alone (sysusers has a reader of its own).
+constexpr ConditionCatalog kDboCatalogs[] = {
+    {u"sysobjects", u"IF NOT EXISTS (SELECT * FROM dbo.sysobjects",
+     u"IF NOT EXISTS (SELECT * FROM dbo.sysobjects WHERE id = OBJECT_ID(...) AND type = ... \")\" EXPECTED, BUT \"%1\" "
+     u"FOUND INSTEAD!"},
+    {u"sysindexes", u"IF NOT EXISTS (SELECT * FROM dbo.sysindexes", u"IF NOT EXISTS (... name = ... \")\" EXPECTED, \"%1\" FOUND INSTEAD."},
+    {u"systypes", u"IF NOT EXISTS (SELECT * FROM systypes",
+     u"IF NOT EXISTS (SELECT * FROM systypes WHERE name = N'<table>' \")\" EXPECTED, \"%1\" FOUND INSTEAD."},
+    {u"sysfulltextcatalogs", u"IF NOT EXISTS (SELECT * FROM sysfulltextcatalogs",
+     u"IF NOT EXISTS (SELECT * FROM sysfulltextcatalogs  WHERE name = N'<table>' \")\" EXPECTED, \"%1\" FOUND INSTEAD."},
+};
+
+template <size_t N>
+const ConditionCatalog *findCatalog(const ConditionCatalog (&catalogs)[N], QStringView name)
+{
+    for (const ConditionCatalog &catalog : catalogs)
+        if (IsKeyword(name, catalog.name))
+            return &catalog;
+    return nullptr;
+}
+
+void readCatalogConditions(WrapperReader &r, const ConditionCatalog &catalog)
+{
+    readNegativeRest(r, catalog.context.toString(), catalog.closeMessage.toString());
+}
+
+// A test the scripting tools do not write: the condition is passed over and what it guards is
+// read when it defines schema.
+void passOverNegativeTest(WrapperReader &r, bool open)
+{
+    if (open) {
+        r.skipGroup();
+    } else if (r.peek() == u"(") {
+        r.get();
+        r.skipGroup();
+    }
+    readNegativeBody(r, true);
+}
+
+// After «FROM master»: master..syslogins WHERE name = ..., and master.dbo.syslogins WHERE
+// loginname = ...; any other test of master is passed over.
+void readMasterTest(WrapperReader &r)
 {
     TDBSQLParser &p = r.p;
+    const bool shortForm = p.NextTokensAre({u".", u".", u"SYSLOGINS", u"WHERE"});
+    if (shortForm || p.NextTokensAre({u".", u"dbo", u".", u"SYSLOGINS", u"WHERE"})) {
+        for (int i = shortForm ? 4 : 5; i > 0; --i)
+            r.get();
+        if ((r.accept(u"NAME") || r.accept(u"LOGINNAME")) && r.accept(u"=")) {
+            readLoginTest(r);
+            return;
+        }
+    }
+    r.skipGroup();
+    readNegativeBody(r, true);
+}
+
+// After «FROM sys.»: the catalog views of the later servers.
+void readSysCatalogTest(WrapperReader &r)
+{
+    const QString view = r.getInBatch();
+    if (IsKeyword(view, u"fn_listextendedproperty")) {
+        readPropertyTest(r, view);
+        return;
+    }
+    if (const ConditionCatalog *catalog = findCatalog(kSysCatalogs, view)) {
+        readCatalogConditions(r, *catalog);
+        return;
+    }
+    const auto generic = std::find_if(std::begin(kGenericViews), std::end(kGenericViews),
+                                      [&](const CatalogView &known) { return IsKeyword(view, known.name); });
+    if (generic == std::end(kGenericViews)) {
+        r.fail(QStringLiteral("IF NOT EXISTS (SELECT * FROM sys. \"schemas\"/\"types\"/\"objects\"/\"indexes\"/"
+                              "\"check_constraints\"/\"xml_schema_collections\"/\"foreign_keys\"/"
+                              "\"database_principals\"/\"fulltext_indexes\" EXPECTED, \"%1\" FOUND INSTEAD.")
+                   .arg(view));
+        return;
+    }
+    readNegativeRest(r, QStringLiteral("IF NOT EXISTS (SELECT * FROM sys.") + view,
+                     QStringLiteral("IF NOT EXISTS (SELECT * FROM sys.%1 WHERE name = '...' AND type = '...' \")\" EXPECTED, \"%2\" FOUND INSTEAD.")
+                         .arg(view, QStringLiteral("%1")),
+                     generic->hasParent ? QString() : view);
+}
+
+// After «FROM»: the catalogs of the older servers, with or without «dbo.».
+void readDboCatalogTest(WrapperReader &r, const QString &table)
+{
+    QString catalog = table;
+    if (IsKeyword(table, u"dbo")) {
+        if (!r.accept(u".")) {
+            r.fail(QStringLiteral("IF NOT EXISTS (SELECT * FROM dbo \".\" EXPECTED, \"%1\" FOUND INSTEAD.").arg(r.peek()));
+            return;
+        }
+        catalog = r.getInBatch();
+        if (!findCatalog(kDboCatalogs, catalog) && !IsKeyword(catalog, u"sysusers")) {
+            r.fail(QStringLiteral("IF NOT EXISTS (SELECT * FROM dbo. \"sysindexes\"/\"sysobjects\"/\"systypes\" EXPECTED, \"%1\" FOUND INSTEAD.")
+                       .arg(catalog));
+            return;
+        }
+    }
+    if (const ConditionCatalog *known = findCatalog(kDboCatalogs, catalog))
+        readCatalogConditions(r, *known);
+    else if (IsKeyword(catalog, u"sysusers"))
+        readUserTest(r);
+    else
+        r.fail(QStringLiteral("IF NOT EXISTS (SELECT * FROM \"::<func>\"/\"sysindexes\"/\"sysobjects\"/\"systypes\" EXPECTED, \"%1\" FOUND INSTEAD.")
+                   .arg(catalog));
+}
+
+// After IF NOT: the negative existence tests, by the catalog they read.
+void readNegativeTest(WrapperReader &r)
+{
     // EXISTS ( SELECT * | 1 FROM: anything else is a test of another kind.
     const bool open = r.accept(u"EXISTS") && r.accept(u"(");
     const bool standard = open && r.accept(u"SELECT") && (r.accept(u"*") || r.accept(u"1")) && r.accept(u"FROM");
     if (!standard) {
-        // Not a test the scripting tools write: the condition is passed over and what it
-        // guards is read when it defines schema.
-        if (open) {
-            r.skipGroup();
-        } else if (r.peek() == u"(") {
-            r.get();
-            r.skipGroup();
-        }
-        readNegativeBody(r, true);
+        passOverNegativeTest(r, open);
         return;
     }
-
     const QString table = r.getInBatch();
     if (IsKeyword(table, u"MASTER")) {
-        // master..syslogins WHERE name = ..., and master.dbo.syslogins WHERE loginname = ...
-        const bool shortForm = p.NextTokensAre({u".", u".", u"SYSLOGINS", u"WHERE"});
-        if (shortForm || p.NextTokensAre({u".", u"dbo", u".", u"SYSLOGINS", u"WHERE"})) {
-            for (int i = shortForm ? 4 : 5; i > 0; --i)
-                r.get();
-            if ((r.accept(u"NAME") || r.accept(u"LOGINNAME")) && r.accept(u"=")) {
-                readLoginTest(r);
-                return;
-            }
-        }
-        r.skipGroup();
-        readNegativeBody(r, true);
-        return;
-    }
-    if (table == u":") {
-        if (!r.accept(u":")) {
-            p.LogParseError(QStringLiteral("IF NOT EXISTS (SELECT * FROM : \":\" EXPECTED, \"%1\" FOUND INSTEAD.").arg(r.peek()));
-            p.SkipAsUnknownObject();
-            return;
-        }
-        readPropertyTest(r, r.getInBatch());
-        return;
-    }
-
-    QString catalog = table;
-    if (IsKeyword(table, u"dbo")) {
-        if (!r.accept(u".")) {
-            p.LogParseError(QStringLiteral("IF NOT EXISTS (SELECT * FROM dbo \".\" EXPECTED, \"%1\" FOUND INSTEAD.").arg(r.peek()));
-            p.SkipAsUnknownObject();
-            return;
-        }
-        catalog = r.getInBatch();
-        if (!oneOf(catalog, {u"sysindexes", u"sysobjects", u"systypes", u"sysusers", u"sysfulltextcatalogs"})) {
-            p.LogParseError(QStringLiteral("IF NOT EXISTS (SELECT * FROM dbo. \"sysindexes\"/\"sysobjects\"/\"systypes\" EXPECTED, \"%1\" FOUND INSTEAD.")
-                                .arg(catalog));
-            p.SkipAsUnknownObject();
-            return;
-        }
+        readMasterTest(r);
+    } else if (table == u":") {
+        if (r.accept(u":"))
+            readPropertyTest(r, r.getInBatch());
+        else
+            r.fail(QStringLiteral("IF NOT EXISTS (SELECT * FROM : \":\" EXPECTED, \"%1\" FOUND INSTEAD.").arg(r.peek()));
     } else if (IsKeyword(table, u"sys")) {
-        if (!r.accept(u".")) {
-            p.LogParseError(QStringLiteral("IF NOT EXISTS (SELECT * FROM sys \".\" EXPECTED, \"%1\" FOUND INSTEAD.").arg(r.peek()));
-            p.SkipAsUnknownObject();
-            return;
-        }
-        const QString view = r.getInBatch();
-        if (IsKeyword(view, u"fn_listextendedproperty")) {
-            readPropertyTest(r, view);
-            return;
-        }
-        const QString context = QStringLiteral("IF NOT EXISTS (SELECT * FROM sys.") + view;
-        if (IsKeyword(view, u"schemas")) {
-            readNegativeRest(r, QStringLiteral("IF NOT EXISTS (SELECT * FROM sys.schemas"),
-                             QStringLiteral("IF NOT EXISTS (SELECT * FROM sys.schemas WHERE name = N'...' \")\" EXPECTED, \"%1\" FOUND INSTEAD."));
-        } else if (IsKeyword(view, u"types")) {
-            readNegativeRest(r, QStringLiteral("IF NOT EXISTS (SELECT * FROM sys.types"),
-                             QStringLiteral("IF NOT EXISTS (... name = ... \")\" EXPECTED, \"%1\" FOUND INSTEAD."));
-        } else if (IsKeyword(view, u"objects")) {
-            readNegativeRest(r, QStringLiteral("IF NOT EXISTS (SELECT * FROM sys.objects"),
-                             QStringLiteral("WHERE object_id = OBJECT_ID(N'...') AND type in (... \")\" EXPECTED, \"%1\" FOUND INSTEAD."));
-        } else if (IsKeyword(view, u"indexes")) {
-            readNegativeRest(r, QStringLiteral("IF NOT EXISTS (SELECT * FROM sys.indexes"),
-                             QStringLiteral("WHERE object_id = OBJECT_ID(N'...') AND name = ... \")\" EXPECTED, \"%1\" FOUND INSTEAD."));
-        } else if (IsKeyword(view, u"foreign_keys")) {
-            readNegativeRest(r, QStringLiteral("IF NOT EXISTS (SELECT * FROM sys.foreign_keys"),
-                             QStringLiteral("IF NOT EXISTS (SELECT * FROM sys.foreign_keys WHERE object_id = OBJECT_ID(N'...') AND parent_object_id = OBJECT_ID(N'...') \")\" EXPECTED, \"%1\" FOUND INSTEAD."));
-        } else if (IsKeyword(view, u"xml_schema_collections")) {
-            readNegativeRest(r, QStringLiteral("IF NOT EXISTS (SELECT * FROM sys.xml_schema_collections"),
-                             QStringLiteral("IF NOT EXISTS (SELECT * FROM sys.xml_schema_collections ... N'...' \")\" EXPECTED, \"%1\" FOUND INSTEAD."));
-        } else {
-            bool known = false;
-            bool hasParent = false;
-            for (const CatalogView &generic : kGenericViews) {
-                if (IsKeyword(view, generic.name)) {
-                    known = true;
-                    hasParent = generic.hasParent;
-                }
-            }
-            if (!known) {
-                p.LogParseError(QStringLiteral("IF NOT EXISTS (SELECT * FROM sys. \"schemas\"/\"types\"/\"objects\"/\"indexes\"/"
-                                               "\"check_constraints\"/\"xml_schema_collections\"/\"foreign_keys\"/"
-                                               "\"database_principals\"/\"fulltext_indexes\" EXPECTED, \"%1\" FOUND INSTEAD.")
-                                    .arg(view));
-                p.SkipAsUnknownObject();
-                return;
-            }
-            readNegativeRest(r, context,
-                             QStringLiteral("IF NOT EXISTS (SELECT * FROM sys.%1 WHERE name = '...' AND type = '...' \")\" EXPECTED, \"%2\" FOUND INSTEAD.")
-                                 .arg(view, QStringLiteral("%1")),
-                             hasParent ? QString() : view);
-        }
-        return;
-    }
-
-    if (IsKeyword(catalog, u"sysobjects")) {
-        readNegativeRest(r, QStringLiteral("IF NOT EXISTS (SELECT * FROM dbo.sysobjects"),
-                         QStringLiteral("IF NOT EXISTS (SELECT * FROM dbo.sysobjects WHERE id = OBJECT_ID(...) AND type = ... \")\" EXPECTED, BUT \"%1\" FOUND INSTEAD!"));
-    } else if (IsKeyword(catalog, u"sysindexes")) {
-        readNegativeRest(r, QStringLiteral("IF NOT EXISTS (SELECT * FROM dbo.sysindexes"),
-                         QStringLiteral("IF NOT EXISTS (... name = ... \")\" EXPECTED, \"%1\" FOUND INSTEAD."));
-    } else if (IsKeyword(catalog, u"systypes")) {
-        readNegativeRest(r, QStringLiteral("IF NOT EXISTS (SELECT * FROM systypes"),
-                         QStringLiteral("IF NOT EXISTS (SELECT * FROM systypes WHERE name = N'<table>' \")\" EXPECTED, \"%1\" FOUND INSTEAD."));
-    } else if (IsKeyword(catalog, u"sysfulltextcatalogs")) {
-        readNegativeRest(r, QStringLiteral("IF NOT EXISTS (SELECT * FROM sysfulltextcatalogs"),
-                         QStringLiteral("IF NOT EXISTS (SELECT * FROM sysfulltextcatalogs  WHERE name = N'<table>' \")\" EXPECTED, \"%1\" FOUND INSTEAD."));
-    } else if (IsKeyword(catalog, u"sysusers")) {
-        readUserTest(r);
+        if (r.accept(u"."))
+            readSysCatalogTest(r);
+        else
+            r.fail(QStringLiteral("IF NOT EXISTS (SELECT * FROM sys \".\" EXPECTED, \"%1\" FOUND INSTEAD.").arg(r.peek()));
     } else {
-        p.LogParseError(QStringLiteral("IF NOT EXISTS (SELECT * FROM \"::<func>\"/\"sysindexes\"/\"sysobjects\"/\"systypes\" EXPECTED, \"%1\" FOUND INSTEAD.")
-                            .arg(catalog));
-        p.SkipAsUnknownObject();
+        readDboCatalogTest(r, table);
     }
 }
 
@@ -424,15 +440,14 @@ void TDBSQLParser::ParseIf()
         }
         if (!r.expect(QStringLiteral("IF OBJECT_ID(<object name>, <object type>)"),
                       {QStringLiteral("IS"), QStringLiteral("NOT"), QStringLiteral("NULL")})) {
-            SkipAsUnknownObject();
+            r.fail();
             return;
         }
         ParseIfBody();
     } else if (IsKeyword(first, u"fulltextserviceproperty")) {
         readFullTextServiceTest(r, false);
     } else {
-        LogParseError(QStringLiteral("IF \"EXISTS\"/\"NOT\"/\"(\" EXPECTED, \"%1\" FOUND INSTEAD.").arg(first));
-        SkipAsUnknownObject();
+        r.fail(QStringLiteral("IF \"EXISTS\"/\"NOT\"/\"(\" EXPECTED, \"%1\" FOUND INSTEAD.").arg(first));
     }
 }
 
@@ -643,21 +658,20 @@ void readFullTextServiceTest(WrapperReader &r, bool afterCondition)
     const QString context = QStringLiteral("IF fulltextserviceproperty");
     if (!afterCondition) {
         if (!r.expect(context, {QStringLiteral("(")})) {
-            p.SkipAsUnknownObject();
+            r.fail();
             return;
         }
         r.accept(u"N");
         if (!r.expect(context, {QStringLiteral("'"), QStringLiteral("IsFulltextInstalled"), QStringLiteral("'"), QStringLiteral(")"),
                                 QStringLiteral("="), QStringLiteral("1")})) {
-            p.SkipAsUnknownObject();
+            r.fail();
             return;
         }
     }
     const bool begin = r.accept(u"BEGIN");
     const QString exec = r.peek().toString();
     if (!oneOf(exec, {u"EXEC", u"EXECUTE"})) {
-        p.LogParseError(QStringLiteral("IF fulltextserviceproperty(N'IsFulltextInstalled') = 1 \"EXEC(UTE)\" expected, \"%1\" found instead.").arg(exec));
-        p.SkipAsUnknownObject();
+        r.fail(QStringLiteral("IF fulltextserviceproperty(N'IsFulltextInstalled') = 1 \"EXEC(UTE)\" expected, \"%1\" found instead.").arg(exec));
         return;
     }
     r.get();
@@ -665,9 +679,8 @@ void readFullTextServiceTest(WrapperReader &r, bool afterCondition)
     TQFSQLObjectName procedure;
     p.ReadObjectName(procedure);
     if (!IsKeyword(procedure.Name, u"SP_FULLTEXT_DATABASE")) {
-        p.LogParseError(QStringLiteral("IF fulltextserviceproperty(N'IsFulltextInstalled') = 1 EXEC(UTE) \"SP_FULLTEXT_DATABASE\" expected, \"%1\" found instead.")
+        r.fail(QStringLiteral("IF fulltextserviceproperty(N'IsFulltextInstalled') = 1 EXEC(UTE) \"SP_FULLTEXT_DATABASE\" expected, \"%1\" found instead.")
                             .arg(procedure.Name));
-        p.SkipAsUnknownObject();
         return;
     }
     p.ParseFullTextDatabase();

@@ -38,6 +38,13 @@ bool WrapperReader::atBatchEnd()
     return next.isEmpty() || IsKeyword(next, u"GO");
 }
 
+void WrapperReader::fail(const QString &message)
+{
+    if (!message.isEmpty())
+        p.LogParseError(message);
+    p.SkipAsUnknownObject();
+}
+
 bool WrapperReader::expect(const QString &context, const QStringList &words)
 {
     QString message;

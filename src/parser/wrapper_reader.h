@@ -32,6 +32,10 @@ public:
 
     bool expect(const QString &context, const QStringList &words);
 
+    // The wrapper cannot be followed: the message (none when the fault was logged already) is
+    // logged and the statement read so far is kept as an unknown object.
+    void fail(const QString &message = QString());
+
     // A constant: 'text' or N'text' (as written, quotes kept, doubled quotes collapsed), a
     // number, NULL or a variable. False when the next token cannot begin one.
     bool readConstant(QString &text);
