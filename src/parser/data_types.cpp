@@ -37,6 +37,162 @@ qint16 typeNumber(QStringView integer)
     return qint16(std::clamp(value, lowest, highest));
 }
 
+// The type's name as written: owner.type, or database.owner.type (the owner is the part
+// before the name). quote tells how the name itself was written.
+void readTypeName(TDBSQLParser &parser, TDBSQLParser::TQuoteKind &quote, QString &name, QString &owner)
+{
+    parser.ReadIdentifier(quote, name);
+    while (parser.PeekTokenView() == u".") {
+        parser.GetTokenView();
+        owner = name;
+        parser.ReadIdentifier(quote, name);
+    }
+}
+
+// Multi-word spellings fold to the system type they stand for («DOUBLE PRECISION» is FLOAT):
+// the keyword of the type comes back, and written takes the words as written.
+QString foldSpelling(TDBSQLParser &parser, const QString &name, QString &written)
+{
+    const auto follow = [&](const char *word) {
+        if (!Is(parser.PeekTokenView(), QLatin1StringView(word)))
+            return false;
+        written += QLatin1Char(' ');
+        written += parser.GetTokenView();
+        return true;
+    };
+    if (Is(name, QLatin1StringView("DOUBLE")) && follow("PRECISION"))
+        return QStringLiteral("FLOAT");
+    if (Is(name, QLatin1StringView("NATIONAL"))) {
+        if (follow("CHAR") || follow("CHARACTER"))
+            return follow("VARYING") ? QStringLiteral("NVARCHAR") : QStringLiteral("NCHAR");
+        if (follow("TEXT"))
+            return QStringLiteral("NTEXT");
+    } else if (Is(name, QLatin1StringView("CHAR")) || Is(name, QLatin1StringView("CHARACTER"))) {
+        return follow("VARYING") ? QStringLiteral("VARCHAR") : QStringLiteral("CHAR");
+    } else if (Is(name, QLatin1StringView("NCHAR")) && follow("VARYING")) {
+        return QStringLiteral("NVARCHAR");
+    } else if (Is(name, QLatin1StringView("BINARY")) && follow("VARYING")) {
+        return QStringLiteral("VARBINARY");
+    } else if (Is(name, QLatin1StringView("DEC"))) {
+        return QStringLiteral("DECIMAL");
+    } else if (Is(name, QLatin1StringView("CURSOR")) && follow("VARYING")) {
+        return QStringLiteral("CURSOR VARYING");
+    }
+    return name;
+}
+
+// (n), (MAX) or (-1) after a type with a length, and (bits) after FLOAT; without one the
+// server's defaults apply.
+void readLength(TDBSQLParser &parser, TQFSQLType &type, const QString &written)
+{
+    const bool lengthType = HasLengthSize(type.TypeCode);
+    if (!Accept(parser, QLatin1StringView("("))) {
+        if (lengthType) {
+            type.Length = 1;
+        } else {
+            type.Length = 8;
+            type.Precision = 53;
+        }
+        return;
+    }
+    // A view into the tokenizer, so everything taken from it is taken before the next read.
+    const QStringView size = parser.PeekTokenView();
+    const bool minus = size == u"-";
+    if (minus || Is(size, QLatin1StringView("MAX"))) {
+        parser.GetTokenView();
+        if (minus && parser.PeekTokenView() == u"1")
+            parser.GetTokenView();
+        type.Length = -1;
+        type.IsMax = true;
+    } else if (IsInteger(size)) {
+        type.Length = size.toInt();
+        parser.GetTokenView();
+    } else {
+        const QString text = Get(parser);
+        parser.LogParseError(QStringLiteral("FIELD TYPE (%1) REQUIRES SIZE, BUT \"%2\" NOT INTEGER!").arg(written, text));
+    }
+    if (type.TypeCode == TSQLFieldType::ftFloat) {
+        // FLOAT(1..24) is the 4-byte REAL precision and FLOAT(25..53) the 8-byte one, so
+        // FLOAT(53) and FLOAT are the same type.
+        const int bits = type.Length;
+        type.Precision = bits > 0 && bits <= 24 ? 24 : 53;
+        type.Length = bits > 0 && bits <= 24 ? 4 : 8;
+        type.IsMax = false;
+    }
+    if (!Accept(parser, QLatin1StringView(")")))
+        parser.LogParseError(QStringLiteral("VARIABLE SIZE FIELD REQUIRES CLOSING \")\", \"%1\" FOUND INSTEAD").arg(Peek(parser)));
+}
+
+// (p) or (p, s) after DECIMAL or NUMERIC; precision 18 without them.
+void readPrecisionAndScale(TDBSQLParser &parser, TQFSQLType &type, const QString &written)
+{
+    if (!Accept(parser, QLatin1StringView("("))) {
+        type.Precision = 18;
+        return;
+    }
+    const QStringView precision = parser.GetTokenView();
+    if (!IsInteger(precision)) {
+        parser.LogParseError(QStringLiteral("FIELD TYPE (%1) REQUIRES PRECISION AND SCALE, BUT (\"%2\" NOT INTEGER!").arg(written, precision));
+    } else {
+        type.Precision = typeNumber(precision);
+        if (Accept(parser, QLatin1StringView(","))) {
+            const QStringView scale = parser.GetTokenView();
+            if (IsInteger(scale))
+                type.Scale = typeNumber(scale);
+            else
+                parser.LogParseError(
+                    QStringLiteral("FIELD TYPE (%1) REQUIRES PRECISION AND SCALE, BUT (<n>,\"%2\" NOT INTEGER!").arg(written, scale));
+        } else if (parser.PeekTokenView() != u")") {
+            parser.LogParseError(QStringLiteral("FIELD TYPE (%1) REQUIRES PRECISION AND SCALE, BUT (<n>\",\" NOT FOUND!").arg(written));
+        }
+    }
+    if (!Accept(parser, QLatin1StringView(")")))
+        parser.LogParseError(QStringLiteral("PRECISION AND SCALE SHOULD BE FOLLOWED BY \")\""));
+}
+
+// XML ([DOCUMENT | CONTENT] collection): the schema collection that types the value.
+void readXmlCollection(TDBSQLParser &parser, TQFSQLType &type)
+{
+    type.IsXmlDocument = false;
+    type.SetXmlSchemaCollection(QString());
+    if (!Accept(parser, QLatin1StringView("(")))
+        return;
+    if (Accept(parser, QLatin1StringView("DOCUMENT")))
+        type.IsXmlDocument = true;
+    else
+        Accept(parser, QLatin1StringView("CONTENT"));
+    QStringList parts;
+    for (;;) {
+        TDBSQLParser::TQuoteKind partQuote = TDBSQLParser::TQuoteKind::None;
+        QString part;
+        parser.ReadIdentifier(partQuote, part);
+        if (partQuote == TDBSQLParser::TQuoteKind::Brackets)
+            part = QLatin1Char('[') + QString(part).replace(QStringLiteral("]"), QStringLiteral("]]")) + QLatin1Char(']');
+        parts << part;
+        if (!Accept(parser, QLatin1StringView(".")))
+            break;
+    }
+    type.SetXmlSchemaCollection(parts.join(QLatin1Char('.')));
+    if (!Accept(parser, QLatin1StringView(")")))
+        parser.LogParseError(QStringLiteral("PRECISION AND SCALE SHOULD BE FOLLOWED BY \")\""));
+}
+
+// A size on any other type (datetime2(3), time(0), datetimeoffset(7), a CLR type): the first
+// number is kept as the length, a second as the scale.
+void readOtherSize(TDBSQLParser &parser, TQFSQLType &type, const QString &keyword)
+{
+    if (hasFractionalSeconds(type, keyword))
+        type.Length = kDefaultFractionalSeconds;
+    if (parser.PeekTokenView() != u"(")
+        return;
+    const QString group = SkipParenthesisedGroup(parser);
+    const QStringList numbers = group.mid(1, group.size() - 2).split(QLatin1Char(','));
+    if (!numbers.isEmpty() && IsInteger(numbers.at(0).trimmed()))
+        type.Length = numbers.at(0).trimmed().toInt();
+    if (numbers.size() > 1 && IsInteger(numbers.at(1).trimmed()))
+        type.Scale = typeNumber(numbers.at(1).trimmed());
+}
+
 } // namespace
 
 void TDBSQLParser::ParseDataType(bool computed, TQFSQLType &type)
@@ -51,45 +207,11 @@ void TDBSQLParser::ParseDataType(bool computed, TQFSQLType &type)
     // Kept from type to type: most type names are only looked at, and reading them into a
     // string of our own spares an allocation per column.
     thread_local QString name;
-    ReadIdentifier(quote, name);
     QString owner;
-    while (PeekTokenView() == u".") {
-        // owner.type (or database.owner.type: the owner is the part before the name).
-        GetTokenView();
-        owner = name;
-        ReadIdentifier(quote, name);
-    }
-
-    // Multi-word spellings fold to the system type; the words as written stay the declared name.
-    QString keyword = name;
+    readTypeName(*this, quote, name, owner);
+    // The words as written stay the declared name of a type spelt in several words.
     QString written = name;
-    const auto follow = [&](const char *word) {
-        if (!Is(PeekTokenView(), QLatin1StringView(word)))
-            return false;
-        written += QLatin1Char(' ');
-        written += GetTokenView();
-        return true;
-    };
-    if (owner.isEmpty() && quote == TQuoteKind::None) {
-        if (Is(name, QLatin1StringView("DOUBLE")) && follow("PRECISION")) {
-            keyword = QStringLiteral("FLOAT");
-        } else if (Is(name, QLatin1StringView("NATIONAL"))) {
-            if (follow("CHAR") || follow("CHARACTER"))
-                keyword = follow("VARYING") ? QStringLiteral("NVARCHAR") : QStringLiteral("NCHAR");
-            else if (follow("TEXT"))
-                keyword = QStringLiteral("NTEXT");
-        } else if (Is(name, QLatin1StringView("CHAR")) || Is(name, QLatin1StringView("CHARACTER"))) {
-            keyword = follow("VARYING") ? QStringLiteral("VARCHAR") : QStringLiteral("CHAR");
-        } else if (Is(name, QLatin1StringView("NCHAR")) && follow("VARYING")) {
-            keyword = QStringLiteral("NVARCHAR");
-        } else if (Is(name, QLatin1StringView("BINARY")) && follow("VARYING")) {
-            keyword = QStringLiteral("VARBINARY");
-        } else if (Is(name, QLatin1StringView("DEC"))) {
-            keyword = QStringLiteral("DECIMAL");
-        } else if (Is(name, QLatin1StringView("CURSOR")) && follow("VARYING")) {
-            keyword = QStringLiteral("CURSOR VARYING");
-        }
-    }
+    const QString keyword = owner.isEmpty() && quote == TQuoteKind::None ? foldSpelling(*this, name, written) : name;
 
     type.TypeCode = owner.isEmpty() ? FieldTypeFromKeyword(keyword) : TSQLFieldType::ftUnknown;
     type.IsMax = false;
@@ -106,113 +228,14 @@ void TDBSQLParser::ParseDataType(bool computed, TQFSQLType &type)
         type.SetTypeOwner(QString());
     }
 
-    const bool lengthType = HasLengthSize(type.TypeCode);
-    if (lengthType || type.TypeCode == TSQLFieldType::ftFloat) {
-        if (!Accept(*this, QLatin1StringView("("))) {
-            if (lengthType) {
-                type.Length = 1;
-            } else {
-                type.Length = 8;
-                type.Precision = 53;
-            }
-            return;
-        }
-        // A view into the tokenizer, so everything taken from it is taken before the next read.
-        const QStringView size = PeekTokenView();
-        const bool minus = size == u"-";
-        if (minus || Is(size, QLatin1StringView("MAX"))) {
-            GetTokenView();
-            if (minus && PeekTokenView() == u"1")
-                GetTokenView();
-            type.Length = -1;
-            type.IsMax = true;
-        } else if (IsInteger(size)) {
-            type.Length = size.toInt();
-            GetTokenView();
-        } else {
-            const QString text = Get(*this);
-            LogParseError(QStringLiteral("FIELD TYPE (%1) REQUIRES SIZE, BUT \"%2\" NOT INTEGER!").arg(written, text));
-        }
-        if (type.TypeCode == TSQLFieldType::ftFloat) {
-            // FLOAT(1..24) is the 4-byte REAL precision and FLOAT(25..53) the 8-byte one, so
-            // FLOAT(53) and FLOAT are the same type.
-            const int bits = type.Length;
-            type.Precision = bits > 0 && bits <= 24 ? 24 : 53;
-            type.Length = bits > 0 && bits <= 24 ? 4 : 8;
-            type.IsMax = false;
-        }
-        if (!Accept(*this, QLatin1StringView(")")))
-            LogParseError(QStringLiteral("VARIABLE SIZE FIELD REQUIRES CLOSING \")\", \"%1\" FOUND INSTEAD").arg(Peek(*this)));
-        return;
-    }
-
-    if (type.TypeCode == TSQLFieldType::ftNumeric || type.TypeCode == TSQLFieldType::ftDecimal) {
-        if (!Accept(*this, QLatin1StringView("("))) {
-            type.Precision = 18;
-            return;
-        }
-        const QStringView precision = GetTokenView();
-        if (!IsInteger(precision)) {
-            LogParseError(QStringLiteral("FIELD TYPE (%1) REQUIRES PRECISION AND SCALE, BUT (\"%2\" NOT INTEGER!")
-                              .arg(written, precision));
-        } else {
-            type.Precision = typeNumber(precision);
-            if (Accept(*this, QLatin1StringView(","))) {
-                const QStringView scale = GetTokenView();
-                if (IsInteger(scale))
-                    type.Scale = typeNumber(scale);
-                else
-                    LogParseError(QStringLiteral("FIELD TYPE (%1) REQUIRES PRECISION AND SCALE, BUT (<n>,\"%2\" NOT INTEGER!")
-                                      .arg(written, scale));
-            } else if (PeekTokenView() != u")") {
-                LogParseError(QStringLiteral("FIELD TYPE (%1) REQUIRES PRECISION AND SCALE, BUT (<n>\",\" NOT FOUND!")
-                                  .arg(written));
-            }
-        }
-        if (!Accept(*this, QLatin1StringView(")")))
-            LogParseError(QStringLiteral("PRECISION AND SCALE SHOULD BE FOLLOWED BY \")\""));
-        return;
-    }
-
-    if (type.TypeCode == TSQLFieldType::ftXml) {
-        type.IsXmlDocument = false;
-        type.SetXmlSchemaCollection(QString());
-        if (!Accept(*this, QLatin1StringView("(")))
-            return;
-        if (Accept(*this, QLatin1StringView("DOCUMENT")))
-            type.IsXmlDocument = true;
-        else
-            Accept(*this, QLatin1StringView("CONTENT"));
-        QStringList parts;
-        for (;;) {
-            TQuoteKind partQuote = TQuoteKind::None;
-            QString part;
-            ReadIdentifier(partQuote, part);
-            if (partQuote == TQuoteKind::Brackets)
-                part = QLatin1Char('[') + QString(part).replace(QStringLiteral("]"), QStringLiteral("]]")) + QLatin1Char(']');
-            parts << part;
-            if (!Accept(*this, QLatin1StringView(".")))
-                break;
-        }
-        type.SetXmlSchemaCollection(parts.join(QLatin1Char('.')));
-        if (!Accept(*this, QLatin1StringView(")")))
-            LogParseError(QStringLiteral("PRECISION AND SCALE SHOULD BE FOLLOWED BY \")\""));
-        return;
-    }
-
-    const bool fractional = hasFractionalSeconds(type, keyword);
-    if (fractional)
-        type.Length = kDefaultFractionalSeconds;
-    if (PeekTokenView() != u"(")
-        return;
-    // A size on any other type (datetime2(3), time(0), datetimeoffset(7), a CLR type): the
-    // first number is kept as the length, a second as the scale.
-    const QString group = SkipParenthesisedGroup(*this);
-    const QStringList numbers = group.mid(1, group.size() - 2).split(QLatin1Char(','));
-    if (!numbers.isEmpty() && IsInteger(numbers.at(0).trimmed()))
-        type.Length = numbers.at(0).trimmed().toInt();
-    if (numbers.size() > 1 && IsInteger(numbers.at(1).trimmed()))
-        type.Scale = typeNumber(numbers.at(1).trimmed());
+    if (HasLengthSize(type.TypeCode) || type.TypeCode == TSQLFieldType::ftFloat)
+        readLength(*this, type, written);
+    else if (type.TypeCode == TSQLFieldType::ftNumeric || type.TypeCode == TSQLFieldType::ftDecimal)
+        readPrecisionAndScale(*this, type, written);
+    else if (type.TypeCode == TSQLFieldType::ftXml)
+        readXmlCollection(*this, type);
+    else
+        readOtherSize(*this, type, keyword);
 }
 
 } // namespace kestrum
