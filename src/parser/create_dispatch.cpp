@@ -83,6 +83,168 @@ QString kindWords(TScriptObjectType kind, const QString &keyword)
     }
 }
 
+// What the words after CREATE say about the statement: the object kind and the options of
+// the kind that its reader needs.
+struct CreateForm
+{
+    TScriptObjectType kind = TScriptObjectType::Unknown;
+    bool unique = false;
+    bool clustered = false;
+    bool primaryXml = false;
+    bool authorizationFirst = false;
+    bool columnStore = false;
+};
+
+// The kinds named by one word.
+struct KindWord
+{
+    QStringView word;
+    TScriptObjectType kind;
+};
+
+constexpr KindWord kKindWords[] = {
+    {u"TABLE", TScriptObjectType::Table},       {u"VIEW", TScriptObjectType::View},
+    {u"PROCEDURE", TScriptObjectType::Procedure}, {u"PROC", TScriptObjectType::Procedure},
+    {u"INDEX", TScriptObjectType::Index},       {u"TRIGGER", TScriptObjectType::Trigger},
+    {u"RULE", TScriptObjectType::Rule},         {u"DEFAULT", TScriptObjectType::Default},
+    {u"FUNCTION", TScriptObjectType::Function}, {u"TYPE", TScriptObjectType::UDT},
+    {u"ROLE", TScriptObjectType::Role},         {u"USER", TScriptObjectType::User},
+    {u"ASSEMBLY", TScriptObjectType::Assembly}, {u"QUEUE", TScriptObjectType::Queue},
+    {u"CONTRACT", TScriptObjectType::Contract}, {u"SERVICE", TScriptObjectType::Service},
+};
+
+// A statement the reader cannot follow: the fault is said and the batch passed over.
+bool giveUp(TDBSQLParser &parser, const QString &message)
+{
+    parser.LogParseError(message);
+    parser.SkipToGo();
+    return false;
+}
+
+bool isIndexOption(QStringView word)
+{
+    return IsKeyword(word, u"UNIQUE") || IsKeyword(word, u"CLUSTERED") || IsKeyword(word, u"NONCLUSTERED") ||
+           IsKeyword(word, u"COLUMNSTORE");
+}
+
+// UNIQUE, CLUSTERED, NONCLUSTERED and COLUMNSTORE in any order, up to and including INDEX.
+bool readIndexOptions(TDBSQLParser &parser, QString word, CreateForm &form)
+{
+    for (;;) {
+        if (IsKeyword(word, u"UNIQUE"))
+            form.unique = true;
+        else if (IsKeyword(word, u"CLUSTERED"))
+            form.clustered = true;
+        else if (IsKeyword(word, u"NONCLUSTERED"))
+            form.clustered = false;
+        else if (IsKeyword(word, u"COLUMNSTORE"))
+            form.columnStore = true;
+        const QString next = parser.PeekTokenView().toString();
+        if (IsKeyword(next, u"INDEX")) {
+            parser.GetTokenView();
+            form.kind = TScriptObjectType::Index;
+            return true;
+        }
+        if (!isIndexOption(next))
+            return giveUp(parser, QStringLiteral("CREATE [UNIQUE] [CLUSTERED|NONCLUSTERED] \"INDEX\" EXPECTED, \"%1\" FOUND INSTEAD")
+                                      .arg(next));
+        word = parser.GetTokenView().toString();
+    }
+}
+
+// After CREATE XML: SCHEMA COLLECTION or INDEX.
+bool readXmlKind(TDBSQLParser &parser, CreateForm &form)
+{
+    const QString second = parser.GetTokenView().toString();
+    if (IsKeyword(second, u"INDEX")) {
+        form.kind = TScriptObjectType::XmlIndex;
+        return true;
+    }
+    if (!IsKeyword(second, u"SCHEMA"))
+        return giveUp(parser, QStringLiteral("CREATE XML \"SCHEMA\" EXPECTED, \"%1\" FOUND INSTEAD").arg(second));
+    const QString third = parser.GetTokenView().toString();
+    if (!IsKeyword(third, u"COLLECTION"))
+        return giveUp(parser, QStringLiteral("CREATE XML SCHEMA \"COLLECTION\" EXPECTED, \"%1\" FOUND INSTEAD").arg(third));
+    form.kind = TScriptObjectType::XmlSchemaCollection;
+    return true;
+}
+
+// After CREATE PRIMARY: XML INDEX.
+bool readPrimaryXmlKind(TDBSQLParser &parser, CreateForm &form)
+{
+    const QString second = parser.GetTokenView().toString();
+    if (!IsKeyword(second, u"XML"))
+        return giveUp(parser, QStringLiteral("CREATE [PRIMARY] \"XML\" EXPECTED, \"%1\" FOUND INSTEAD").arg(second));
+    const QString third = parser.GetTokenView().toString();
+    if (!IsKeyword(third, u"INDEX"))
+        return giveUp(parser, QStringLiteral("CREATE [PRIMARY] XML \"INDEX\" EXPECTED, \"%1\" FOUND INSTEAD").arg(third));
+    form.kind = TScriptObjectType::XmlIndex;
+    form.primaryXml = true;
+    return true;
+}
+
+// The second word of a two-word kind (FULLTEXT INDEX, MESSAGE TYPE): its absence is said, and
+// the statement is read as that kind all the same.
+void expectSecondWord(TDBSQLParser &parser, QStringView first, QStringView second)
+{
+    if (parser.NextTokenIs(second))
+        parser.GetTokenView();
+    else
+        parser.LogParseError(QStringLiteral("CREATE %1 \"%2\" EXPECTED, \"%3\" FOUND INSTEAD")
+                                 .arg(first.toString(), second.toString(), parser.PeekTokenView().toString()));
+}
+
+// The kind of object after CREATE (keyword read). False when the statement was read here
+// already (a full-text catalog, a statement of no modelled object) or cannot be followed.
+bool readCreateKind(TDBSQLParser &parser, const QString &keyword, CreateForm &form)
+{
+    for (const KindWord &entry : kKindWords) {
+        if (IsKeyword(keyword, entry.word)) {
+            form.kind = entry.kind;
+            return true;
+        }
+    }
+    if (isIndexOption(keyword) && !IsKeyword(keyword, u"COLUMNSTORE"))
+        return readIndexOptions(parser, keyword, form);
+    if (IsKeyword(keyword, u"SCHEMA")) {
+        form.kind = TScriptObjectType::Schema;
+        // «CREATE SCHEMA AUTHORIZATION owner» names no schema.
+        form.authorizationFirst = parser.SkipKeyword(u"AUTHORIZATION");
+        if (form.authorizationFirst)
+            parser.LogParseWarning(QStringLiteral("CREATE SCHEMA AUTHORIZATION is not supported - it will be ignored."));
+        return true;
+    }
+    if (IsKeyword(keyword, u"XML"))
+        return readXmlKind(parser, form);
+    if (IsKeyword(keyword, u"PRIMARY"))
+        return readPrimaryXmlKind(parser, form);
+    if (IsKeyword(keyword, u"FULLTEXT")) {
+        if (parser.NextTokenIs(u"CATALOG")) {
+            // Scripts of later servers create catalogs without an existence test around them;
+            // the catalog is read as the wrapped form reads it.
+            parser.GetTokenView();
+            TQFSQLObjectName name;
+            parser.ReadObjectName(name);
+            parser.ParseCreateFullTextCatalog(name, nullptr);
+            parser.SkipToGo();
+            return false;
+        }
+        expectSecondWord(parser, u"FULLTEXT", u"INDEX");
+        form.kind = TScriptObjectType::FulltextIndex;
+        return true;
+    }
+    if (IsKeyword(keyword, u"MESSAGE")) {
+        expectSecondWord(parser, u"MESSAGE", u"TYPE");
+        form.kind = TScriptObjectType::MessageType;
+        return true;
+    }
+    if (parser.ParseUnmodelledCreate(keyword))
+        return false;
+    return giveUp(parser, QStringLiteral("CREATE \"%1\" WHERE TABLE/VIEW/PROCEDURE/PROC/INDEX/TRIGGER/RULE/DEFAULT/UNIQUE/"
+                                         "CLUSTERED/NONCLUSTERED/FUNCTION/TYPE/SCHEMA/XML/PRIMARY/ROLE/USER/ASSEMBLY EXPECTED")
+                              .arg(keyword));
+}
+
 } // namespace
 
 void TDBSQLParser::ParseCreate(bool insideBegin, TScriptOperation **createdOperation)
@@ -96,148 +258,17 @@ void TDBSQLParser::ParseCreate(bool insideBegin, TScriptOperation **createdOpera
         GetTokenView();
         keyword = GetTokenView().toString();
     }
-    TScriptObjectType kind = TScriptObjectType::Unknown;
-    bool unique = false;
-    bool clustered = false;
-    bool primaryXml = false;
-    bool authorizationFirst = false;
-    bool columnStore = false;
-
-    if (IsKeyword(keyword, u"TABLE")) {
-        kind = TScriptObjectType::Table;
-    } else if (IsKeyword(keyword, u"VIEW")) {
-        kind = TScriptObjectType::View;
-    } else if (IsKeyword(keyword, u"PROCEDURE") || IsKeyword(keyword, u"PROC")) {
-        kind = TScriptObjectType::Procedure;
-    } else if (IsKeyword(keyword, u"INDEX")) {
-        kind = TScriptObjectType::Index;
-    } else if (IsKeyword(keyword, u"UNIQUE") || IsKeyword(keyword, u"CLUSTERED") ||
-               IsKeyword(keyword, u"NONCLUSTERED")) {
-        // UNIQUE, CLUSTERED, NONCLUSTERED and COLUMNSTORE in any order, up to and including INDEX.
-        QString word = keyword;
-        for (;;) {
-            if (IsKeyword(word, u"UNIQUE"))
-                unique = true;
-            else if (IsKeyword(word, u"CLUSTERED"))
-                clustered = true;
-            else if (IsKeyword(word, u"NONCLUSTERED"))
-                clustered = false;
-            else if (IsKeyword(word, u"COLUMNSTORE"))
-                columnStore = true;
-            const QString next = PeekTokenView().toString();
-            if (IsKeyword(next, u"INDEX")) {
-                GetTokenView();
-                break;
-            }
-            if (!IsKeyword(next, u"UNIQUE") && !IsKeyword(next, u"CLUSTERED") && !IsKeyword(next, u"NONCLUSTERED") &&
-                !IsKeyword(next, u"COLUMNSTORE")) {
-                LogParseError(QStringLiteral("CREATE [UNIQUE] [CLUSTERED|NONCLUSTERED] \"INDEX\" EXPECTED, \"%1\" FOUND INSTEAD")
-                                  .arg(next));
-                SkipToGo();
-                return;
-            }
-            word = GetTokenView().toString();
-        }
-        kind = TScriptObjectType::Index;
-    } else if (IsKeyword(keyword, u"TRIGGER")) {
-        kind = TScriptObjectType::Trigger;
-    } else if (IsKeyword(keyword, u"RULE")) {
-        kind = TScriptObjectType::Rule;
-    } else if (IsKeyword(keyword, u"DEFAULT")) {
-        kind = TScriptObjectType::Default;
-    } else if (IsKeyword(keyword, u"FUNCTION")) {
-        kind = TScriptObjectType::Function;
-    } else if (IsKeyword(keyword, u"TYPE")) {
-        kind = TScriptObjectType::UDT;
-    } else if (IsKeyword(keyword, u"SCHEMA")) {
-        kind = TScriptObjectType::Schema;
-        // «CREATE SCHEMA AUTHORIZATION owner» names no schema.
-        authorizationFirst = SkipKeyword(u"AUTHORIZATION");
-        if (authorizationFirst)
-            LogParseWarning(QStringLiteral("CREATE SCHEMA AUTHORIZATION is not supported - it will be ignored."));
-    } else if (IsKeyword(keyword, u"XML")) {
-        const QString second = GetTokenView().toString();
-        if (IsKeyword(second, u"SCHEMA")) {
-            const QString third = GetTokenView().toString();
-            if (!IsKeyword(third, u"COLLECTION")) {
-                LogParseError(QStringLiteral("CREATE XML SCHEMA \"COLLECTION\" EXPECTED, \"%1\" FOUND INSTEAD").arg(third));
-                SkipToGo();
-                return;
-            }
-            kind = TScriptObjectType::XmlSchemaCollection;
-        } else if (IsKeyword(second, u"INDEX")) {
-            kind = TScriptObjectType::XmlIndex;
-        } else {
-            LogParseError(QStringLiteral("CREATE XML \"SCHEMA\" EXPECTED, \"%1\" FOUND INSTEAD").arg(second));
-            SkipToGo();
-            return;
-        }
-    } else if (IsKeyword(keyword, u"PRIMARY")) {
-        const QString second = GetTokenView().toString();
-        if (!IsKeyword(second, u"XML")) {
-            LogParseError(QStringLiteral("CREATE [PRIMARY] \"XML\" EXPECTED, \"%1\" FOUND INSTEAD").arg(second));
-            SkipToGo();
-            return;
-        }
-        const QString third = GetTokenView().toString();
-        if (!IsKeyword(third, u"INDEX")) {
-            LogParseError(QStringLiteral("CREATE [PRIMARY] XML \"INDEX\" EXPECTED, \"%1\" FOUND INSTEAD").arg(third));
-            SkipToGo();
-            return;
-        }
-        kind = TScriptObjectType::XmlIndex;
-        primaryXml = true;
-    } else if (IsKeyword(keyword, u"ROLE")) {
-        kind = TScriptObjectType::Role;
-    } else if (IsKeyword(keyword, u"USER")) {
-        kind = TScriptObjectType::User;
-    } else if (IsKeyword(keyword, u"ASSEMBLY")) {
-        kind = TScriptObjectType::Assembly;
-    } else if (IsKeyword(keyword, u"FULLTEXT")) {
-        if (NextTokenIs(u"CATALOG")) {
-            // Scripts of later servers create catalogs without an existence test around them;
-            // the catalog is read as the wrapped form reads it.
-            GetTokenView();
-            TQFSQLObjectName name;
-            ReadObjectName(name);
-            ParseCreateFullTextCatalog(name, nullptr);
-            SkipToGo();
-            return;
-        }
-        if (!NextTokenIs(u"INDEX"))
-            LogParseError(QStringLiteral("CREATE FULLTEXT \"INDEX\" EXPECTED, \"%1\" FOUND INSTEAD").arg(PeekTokenView().toString()));
-        else
-            GetTokenView();
-        kind = TScriptObjectType::FulltextIndex;
-    } else if (IsKeyword(keyword, u"MESSAGE")) {
-        if (!NextTokenIs(u"TYPE"))
-            LogParseError(QStringLiteral("CREATE MESSAGE \"TYPE\" EXPECTED, \"%1\" FOUND INSTEAD").arg(PeekTokenView().toString()));
-        else
-            GetTokenView();
-        kind = TScriptObjectType::MessageType;
-    } else if (IsKeyword(keyword, u"QUEUE")) {
-        kind = TScriptObjectType::Queue;
-    } else if (IsKeyword(keyword, u"CONTRACT")) {
-        kind = TScriptObjectType::Contract;
-    } else if (IsKeyword(keyword, u"SERVICE")) {
-        kind = TScriptObjectType::Service;
-    } else if (ParseUnmodelledCreate(keyword)) {
+    CreateForm form;
+    if (!readCreateKind(*this, keyword, form))
         return;
-    } else {
-        LogParseError(QStringLiteral("CREATE \"%1\" WHERE TABLE/VIEW/PROCEDURE/PROC/INDEX/TRIGGER/RULE/DEFAULT/UNIQUE/"
-                                     "CLUSTERED/NONCLUSTERED/FUNCTION/TYPE/SCHEMA/XML/PRIMARY/ROLE/USER/ASSEMBLY EXPECTED")
-                          .arg(keyword));
-        SkipToGo();
-        return;
-    }
+    const TScriptObjectType kind = form.kind;
 
     // The full-text index reader reads its own ON clause.
     TQFSQLObjectName name;
     if (kind != TScriptObjectType::FulltextIndex) {
         if (nameMissing(PeekTokenView())) {
-            LogParseError(QStringLiteral("CREATE %1 \"<NAME>\" EXPECTED, \"%2\" FOUND INSTEAD")
+            giveUp(*this, QStringLiteral("CREATE %1 \"<NAME>\" EXPECTED, \"%2\" FOUND INSTEAD")
                               .arg(kindWords(kind, keyword), PeekTokenView().toString()));
-            SkipToGo();
             return;
         }
         ReadObjectName(name);
@@ -254,9 +285,10 @@ void TDBSQLParser::ParseCreate(bool insideBegin, TScriptOperation **createdOpera
     operation->Name().Assign(name);
 
     if (kind == TScriptObjectType::Index)
-        ParseCreateIndex(name, unique, clustered, columnStore);
+        ParseCreateIndex(name, form.unique, form.clustered, form.columnStore);
     else
-        parseCreateObject(kind, name, *operation, insideBegin, unique, clustered, primaryXml, authorizationFirst);
+        parseCreateObject(kind, name, *operation, insideBegin, form.unique, form.clustered, form.primaryXml,
+                          form.authorizationFirst);
     // A statement ended by ";" may be followed by more statements in the same batch
     // («CREATE TYPE a FROM int; CREATE TYPE b FROM bit;»), and so may one whose end its reader
     // knows («CREATE TABLE a (...) CREATE TABLE b (...)», a table and its indexes). Routines,
@@ -282,7 +314,7 @@ void TDBSQLParser::ParseCreate(bool insideBegin, TScriptOperation **createdOpera
     }
     if (isIndexKind(kind))
         return;
-    if (kind == TScriptObjectType::Schema && authorizationFirst)
+    if (kind == TScriptObjectType::Schema && form.authorizationFirst)
         return;
     if (operation->IsSystemObject && m_skipSystemObjects)
         return;
