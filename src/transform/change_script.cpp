@@ -12,6 +12,8 @@
 #include "model/views.h"
 #include "transform/object_references.h"
 #include "transform/object_transforms.h"
+#include "transform/procedure_groups.h"
+#include "transform/statement_line_ends.h"
 #include "transform/table_foreign_keys.h"
 #include "transform/table_transform.h"
 #include "transform/working_defaults.h"
@@ -235,8 +237,35 @@ private:
         // A routine re-created for a replaced type is dropped and created whatever else differs.
         const TItemEqualStatus status =
             m_movedRoutines.contains(node) && !takesPart(node) ? TItemEqualStatus::Different : node->Data->Status;
-        GetObjectTransformSQL(sourceObject(node), targetObject(node), status, m_context, script);
+        if (!procedureGroupParts(sourceObject(node), targetObject(node), status, script))
+            GetObjectTransformSQL(sourceObject(node), targetObject(node), status, m_context, script);
         keepFirstUnbinds(script.Unbinds);
+    }
+    // A member of a numbered procedure group the target holds: the group is dropped as a whole
+    // and every member of the source's group created again, once for all its changed members.
+    bool procedureGroupParts(const TQFSQLBaseObject *source, const TQFSQLBaseObject *target, TItemEqualStatus status,
+                             TObjectScript &script)
+    {
+        const TQFSQLBaseObject *object = source ? source : target;
+        if (!object || !m_context.Target || (source && target && status == TItemEqualStatus::ExtPropsDiffer) ||
+            !InProcedureGroup(*object, source ? m_context.Source : m_context.Target))
+            return false;
+        const TQFSQLObjectName group = ProcedureGroupName(*object);
+        if (ProcedureGroupMembers(*m_context.Target, group).empty())
+            return false;
+        const QString key = ObjectKey(group.Owner, group.Name);
+        if (m_rebuiltGroups.contains(key))
+            return true;
+        m_rebuiltGroups.insert(key);
+        script.Drop.AddAsBatch(QStringLiteral("DROP PROCEDURE ") + group.QualifiedQuoted(m_scripter),
+                               TSQLStatementKind::skDropObject);
+        if (m_context.Source)
+            for (const TQFSQLStoredProc *member : ProcedureGroupMembers(*m_context.Source, group)) {
+                script.Create.AddAsBatch(StatementWithCrLf(member->StatementText.Get().trimmed()),
+                                         TSQLStatementKind::skCreateObject);
+                AddExtendedProperties(*member, script.Create);
+            }
+        return true;
     }
     // A column or type has one default and one rule at a time: a second sp_bindrule replaces
     // the first, yet the target's script lists the binding with both rules. Its unbind is
@@ -267,6 +296,7 @@ private:
             parts.Binds.AddStatements(script.Binds);
         }
     }
+    void checksOnDroppedFunctions(TQFSQLStatements &drops, TQFSQLStatements &creates);
     void triggersOfRebuiltTables(const std::vector<const TQFSQLTable *> &rebuiltSource, bool onlyEqual,
                                  TQFSQLStatements &drops, TQFSQLStatements &creates);
     void fullText(TQFSQLStatements &top, TQFSQLStatements &bottom);
@@ -295,6 +325,8 @@ private:
     const TDBStructure *m_indexed[2] = {nullptr, nullptr};
     // The unbind statements written so far (case ignored).
     QSet<QString> m_unbinds;
+    // The numbered procedure groups dropped and created again so far.
+    QSet<QString> m_rebuiltGroups;
 };
 
 void TGeneration::Node(const TCompareTreeNode *node, TQFSQLStatements &out)
@@ -374,7 +406,8 @@ void TGeneration::single(const TCompareTreeNode *node, TQFSQLStatements &out)
         return;
     }
     TObjectScript script;
-    GetObjectTransformSQL(source, target, node->Data->Status, m_context, script);
+    if (!procedureGroupParts(source, target, node->Data->Status, script))
+        GetObjectTransformSQL(source, target, node->Data->Status, m_context, script);
     keepFirstUnbinds(script.Unbinds);
     script.AppendTo(out);
 }
@@ -876,6 +909,82 @@ void TGeneration::codeObjects(const std::vector<const TCompareTreeNode *> &nodes
 
 // --- Full script ---------------------------------------------------------------------------------
 
+// The server refuses to drop a function that a check constraint, a computed column or a
+// default of a table still calls. The check constraints of a table the script leaves alone are
+// dropped before the functions and added again once they are created; a constraint of a table
+// the script drops goes before the function does. What the script cannot take apart this way
+// (computed columns and defaults, constraints of tables it changes) is said.
+void TGeneration::checksOnDroppedFunctions(TQFSQLStatements &drops, TQFSQLStatements &creates)
+{
+    if (!m_context.Target)
+        return;
+    QSet<QString> dropped;
+    QHash<QString, QString> droppedByBareName;
+    for (const TCompareTreeNode *node : changedChildren(groupOf(m_root, TCompareNodeType::Functions))) {
+        const TQFSQLBaseObject *function = targetObject(node);
+        if (!function || !function->ObjectName ||
+            (sourceObject(node) && node->Data->Status == TItemEqualStatus::ExtPropsDiffer))
+            continue;
+        dropped.insert(keyOf(function));
+        droppedByBareName.insert(function->BareName().toCaseFolded(), displayName(function));
+    }
+    if (dropped.isEmpty())
+        return;
+    QHash<QString, const TCompareTreeNode *> tableNodes;
+    for (const TCompareTreeNode *node : changedChildren(groupOf(m_root, TCompareNodeType::Tables)))
+        if (const TQFSQLBaseObject *table = targetObject(node))
+            tableNodes.insert(keyOf(table), node);
+    // The dropped function a text calls, or none.
+    auto calledFunction = [&](QStringView text) -> QString {
+        for (const TMentionedName &mention : MentionedNames(text)) {
+            if (!mention.Owner.isEmpty() ? dropped.contains(ObjectKey(mention.Owner, mention.Name))
+                                         : droppedByBareName.contains(mention.Name.toCaseFolded()))
+                return droppedByBareName.value(mention.Name.toCaseFolded(), mention.Name);
+        }
+        return QString();
+    };
+    for (const auto &table : m_context.Target->Tables) {
+        const TCompareTreeNode *node = tableNodes.value(keyOf(table.get()), nullptr);
+        const bool tableDropped = node && !sourceObject(node);
+        for (int i = 0; i < table->ConstraintCount(); ++i) {
+            const TDBConstraint &constraint = *table->ConstraintAt(i);
+            if (constraint.Kind != TConstraintKind::ckCheck)
+                continue;
+            const QString function = calledFunction(constraint.CheckText);
+            if (function.isEmpty())
+                continue;
+            if (node && !tableDropped) {
+                m_context.warn(QStringLiteral("Check constraint %1 of table %2 calls function %3, which the script "
+                                              "drops and creates again: the server refuses the DROP FUNCTION while "
+                                              "the constraint stands")
+                                   .arg(constraint.Name, displayName(table.get()), function));
+                continue;
+            }
+            TQFSQLStatements drop;
+            constraint.DropSQL(*table, m_scripter, drop);
+            drops.AddStatements(drop);
+            drops.NewBatch();
+            if (!tableDropped) {
+                constraint.CreateSQL(*table, m_scripter, creates);
+                creates.NewBatch();
+            }
+        }
+        for (int i = 0; i < table->FieldCount(); ++i) {
+            const TQFSQLField &field = *table->FieldAt(i);
+            QString function;
+            if (field.IsComputed)
+                function = calledFunction(field.ComputedDefinition().Text);
+            if (function.isEmpty() && field.HasDefaultValue())
+                function = calledFunction(field.DefaultValue().toString());
+            if (!function.isEmpty() && (!node || tableDropped))
+                m_context.warn(QStringLiteral("Column %1 of table %2 calls function %3, which the script drops and "
+                                              "creates again: the server refuses the DROP FUNCTION while the column "
+                                              "stands")
+                                   .arg(field.Name, displayName(table.get()), function));
+        }
+    }
+}
+
 void TGeneration::fullText(TQFSQLStatements &top, TQFSQLStatements &bottom)
 {
     if (!m_context.Source || !m_context.Target)
@@ -1025,6 +1134,8 @@ void TGeneration::fullScript(TQFSQLStatements &out)
     CodeParts earlyParts, codeParts;
     codeObjects(early, earlyParts);
     codeObjects(code, codeParts);
+    TQFSQLStatements checkDrops, checkCreates;
+    checksOnDroppedFunctions(checkDrops, checkCreates);
 
     // Triggers: changed ones dropped before the code and the tables, created after them;
     // the unchanged triggers of rebuilt tables re-created.
@@ -1035,8 +1146,8 @@ void TGeneration::fullScript(TQFSQLStatements &out)
 
     for (const TQFSQLStatements *list :
          {&catalogsTop, &rolesTop, &schemasTop, &xmlTop, &defaultsTop, &rulesTop, &udtTop, &rebuiltTriggerDrops, &triggers.Drop,
-          &codeParts.Drops, &earlyParts.Drops, &earlyParts.Creates, &earlyParts.Properties, &tablesScript,
-          &codeParts.Creates, &codeParts.Properties, &triggers.Create, &triggers.Properties, &rebuiltTriggerCreates,
+          &checkDrops, &codeParts.Drops, &earlyParts.Drops, &earlyParts.Creates, &earlyParts.Properties, &tablesScript,
+          &codeParts.Creates, &checkCreates, &codeParts.Properties, &triggers.Create, &triggers.Properties, &rebuiltTriggerCreates,
           &udtBottom, &rulesBottom, &binds, &xmlBottom, &schemasBottom, &rolesBottom, &catalogsBottom})
         if (list->Count() > 0)
             out.AddStatements(*list);

@@ -71,6 +71,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, GoldenScripts,
                                            // an XML schema collection typed columns use changes.
                                            GoldenCase{"schema_owner", TMSSQLVersionCode::sv2005},
                                            GoldenCase{"xml_collection", TMSSQLVersionCode::sv2005},
+                                           GoldenCase{"code_objects", TMSSQLVersionCode::sv2005},
                                            GoldenCase{"server2005", TMSSQLVersionCode::sv2005},
                                            GoldenCase{"names", TMSSQLVersionCode::sv2005}),
                          [](const auto &info) { return std::string(info.param.folder); });
@@ -159,4 +160,22 @@ TEST(GoldenScripts, CategoryScriptUnbindsEachColumnAndTypeOnce)
         const TReadBackCheck check = f.readBack(node, script);
         EXPECT_TRUE(check.IsClean()) << check.ReportLines().join(u'\n').toStdString();
     }
+}
+
+// One numbered procedure's own script drops its group and creates every member again: the
+// server drops the group only as a whole.
+TEST(GoldenScripts, NumberedProcedureScriptRebuildsItsGroup)
+{
+    TransformFixture f(fixture(QStringLiteral("code_objects"), "source.sql"),
+                       fixture(QStringLiteral("code_objects"), "target.sql"), TSQLScripter::Sql2005());
+    const TCompareTreeNode *procedures = f.comparison.Tree->Group(TCompareNodeType::StoredProcedures);
+    ASSERT_NE(procedures, nullptr);
+    const TCompareTreeNode *member = nullptr;
+    for (int i = 0; i < procedures->ChildCount(); ++i)
+        if (procedures->Child(i)->Text.endsWith(QStringLiteral("Grp;2")))
+            member = procedures->Child(i);
+    ASSERT_NE(member, nullptr);
+    EXPECT_EQ(f.script(member).toStdString(), "DROP PROCEDURE [dbo].[Grp]\r\nGO\r\n"
+                                              "CREATE PROCEDURE dbo.Grp;1 AS SELECT 1\r\nGO\r\n"
+                                              "CREATE PROCEDURE dbo.Grp;2 AS SELECT 22\r\nGO\r\n");
 }
