@@ -179,7 +179,14 @@ void triggerScript(const TQFSQLTrigger *source, const TQFSQLTrigger *target, TIt
 
 QString columnBindingText(const TQFSQLTableColumnRef &ref, const TSQLScripter &scripter)
 {
-    return ScriptLiteral(ref.QuotedText(scripter));
+    return ScriptLiteral(BindingNameText(scripter, {ref.Owner, ref.TableName, ref.ColumnName}));
+}
+
+QString objectBindingText(const TQFSQLBaseObject &object, const TSQLScripter &scripter)
+{
+    if (!object.ObjectName)
+        return ScriptLiteral(QString());
+    return ScriptLiteral(BindingNameText(scripter, {object.ObjectName->Owner, object.ObjectName->Name}));
 }
 
 void defaultScript(const TQFSQLDefault *source, const TQFSQLDefault *target, TItemEqualStatus status,
@@ -195,7 +202,7 @@ void defaultScript(const TQFSQLDefault *source, const TQFSQLDefault *target, TIt
                 QStringLiteral("EXEC SP_UNBINDEFAULT %1").arg(columnBindingText(*binding, scripter)), skDropSub);
         for (const auto &binding : target->TypeBindings)
             script.Unbinds.AddAsBatch(
-                QStringLiteral("EXEC SP_UNBINDEFAULT %1").arg(ScriptLiteral(QuotedObjectName(scripter, binding->TypeName))),
+                QStringLiteral("EXEC SP_UNBINDEFAULT %1").arg(ScriptLiteral(BindingNameText(scripter, {binding->TypeName}))),
                 skDropSub);
         dropWith(*target, QStringLiteral("DROP DEFAULT %1").arg(quotedName(*target, scripter)), skDropSub, script.Drop);
     }
@@ -204,13 +211,13 @@ void defaultScript(const TQFSQLDefault *source, const TQFSQLDefault *target, TIt
         script.Create.AddAsBatch(QStringLiteral("CREATE DEFAULT %1 AS %2").arg(quotedName(*source, scripter), value),
                                  skCreateSub);
         AddExtendedProperties(*source, script.Create);
-        const QString name = ScriptLiteral(quotedName(*source, scripter));
+        const QString name = objectBindingText(*source, scripter);
         for (const auto &binding : source->ColumnBindings)
             script.Binds.AddAsBatch(
                 QStringLiteral("EXEC SP_BINDEFAULT %1, %2").arg(name, columnBindingText(*binding, scripter)), skCreateSub);
         for (const auto &binding : source->TypeBindings) {
             QString statement = QStringLiteral("EXEC SP_BINDEFAULT %1, %2")
-                                    .arg(name, ScriptLiteral(QuotedObjectName(scripter, binding->TypeName)));
+                                    .arg(name, ScriptLiteral(BindingNameText(scripter, {binding->TypeName})));
             if (binding->FutureOnly)
                 statement += QStringLiteral(", 'futureonly'");
             script.Binds.AddAsBatch(statement, skCreateSub);
@@ -222,10 +229,10 @@ QString ruleBindingText(const TQFSQLRuleBinding &binding, const TSQLScripter &sc
 {
     switch (binding.Kind()) {
     case TRuleBindingKind::UserType:
-        return ScriptLiteral(QuotedObjectName(scripter, binding.TypeName().Name));
+        return ScriptLiteral(BindingNameText(scripter, {binding.TypeName().Name}));
     case TRuleBindingKind::Column:
-        return ScriptLiteral(binding.TableName().QualifiedQuoted(scripter) + QLatin1Char('.') +
-                             QuotedObjectName(scripter, binding.ColumnName()));
+        return ScriptLiteral(BindingNameText(
+            scripter, {binding.TableName().Owner, binding.TableName().Name, binding.ColumnName()}));
     default:
         throw EQFInternalError(QStringLiteral("Unexpected rule binding type, ord %1").arg(int(binding.Kind())));
     }
@@ -256,7 +263,7 @@ void ruleScript(const TQFSQLRule *source, const TQFSQLRule *target, TItemEqualSt
         } else if (target) {
             ExtendedPropertyDifference(*source, *target, script.Drop, script.Properties, script.Create);
         }
-        const QString name = ScriptLiteral(quotedName(*source, scripter));
+        const QString name = objectBindingText(*source, scripter);
         for (const auto &binding : source->Bindings)
             script.Binds.AddAsBatch(
                 QStringLiteral("EXEC SP_BINDRULE %1, %2").arg(name, ruleBindingText(*binding, scripter)), skCreate);
@@ -801,18 +808,10 @@ void GetTypeReplacementSQL(const TQFSQLUDDT &source, const TQFSQLUDDT &target, c
 
     // The bindings of the old type stay with it: the rules and defaults the target keeps are
     // bound to the new type before any column is moved to it, so the moved columns take them.
-    // The type is named bare (the procedures read a name with a point as table.column, and
-    // look a type up by its name as written); SQL Server 6.5 knows no brackets, so the rule or
-    // default is named bare there too.
+    // The type is named bare: the procedures read a name with a point as table.column, and
+    // look a type up by its name as written.
     const QString typeText = ScriptLiteral(source.ObjectName->Name);
-    const auto boundName = [&](const TQFSQLBaseObject &object) {
-        if (!scripter.Version().Is(TMSSQLVersionCode::sv65))
-            return ScriptLiteral(quotedName(object, scripter));
-        const QString &owner = object.ObjectName->Owner;
-        return ScriptLiteral(owner.isEmpty() || owner.compare(QLatin1String("dbo"), Qt::CaseInsensitive) == 0
-                                 ? object.ObjectName->Name
-                                 : owner + QLatin1Char('.') + object.ObjectName->Name);
-    };
+    const auto boundName = [&](const TQFSQLBaseObject &object) { return objectBindingText(object, scripter); };
     if (context.Source && context.Target) {
         for (const auto &rule : context.Source->Rules) {
             if (!rule->ObjectName || !context.Target->RuleByName(*rule->ObjectName) || (bindsElsewhere && bindsElsewhere(*rule)))
@@ -840,6 +839,16 @@ void GetTypeReplacementSQL(const TQFSQLUDDT &source, const TQFSQLUDDT &target, c
 
     TQFSQLObjectName renamed(target.ObjectName->Owner, newName);
     dropOld.AddAsBatch(typeDropSQL(target, renamed, scripter), skDrop);
+}
+
+QString BindingNameText(const TSQLScripter &scripter, std::initializer_list<QString> parts)
+{
+    QStringList written;
+    const bool bare = scripter.Version().Is(TMSSQLVersionCode::sv65);
+    for (const QString &part : parts)
+        if (!part.isEmpty())
+            written << (bare ? part : QuotedObjectName(scripter, part));
+    return written.join(QLatin1Char('.'));
 }
 
 // --- Full-text catalogs ---------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <functional>
+#include <initializer_list>
 
 namespace kestrum {
 
@@ -89,6 +90,11 @@ void GetTypeReplacementSQL(const TQFSQLUDDT &source, const TQFSQLUDDT &target, c
 QString ScriptLiteral(const QString &text);
 // Always N'...', single quotes doubled.
 QString UnicodeLiteral(const QString &text);
+// A name as sp_bindrule, sp_bindefault, sp_unbindrule and sp_unbindefault take it, its parts
+// (owner, table, column; empty ones left out) joined by points: each quoted for the server's
+// version, bare on SQL Server 6.5, whose procedures cut the name at its points and know no
+// quoted parts.
+QString BindingNameText(const TSQLScripter &scripter, std::initializer_list<QString> parts);
 // Each entry of the list as its own batch.
 void AddPropertyStatements(TQFSQLStatements &statements, const QStringList &texts);
 // sp_addextendedproperty / sp_dropextendedproperty of every property of the object (and of

@@ -20,6 +20,7 @@
 #include "model/sql_scripter.h"
 #include "model/sql_table.h"
 #include "model/string_literals.h"
+#include "transform/object_transforms.h"
 #include "transform/sql_statements.h"
 #include "transform/table_sql.h"
 #include "transform/working_defaults.h"
@@ -180,9 +181,8 @@ bool addColumnBindings(const TQFSQLTable &source, const TQFSQLTable &target, con
         return false;
     const int before = statements.Count();
     const TSQLScripter &scripter = *context.Scripter;
-    const QString table = quotedName(source, scripter);
     const auto columnText = [&](const QString &column) {
-        return StringLiteral(table + QLatin1Char('.') + QuotedObjectName(scripter, column), true);
+        return StringLiteral(BindingNameText(scripter, {source.ObjectName->Owner, source.ObjectName->Name, column}), true);
     };
     statements.NewBatch();
     for (const auto &rule : context.Target->Rules) {
@@ -194,7 +194,7 @@ bool addColumnBindings(const TQFSQLTable &source, const TQFSQLTable &target, con
                 || !source.FieldByName(binding->ColumnName()) || !kept->FindBinding(*binding))
                 continue;
             statements.Add(QStringLiteral("EXEC sp_bindrule %1, %2")
-                               .arg(StringLiteral(rule->ObjectName->QualifiedQuoted(scripter), true),
+                               .arg(StringLiteral(BindingNameText(scripter, {rule->ObjectName->Owner, rule->ObjectName->Name}), true),
                                     columnText(binding->ColumnName())),
                            SK::skCreateObject);
         }
@@ -216,7 +216,7 @@ bool addColumnBindings(const TQFSQLTable &source, const TQFSQLTable &target, con
             if (!inSource)
                 continue;
             statements.Add(QStringLiteral("EXEC sp_bindefault %1, %2")
-                               .arg(StringLiteral(boundDefault->ObjectName->QualifiedQuoted(scripter), true),
+                               .arg(StringLiteral(BindingNameText(scripter, {boundDefault->ObjectName->Owner, boundDefault->ObjectName->Name}), true),
                                     columnText(binding->ColumnName)),
                            SK::skCreateSubObject);
         }

@@ -61,6 +61,9 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, GoldenScripts,
                                            // The changed type Items.phone uses is renamed, replaced, the
                                            // table re-created on the new one, and the old type dropped.
                                            GoldenCase{"bound", TMSSQLVersionCode::sv2000},
+                                           // The same on SQL Server 6.5, whose procedures take names
+                                           // without brackets or quotes.
+                                           GoldenCase{"bound_sv65", TMSSQLVersionCode::sv65},
                                            // Changed types the target's keys, indexes, computed columns and
                                            // routines use, with their bound rules and defaults.
                                            GoldenCase{"udt_keys", TMSSQLVersionCode::sv2005},
