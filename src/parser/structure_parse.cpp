@@ -88,7 +88,8 @@ TStructureParseResult ParseStructureFile(TDBStructure &structure, const QString 
     structure.HasDisabledConstraints = false;
 
     const bool database = QFileInfo(fileName).suffix().left(3).toUpper() == QLatin1StringView("MDB");
-    const int maximum = database ? 1 : CountScriptLines(fileName);
+    // The line count is a read of the whole file of its own: only made for a progress display.
+    const int maximum = database || !progressMax ? 1 : CountScriptLines(fileName);
     if (progressMax)
         progressMax(maximum);
     if (progress)

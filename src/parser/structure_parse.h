@@ -30,7 +30,8 @@ int CountScriptLines(const QString &fileName);
 
 // Reads one script file into the structure (which the model keeps free of the parser):
 // clears the structure's Unicode and disabled-constraint findings, reports the progress
-// maximum (1 for an .MDB file, else the script's line count) and then 0, parses the script
+// maximum (1 for an .MDB file, else the script's line count, counted only when progressMax is
+// given) and then 0, parses the script
 // with a progress report after every statement, stores the findings, hands the messages and
 // the file name to messages, and reports the maximum again.
 //
