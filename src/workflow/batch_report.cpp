@@ -26,35 +26,6 @@ bool isEmptyOptionalGroup(const TCompareResultTree &tree, const TCompareTreeNode
     return &node == tree.Group(TCompareNodeType::Schemas) || &node == tree.Group(TCompareNodeType::XmlSchemaCollections);
 }
 
-int differenceCount(const TCompareResultTree &tree, bool format221)
-{
-    const TCompareTreeNode *roles = tree.Group(TCompareNodeType::Roles);
-    int count = 0;
-    tree.Walk([&](const TCompareTreeNode &node, int level) {
-        if (format221 && &node == roles)
-            return false;
-        if (!isEqualCode(node))
-            ++count;
-        // An equal object hides nothing different below it; a group may hold differences
-        // whatever its own state.
-        return !isEqualCode(node) || level == 1;
-    });
-    return count;
-}
-
-int totalNodeCount(const TCompareResultTree &tree, bool format221)
-{
-    int total = tree.NodeCount();
-    if (format221)
-        --total;
-    for (TCompareNodeType type : {TCompareNodeType::Schemas, TCompareNodeType::XmlSchemaCollections}) {
-        const TCompareTreeNode *group = tree.Group(type);
-        if (group && !group->HasChildren())
-            --total;
-    }
-    return total;
-}
-
 // A node's text as the report shows it: a name may hold line breaks and other control
 // characters (legal inside brackets), which are written escaped so that no name can make a
 // line of the report.
@@ -77,16 +48,65 @@ void nodeLine(const TCompareTreeNode &node, int indent, QString &line)
     line += shownText(node);
 }
 
-} // namespace
-
-void WriteBatchReportLines(const TCompareResultTree &tree, const QString &reportFormat, const QDateTime &now,
-                           const std::function<void(const QString &line)> &line)
+// A text the 8-bit form cannot hold: a character above U+00FF, or one Windows-1252 lacks.
+bool needsUnicode(const QString &shown)
 {
-    const bool format221 = reportFormat == kFormat221;
+    for (QChar c : shown) {
+        if (c.unicode() > 0xFF)
+            return true;
+    }
+    return !FitsAnsi(shown);
+}
+
+// What the report's head says and which form its file takes, gathered in one walk (a large
+// tree has close to a million nodes).
+struct ReportFacts
+{
+    // Every node, the root and the groups included.
+    int Nodes = 0;
+    // The nodes that are not equal. An equal object hides nothing different below it; a
+    // group may hold differences whatever its own state.
+    int Differences = 0;
+    bool NeedsUnicode = false;
+};
+
+void gatherFacts(const TCompareTreeNode &node, int level, bool counted, const TCompareTreeNode *uncounted,
+                 ReportFacts &facts)
+{
+    ++facts.Nodes;
+    facts.NeedsUnicode = facts.NeedsUnicode || needsUnicode(shownText(node));
+    counted = counted && &node != uncounted;
+    const bool equal = isEqualCode(node);
+    if (counted && !equal)
+        ++facts.Differences;
+    const bool childrenCounted = counted && (!equal || level == 1);
+    for (int i = 0; i < node.ChildCount(); ++i)
+        gatherFacts(*node.Child(i), level + 1, childrenCounted, uncounted, facts);
+}
+
+// The facts of the report in that format: the 2.2.1 layout counts one node fewer and no
+// difference in the ROLES group; empty optional groups are not counted.
+ReportFacts reportFacts(const TCompareResultTree &tree, bool format221)
+{
+    ReportFacts facts;
+    gatherFacts(tree.Root(), 0, true, format221 ? tree.Group(TCompareNodeType::Roles) : nullptr, facts);
+    if (format221)
+        --facts.Nodes;
+    for (TCompareNodeType type : {TCompareNodeType::Schemas, TCompareNodeType::XmlSchemaCollections}) {
+        const TCompareTreeNode *group = tree.Group(type);
+        if (group && !group->HasChildren())
+            --facts.Nodes;
+    }
+    return facts;
+}
+
+void writeLines(const TCompareResultTree &tree, bool format221, const ReportFacts &facts, const QDateTime &now,
+                const std::function<void(const QString &line)> &line)
+{
     line(QStringLiteral("Comparison Report - ") + now.toString(QStringLiteral("yyyy/MM/dd hh:mm")));
     line(QString());
-    line(QStringLiteral("Total Nodes = ") + QString::number(totalNodeCount(tree, format221)));
-    line(QStringLiteral("Differences =  ") + QString::number(differenceCount(tree, format221)));
+    line(QStringLiteral("Total Nodes = ") + QString::number(facts.Nodes));
+    line(QStringLiteral("Differences =  ") + QString::number(facts.Differences));
 
     const TCompareTreeNode *roles = tree.Group(TCompareNodeType::Roles);
     QString text;
@@ -115,6 +135,15 @@ void WriteBatchReportLines(const TCompareResultTree &tree, const QString &report
     });
 }
 
+} // namespace
+
+void WriteBatchReportLines(const TCompareResultTree &tree, const QString &reportFormat, const QDateTime &now,
+                           const std::function<void(const QString &line)> &line)
+{
+    const bool format221 = reportFormat == kFormat221;
+    writeLines(tree, format221, reportFacts(tree, format221), now, line);
+}
+
 QStringList BatchReportLines(const TCompareResultTree &tree, const QString &reportFormat, const QDateTime &now)
 {
     QStringList lines;
@@ -124,29 +153,18 @@ QStringList BatchReportLines(const TCompareResultTree &tree, const QString &repo
 
 bool BatchReportNeedsUnicode(const TCompareResultTree &tree)
 {
-    bool wide = false;
-    tree.Walk([&wide](const TCompareTreeNode &node, int) {
-        const QString shown = shownText(node);
-        for (QChar c : shown) {
-            if (c.unicode() > 0xFF) {
-                wide = true;
-                break;
-            }
-        }
-        // Below U+0100 as well, Windows-1252 lacks some characters.
-        wide = wide || !FitsAnsi(shown);
-        return !wide;
-    });
-    return wide;
+    return reportFacts(tree, false).NeedsUnicode;
 }
 
 void WriteBatchReport(TQFSafeTextFile &file, const TCompareResultTree &tree, const QString &reportFormat,
                       const QDateTime &now)
 {
+    const bool format221 = reportFormat == kFormat221;
+    const ReportFacts facts = reportFacts(tree, format221);
     file.Open();
-    file.SetUnicode(BatchReportNeedsUnicode(tree));
+    file.SetUnicode(facts.NeedsUnicode);
     // Written line by line as the tree is walked: the report is never held whole in memory.
-    WriteBatchReportLines(tree, reportFormat, now, [&file](const QString &line) { file.WriteLn(line); });
+    writeLines(tree, format221, facts, now, [&file](const QString &line) { file.WriteLn(line); });
 }
 
 void WriteBatchReport(const QString &fileName, const TCompareResultTree &tree, const QString &reportFormat,
