@@ -7,6 +7,7 @@
 
 #include "model/database_structure.h"
 #include "model/defaults.h"
+#include "model/routines.h"
 #include "model/rules.h"
 #include "model/sql_table.h"
 #include "model/user_types.h"
@@ -240,8 +241,30 @@ bool TDBSQLParser::dropRefusedInUse(TScriptObjectType kind, const TQFSQLObjectNa
                         QStringLiteral("THE COLLECTION IS STILL USED BY COLUMN %1.%2").arg(tableName(*table), field->Name));
             }
         }
-        if (kind == TScriptObjectType::UDT)
+        // A parameter (or a function's value) of the type holds it as well.
+        if (kind == TScriptObjectType::UDT) {
+            const auto usedBy = [&](const TQFSQLType &declared) {
+                return declared.IsUserDefined() && SameText(StripBrackets(declared.DeclaredTypeName()), name.Name) &&
+                       sameOwner(declared.TypeOwner(), name.Owner);
+            };
+            const auto routineUsing = [&](const auto &routines) -> QString {
+                for (const auto &routine : routines) {
+                    if (!objectStands(*m_structure, *routine) || !routine->ObjectName)
+                        continue;
+                    for (const auto &parameter : routine->Params)
+                        if (usedBy(*parameter))
+                            return QStringLiteral("PARAMETER %1 OF %2").arg(parameter->Name, routine->ObjectName->DisplayText());
+                    const auto *function = dynamic_cast<const TQFSQLFunction *>(routine.get());
+                    if (function && function->ReturnType && usedBy(*function->ReturnType))
+                        return QStringLiteral("THE VALUE OF %1").arg(routine->ObjectName->DisplayText());
+                }
+                return QString();
+            };
+            for (const QString &user : {routineUsing(m_structure->StoredProcs), routineUsing(m_structure->Functions)})
+                if (!user.isEmpty())
+                    return refuse(QStringLiteral("THE TYPE IS STILL USED BY ") + user);
             dropTypeBindings(name);
+        }
         return false;
     }
     if (kind == TScriptObjectType::Schema) {

@@ -216,6 +216,16 @@ TEST(UnbindProcedures, DropStatementsRefusedWhileInUse)
          "Parse Error: \"DROP SCHEMA s: THE SCHEMA STILL HOLDS s.Items, THE DROP IS IGNORED\""},
         {"DROP TABLE s.Items\nGO\nDROP TYPE dbo.Code\nGO\nDROP XML SCHEMA COLLECTION dbo.Doc\nGO\nDROP SCHEMA s\nGO\n",
          "Drop Schema s", ""},
+        // Parameters and function values hold a type too.
+        {"DROP TABLE s.Items\nGO\nCREATE PROCEDURE dbo.p @c dbo.Code AS SELECT 1\nGO\nEXEC sp_droptype 'Code'\nGO\n",
+         "Create Procedure dbo.p",
+         "Parse Error: \"EXEC SP_DROPTYPE 'Code': THE TYPE IS STILL USED BY PARAMETER @c OF dbo.p, THE DROP IS IGNORED\""},
+        {"DROP TABLE s.Items\nGO\nCREATE FUNCTION dbo.f () RETURNS Code AS BEGIN RETURN 'a' END\nGO\nDROP TYPE dbo.Code\nGO\n",
+         "Create Function dbo.f",
+         "Parse Error: \"DROP TYPE dbo.Code: THE TYPE IS STILL USED BY THE VALUE OF dbo.f, THE DROP IS IGNORED\""},
+        {"DROP TABLE s.Items\nGO\nCREATE PROCEDURE dbo.p @c dbo.Code AS SELECT 1\nGO\nDROP PROCEDURE dbo.p\nGO\n"
+         "DROP TYPE dbo.Code\nGO\n",
+         "Drop UDT dbo.Code", ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.sql);
