@@ -68,15 +68,45 @@ QString PrivateTempFolder(const QString &baseFolder)
     return path;
 }
 
-QString CreatePrivateTempFile(const QString &prefix, const QString &extension, const QString &baseFolder)
+namespace {
+
+// A new file of the private folder, opened for writing (O_EXCL: never a file that was there).
+// It is removed when the object goes unless setAutoRemove(false) keeps it.
+std::unique_ptr<QTemporaryFile> newPrivateFile(const QString &prefix, const QString &extension, const QString &baseFolder)
 {
     const QString folder = PrivateTempFolder(baseFolder);
-    QTemporaryFile file(folder + QLatin1Char('/') + prefix + QStringLiteral("XXXXXX") + extension);
-    file.setAutoRemove(false);
-    if (!file.open())
-        throw EInOutError(QStringLiteral("Unable to create a temporary file in \"%1\": %2").arg(folder, file.errorString()));
-    const QString path = file.fileName();
-    file.close();
+    auto file = std::make_unique<QTemporaryFile>(folder + QLatin1Char('/') + prefix + QStringLiteral("XXXXXX") + extension);
+    if (!file->open())
+        throw EInOutError(QStringLiteral("Unable to create a temporary file in \"%1\": %2").arg(folder, file->errorString()));
+    return file;
+}
+
+} // namespace
+
+QString CreatePrivateTempFile(const QString &prefix, const QString &extension, const QString &baseFolder)
+{
+    const std::unique_ptr<QTemporaryFile> file = newPrivateFile(prefix, extension, baseFolder);
+    file->setAutoRemove(false);
+    const QString path = file->fileName();
+    file->close();
+    return path;
+}
+
+QString WritePrivateTempFile(const QString &prefix, const QString &extension, const QString &baseFolder,
+                             const QByteArray &bytes)
+{
+    const std::unique_ptr<QTemporaryFile> file = newPrivateFile(prefix, extension, baseFolder);
+    const QString path = file->fileName();
+    const auto failed = [&] {
+        return EInOutError(QStringLiteral("Unable to write the file \"%1\": %2").arg(path, file->errorString()));
+    };
+    if (file->write(bytes) != bytes.size() || !file->flush())
+        throw failed();
+    // Closing writes what is still buffered; what fails there is an error of the file too.
+    file->close();
+    if (file->error() != QFileDevice::NoError)
+        throw failed();
+    file->setAutoRemove(false);
     return path;
 }
 

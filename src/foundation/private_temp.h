@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace kestrum {
@@ -23,5 +24,12 @@ QString PrivateTempFolder(const QString &baseFolder = QString());
 // extension (".sql"), readable by this user only; never opens a file that existed before.
 // Returns its full path. Raises EInOutError when no file can be created.
 QString CreatePrivateTempFile(const QString &prefix, const QString &extension, const QString &baseFolder = QString());
+
+// Creates a new file as CreatePrivateTempFile does and writes bytes into it through the handle
+// that created it (no second open that could meet another file). Returns its full path. Raises
+// EInOutError naming the file when it cannot be created, written, flushed or closed; a file
+// that could not be written whole is removed again.
+QString WritePrivateTempFile(const QString &prefix, const QString &extension, const QString &baseFolder,
+                             const QByteArray &bytes);
 
 } // namespace kestrum

@@ -2,6 +2,7 @@
 
 #include "compare/result_tree.h"
 #include "foundation/private_temp.h"
+#include "workflow/change_script_files.h"
 #include "gui/change_script_commands.h"
 #include "gui/dialog_interaction.h"
 #include "gui/message_log_window.h"
@@ -1246,16 +1247,8 @@ void TfrmMain::compareSqlText(TCompareTreeNode &node)
         }
         // A new file in this run's private folder: the external program reads it after this
         // returns, and the folder goes when the program ends.
-        const QString file = CreatePrivateTempFile(QStringLiteral("KSTM_%1_").arg(side), QStringLiteral(".sql"), base);
-        QByteArray bytes("\xFF\xFE", 2);
-        for (QChar c : text) {
-            bytes.append(char(c.unicode() & 0xFF));
-            bytes.append(char(c.unicode() >> 8));
-        }
-        QFile out(file);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::ExistingOnly) || out.write(bytes) != bytes.size() || !out.flush())
-            throw EInOutError(QStringLiteral("Unable to write the file \"%1\": %2").arg(file, out.errorString()));
-        return file;
+        return WritePrivateTempFile(QStringLiteral("KSTM_%1_").arg(side), QStringLiteral(".sql"), base,
+                                    ScriptFileBytes(text, true));
     };
     const TScriptOperation &source = *node.Data->SourceOperation;
     const TScriptOperation &target = *node.Data->TargetOperation;

@@ -185,9 +185,7 @@ QString TfrmScriptPreview::writeTemporaryFile()
 {
     try {
         const QString base = TempBaseFolder(m_options.UseWindowsTempFolder, m_options.SpecifiedTempFolder);
-        const QString fileName = CreatePrivateTempFile(QStringLiteral("KSTM"), QStringLiteral(".sql"), base);
-        WriteScriptFile(fileName, Script());
-        return fileName;
+        return WritePrivateTempFile(QStringLiteral("KSTM"), QStringLiteral(".sql"), base, ScriptFileBytes(Script()));
     } catch (const EQFException &failure) {
         showError(failure.message());
         return {};

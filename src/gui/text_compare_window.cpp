@@ -234,15 +234,9 @@ void TfrmTextCompare::ShowSqlTexts(const QString &sourceSql, const QString &targ
         }
     } cleanup{written};
     auto write = [&](const QString &prefix, const QString &text) {
-        const QString path = CreatePrivateTempFile(prefix, QStringLiteral(".sql"), tempBaseFolder);
+        const QString path = WritePrivateTempFile(prefix, QStringLiteral(".sql"), tempBaseFolder,
+                                                  QByteArray("\xEF\xBB\xBF") + text.toUtf8());
         written << path;
-        QFile file(path);
-        // ExistingOnly: the file just made, never one put there meanwhile under another name.
-        if (!file.open(QIODevice::WriteOnly | QIODevice::ExistingOnly))
-            throw EInOutError(QStringLiteral("Unable to open \"%1\": %2").arg(path, file.errorString()));
-        const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + text.toUtf8();
-        if (file.write(bytes) != bytes.size() || !file.flush())
-            throw EInOutError(QStringLiteral("Unable to write \"%1\": %2").arg(path, file.errorString()));
         return path;
     };
     const QString sourcePath = write(QStringLiteral("KSTM_SOURCE_"), sourceSql);

@@ -12,7 +12,6 @@
 #include "transform/object_references.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
@@ -138,8 +137,10 @@ TReadBackCheck CheckChangeScript(const TReadBackRequest &request, const TAppOpti
     // The combined script goes into this run's private folder, removed again once it is read.
     QString fileName;
     try {
-        fileName = CreatePrivateTempFile(QStringLiteral("KSTM_readback_"), QStringLiteral(".sql"),
-                                         TempBaseFolder(options.UseWindowsTempFolder, options.SpecifiedTempFolder));
+        QByteArray bytes("\xFF\xFE", 2);
+        bytes.append(reinterpret_cast<const char *>(combined.utf16()), combined.size() * 2);
+        fileName = WritePrivateTempFile(QStringLiteral("KSTM_readback_"), QStringLiteral(".sql"),
+                                        TempBaseFolder(options.UseWindowsTempFolder, options.SpecifiedTempFolder), bytes);
     } catch (const EQFException &error) {
         check.Failure = error.message();
         return check;
@@ -149,15 +150,6 @@ TReadBackCheck CheckChangeScript(const TReadBackRequest &request, const TAppOpti
         const QString &name;
         ~RemoveFile() { QFile::remove(name); }
     } removeFile{fileName};
-    {
-        QSaveFile file(fileName);
-        QByteArray bytes("\xFF\xFE", 2);
-        bytes.append(reinterpret_cast<const char *>(combined.utf16()), combined.size() * 2);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-            check.Failure = QStringLiteral("Unable to write \"%1\": %2").arg(fileName, file.errorString());
-            return check;
-        }
-    }
 
     TDBStructure readBack;
     readBack.Scripter = request.Source->Scripter;

@@ -108,9 +108,14 @@ bool NeedsUnicodeFile(const QString &text)
     return false;
 }
 
+QByteArray ScriptFileBytes(const QString &text, bool forceUnicode)
+{
+    return forceUnicode || NeedsUnicodeFile(text) ? utf16WithMark(text) : ansi::fromUnicode(text);
+}
+
 void WriteScriptFile(const QString &fileName, const QString &text, bool forceUnicode)
 {
-    const QByteArray bytes = forceUnicode || NeedsUnicodeFile(text) ? utf16WithMark(text) : ansi::fromUnicode(text);
+    const QByteArray bytes = ScriptFileBytes(text, forceUnicode);
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         throw EInOutError(file.errorString());

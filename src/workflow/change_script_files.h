@@ -41,8 +41,11 @@ QString NumberedChangeScriptName(int number);
 // byte for.
 bool NeedsUnicodeFile(const QString &text);
 
-// Writes a whole text file through QSaveFile: Windows-1252 when every character has a byte
-// there, otherwise UTF-16 LE with the byte-order mark. Raises EInOutError with the reason when
+// The bytes of a script file: Windows-1252 when every character has a byte there (and Unicode
+// is not forced), otherwise UTF-16 LE with the byte-order mark.
+QByteArray ScriptFileBytes(const QString &text, bool forceUnicode = false);
+
+// Writes a whole text file through QSaveFile, encoded as ScriptFileBytes says. Raises EInOutError with the reason when
 // the file cannot be written; the old file stays as it was.
 void WriteScriptFile(const QString &fileName, const QString &text, bool forceUnicode = false);
 

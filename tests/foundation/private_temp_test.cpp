@@ -63,3 +63,30 @@ TEST(TempBaseFolder, FollowsTheOptions)
     EXPECT_EQ(TempBaseFolder(false, specified.filePath(QStringLiteral("gone"))), QDir::tempPath());
     EXPECT_EQ(TempBaseFolder(false, QString()), QDir::tempPath());
 }
+
+TEST(WritePrivateTempFile, WritesTheBytesIntoANewPrivateFile)
+{
+    QTemporaryDir base;
+    ASSERT_TRUE(base.isValid());
+    for (const QByteArray &bytes : {QByteArray(), QByteArray("\xFF\xFE" "a\0b\0", 6), QByteArray(200000, 'x')}) {
+        const QString path = WritePrivateTempFile(QStringLiteral("KSTM_SOURCE_"), QStringLiteral(".sql"), base.path(), bytes);
+        const QFileInfo info(path);
+        EXPECT_EQ(info.absolutePath(), PrivateTempFolder(base.path()));
+        EXPECT_TRUE(info.fileName().startsWith(QStringLiteral("KSTM_SOURCE_")));
+        EXPECT_TRUE(info.fileName().endsWith(QStringLiteral(".sql")));
+        EXPECT_FALSE(QFile::permissions(path) & (QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), bytes);
+    }
+    EXPECT_NE(WritePrivateTempFile(QStringLiteral("K"), QStringLiteral(".sql"), base.path(), "1"),
+              WritePrivateTempFile(QStringLiteral("K"), QStringLiteral(".sql"), base.path(), "1"));
+}
+
+TEST(WritePrivateTempFile, MissingBaseFolderWritesNothing)
+{
+    QTemporaryDir base;
+    const QString missing = base.filePath(QStringLiteral("not-there"));
+    EXPECT_THROW(WritePrivateTempFile(QStringLiteral("K"), QStringLiteral(".sql"), missing, "text"), EQFInvalidFileName);
+    EXPECT_FALSE(QFileInfo::exists(missing));
+}
