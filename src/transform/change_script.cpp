@@ -296,7 +296,8 @@ private:
             parts.Binds.AddStatements(script.Binds);
         }
     }
-    void checksOnDroppedFunctions(TQFSQLStatements &drops, TQFSQLStatements &creates);
+    void checksOnDroppedFunctions(const std::vector<const TCompareTreeNode *> &functions, bool withTables,
+                                  TQFSQLStatements &drops, TQFSQLStatements &creates);
     void triggersOfRebuiltTables(const std::vector<const TQFSQLTable *> &rebuiltSource, bool onlyEqual,
                                  TQFSQLStatements &drops, TQFSQLStatements &creates);
     void fullText(TQFSQLStatements &top, TQFSQLStatements &bottom);
@@ -355,9 +356,12 @@ void TGeneration::Node(const TCompareTreeNode *node, TQFSQLStatements &out)
     case TCompareNodeType::Functions: {
         CodeParts parts;
         codeObjects(changedChildren(node), parts);
-        out.AddStatements(parts.Drops);
-        out.AddStatements(parts.Creates);
-        out.AddStatements(parts.Properties);
+        TQFSQLStatements checkDrops, checkCreates;
+        if (data.NodeType == TCompareNodeType::Functions)
+            checksOnDroppedFunctions(changedChildren(node), false, checkDrops, checkCreates);
+        for (const TQFSQLStatements *list : {&checkDrops, &parts.Drops, &parts.Creates, &checkCreates, &parts.Properties})
+            if (list->Count() > 0)
+                out.AddStatements(*list);
         break;
     }
     case TCompareNodeType::Triggers:
@@ -409,7 +413,14 @@ void TGeneration::single(const TCompareTreeNode *node, TQFSQLStatements &out)
     if (!procedureGroupParts(source, target, node->Data->Status, script))
         GetObjectTransformSQL(source, target, node->Data->Status, m_context, script);
     keepFirstUnbinds(script.Unbinds);
+    TQFSQLStatements checkDrops, checkCreates;
+    if (dynamic_cast<const TQFSQLFunction *>(source ? source : target))
+        checksOnDroppedFunctions({node}, false, checkDrops, checkCreates);
+    if (checkDrops.Count() > 0)
+        out.AddStatements(checkDrops);
     script.AppendTo(out);
+    if (checkCreates.Count() > 0)
+        out.AddStatements(checkCreates);
 }
 
 void TGeneration::singleTable(const TQFSQLTable *source, const TQFSQLTable *target, TQFSQLStatements &out)
@@ -913,14 +924,18 @@ void TGeneration::codeObjects(const std::vector<const TCompareTreeNode *> &nodes
 // default of a table still calls. The check constraints of a table the script leaves alone are
 // dropped before the functions and added again once they are created; a constraint of a table
 // the script drops goes before the function does. What the script cannot take apart this way
-// (computed columns and defaults, constraints of tables it changes) is said.
-void TGeneration::checksOnDroppedFunctions(TQFSQLStatements &drops, TQFSQLStatements &creates)
+// (computed columns and defaults, constraints of tables it changes) is said. withTables: the
+// script also changes the changed tables of the tree (the full script).
+void TGeneration::checksOnDroppedFunctions(const std::vector<const TCompareTreeNode *> &functions, bool withTables,
+                                           TQFSQLStatements &drops, TQFSQLStatements &creates)
 {
     if (!m_context.Target)
         return;
     QSet<QString> dropped;
     QHash<QString, QString> droppedByBareName;
-    for (const TCompareTreeNode *node : changedChildren(groupOf(m_root, TCompareNodeType::Functions))) {
+    for (const TCompareTreeNode *node : functions) {
+        if (!takesPart(node))
+            continue;
         const TQFSQLBaseObject *function = targetObject(node);
         if (!function || !function->ObjectName ||
             (sourceObject(node) && node->Data->Status == TItemEqualStatus::ExtPropsDiffer))
@@ -931,7 +946,8 @@ void TGeneration::checksOnDroppedFunctions(TQFSQLStatements &drops, TQFSQLStatem
     if (dropped.isEmpty())
         return;
     QHash<QString, const TCompareTreeNode *> tableNodes;
-    for (const TCompareTreeNode *node : changedChildren(groupOf(m_root, TCompareNodeType::Tables)))
+    for (const TCompareTreeNode *node :
+         withTables ? changedChildren(groupOf(m_root, TCompareNodeType::Tables)) : std::vector<const TCompareTreeNode *>{})
         if (const TQFSQLBaseObject *table = targetObject(node))
             tableNodes.insert(keyOf(table), node);
     // The dropped function a text calls, or none.
@@ -1135,7 +1151,8 @@ void TGeneration::fullScript(TQFSQLStatements &out)
     codeObjects(early, earlyParts);
     codeObjects(code, codeParts);
     TQFSQLStatements checkDrops, checkCreates;
-    checksOnDroppedFunctions(checkDrops, checkCreates);
+    checksOnDroppedFunctions(changedChildren(groupOf(m_root, TCompareNodeType::Functions)), true, checkDrops,
+                             checkCreates);
 
     // Triggers: changed ones dropped before the code and the tables, created after them;
     // the unchanged triggers of rebuilt tables re-created.

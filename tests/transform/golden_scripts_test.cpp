@@ -182,3 +182,20 @@ TEST(GoldenScripts, NumberedProcedureScriptRebuildsItsGroup)
                                               "CREATE PROCEDURE dbo.Grp;1 AS SELECT 1\r\nGO\r\n"
                                               "CREATE PROCEDURE dbo.Grp;2 AS SELECT 22\r\nGO\r\n");
 }
+
+// A function a check constraint calls is dropped only once the constraint is gone, in its own
+// script and its category's as in the full script; the constraint comes back after it.
+TEST(GoldenScripts, FunctionScriptTakesTheCheckThatCallsItAroundIt)
+{
+    TransformFixture f(fixture(QStringLiteral("code_objects"), "source.sql"),
+                       fixture(QStringLiteral("code_objects"), "target.sql"), TSQLScripter::Sql2005());
+    const TCompareTreeNode *functions = f.comparison.Tree->Group(TCompareNodeType::Functions);
+    ASSERT_NE(functions, nullptr);
+    ASSERT_EQ(functions->ChildCount(), 1);
+    const std::string expected = "ALTER TABLE [dbo].[Checked] DROP CONSTRAINT [CK_Checked]\r\nGO\r\n"
+                                 "DROP FUNCTION [dbo].[fCheck]\r\nGO\r\n"
+                                 "CREATE FUNCTION dbo.fCheck (@v int) RETURNS bit AS BEGIN RETURN 0 END\r\nGO\r\n"
+                                 "ALTER TABLE [dbo].[Checked] ADD CONSTRAINT [CK_Checked] CHECK (dbo.fCheck(v) = 1)\r\nGO\r\n";
+    EXPECT_EQ(f.script(functions->Child(0)).toStdString(), expected);
+    EXPECT_EQ(f.script(functions).toStdString(), expected);
+}
