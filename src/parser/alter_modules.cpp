@@ -70,20 +70,20 @@ void setStatementText(TQFSQLBaseObject &object, const QString &text, TSQLTextSto
 
 bool TDBSQLParser::IsAlterModuleKeyword(QStringView keyword)
 {
-    return Is(keyword, QLatin1StringView("VIEW")) || Is(keyword, QLatin1StringView("PROCEDURE")) ||
-           Is(keyword, QLatin1StringView("PROC")) || Is(keyword, QLatin1StringView("FUNCTION")) ||
-           Is(keyword, QLatin1StringView("TRIGGER"));
+    return IsKeyword(keyword, u"VIEW") || IsKeyword(keyword, u"PROCEDURE") ||
+           IsKeyword(keyword, u"PROC") || IsKeyword(keyword, u"FUNCTION") ||
+           IsKeyword(keyword, u"TRIGGER");
 }
 
 void TDBSQLParser::ParseAlterModule()
 {
-    const QString keyword = Get(*this);
+    const QString keyword = GetTokenView().toString();
     TScriptObjectType kind = TScriptObjectType::Procedure;
-    if (Is(keyword, QLatin1StringView("VIEW")))
+    if (IsKeyword(keyword, u"VIEW"))
         kind = TScriptObjectType::View;
-    else if (Is(keyword, QLatin1StringView("FUNCTION")))
+    else if (IsKeyword(keyword, u"FUNCTION"))
         kind = TScriptObjectType::Function;
-    else if (Is(keyword, QLatin1StringView("TRIGGER")))
+    else if (IsKeyword(keyword, u"TRIGGER"))
         kind = TScriptObjectType::Trigger;
 
     TQFSQLObjectName name;

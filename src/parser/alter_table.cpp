@@ -20,9 +20,9 @@ namespace {
 
 bool opensAddedConstraint(QStringView token)
 {
-    return Is(token, QLatin1StringView("CONSTRAINT")) || Is(token, QLatin1StringView("PRIMARY")) ||
-           Is(token, QLatin1StringView("UNIQUE")) || Is(token, QLatin1StringView("FOREIGN")) ||
-           Is(token, QLatin1StringView("CHECK"));
+    return IsKeyword(token, u"CONSTRAINT") || IsKeyword(token, u"PRIMARY") ||
+           IsKeyword(token, u"UNIQUE") || IsKeyword(token, u"FOREIGN") ||
+           IsKeyword(token, u"CHECK");
 }
 
 // The table an ALTER TABLE statement changes.
@@ -69,8 +69,8 @@ bool readAddedDefault(AlterTarget &t)
     t.p.GetTokenView();
     QString value;
     t.p.ParseDefaultExpression(value);
-    const QString forWord = Peek(t.p);
-    if (!Is(forWord, QLatin1StringView("FOR"))) {
+    const QString forWord = t.p.PeekTokenView().toString();
+    if (!IsKeyword(forWord, u"FOR")) {
         t.p.LogParseError(QStringLiteral("ALTER TABLE ... ADD DEFAULT ... \"FOR\" expected, \"%1\" found instead").arg(forWord));
         return false;
     }
@@ -109,7 +109,7 @@ void readAddedColumn(AlterTarget &t)
         t.p.LogParseError(QString::fromUtf8(exception.what()));
     }
     // ... DEFAULT x WITH VALUES fills the existing rows: nothing the model keeps.
-    if (NextTwoAre(t.p, QLatin1StringView("WITH VALUES"))) {
+    if (t.p.NextTokensAre({u"WITH", u"VALUES"})) {
         t.p.GetTokenView();
         t.p.GetTokenView();
     }
@@ -135,9 +135,9 @@ bool readAddItems(AlterTarget &t)
         // The tests are made on the view before anything is read on.
         const QStringView item = t.p.PeekTokenView();
         const bool constraint = opensAddedConstraint(item);
-        const bool unnamed = !Is(item, QLatin1StringView("CONSTRAINT"));
-        const bool defaultFor = Is(item, QLatin1StringView("DEFAULT"));
-        const bool missing = item.isEmpty() || Is(item, QLatin1StringView("GO")) || IsChar(item, u';');
+        const bool unnamed = !IsKeyword(item, u"CONSTRAINT");
+        const bool defaultFor = IsKeyword(item, u"DEFAULT");
+        const bool missing = item.isEmpty() || IsKeyword(item, u"GO") || IsChar(item, u';');
         const QString missingText = missing ? item.toString() : QString();
         if (constraint) {
             readAddedConstraint(t, unnamed);
@@ -148,7 +148,7 @@ bool readAddItems(AlterTarget &t)
             t.p.LogParseError(QStringLiteral("ALTER TABLE ... ADD \"CONSTRAINT\", \"PRIMARY\" or \"UNIQUE\" expected, \"%1\" found instead")
                                   .arg(missingText));
             return true;
-        } else if (NextTwoAre(t.p, QLatin1StringView("PERIOD FOR"))) {
+        } else if (t.p.NextTokensAre({u"PERIOD", u"FOR"})) {
             // PERIOD FOR SYSTEM_TIME (start, end) of a temporal table: no schema of its own.
             t.p.GetTokenView();
             t.p.GetTokenView();
@@ -157,7 +157,7 @@ bool readAddItems(AlterTarget &t)
         } else {
             readAddedColumn(t);
         }
-        if (!Accept(t.p, QLatin1StringView(",")))
+        if (!t.p.SkipKeyword(u","))
             return true;
     }
 }
@@ -268,20 +268,20 @@ void readDropItems(AlterTarget &t)
     // IF EXISTS holds for the names after it, up to the next kind keyword.
     bool ifExists = false;
     for (;;) {
-        if (Accept(t.p, QLatin1StringView("CONSTRAINT"))) {
+        if (t.p.SkipKeyword(u"CONSTRAINT")) {
             kind = Kind::Constraint;
             ifExists = false;
-        } else if (Accept(t.p, QLatin1StringView("COLUMN"))) {
+        } else if (t.p.SkipKeyword(u"COLUMN")) {
             kind = Kind::Column;
             ifExists = false;
-        } else if (Accept(t.p, QLatin1StringView("INDEX"))) {
+        } else if (t.p.SkipKeyword(u"INDEX")) {
             kind = Kind::Index;
             ifExists = false;
-        } else if (NextTwoAre(t.p, QLatin1StringView("PERIOD FOR"))) {
+        } else if (t.p.NextTokensAre({u"PERIOD", u"FOR"})) {
             t.p.GetTokenView();
             t.p.GetTokenView();
             t.p.ReadIdentifier();
-            if (!Accept(t.p, QLatin1StringView(",")))
+            if (!t.p.SkipKeyword(u","))
                 return;
             continue;
         }
@@ -291,13 +291,13 @@ void readDropItems(AlterTarget &t)
             ifExists = true;
         }
         const QStringView next = t.p.PeekTokenView();
-        if (next.isEmpty() || Is(next, QLatin1StringView("GO")) || IsChar(next, u';')) {
+        if (next.isEmpty() || IsKeyword(next, u"GO") || IsChar(next, u';')) {
             t.p.LogParseError(QStringLiteral("ALTER TABLE DROP \"CONSTRAINT\" EXPECTED, \"%1\" FOUND INSTEAD").arg(next));
             return;
         }
         const QString name = t.p.ReadIdentifier();
         // WITH (ONLINE = ON, MOVE TO ...) of a dropped clustered key.
-        if (kind != Kind::Column && Accept(t.p, QLatin1StringView("WITH")))
+        if (kind != Kind::Column && t.p.SkipKeyword(u"WITH"))
             SkipParenthesisedGroup(t.p);
         if (!t.table) {
             t.p.LogParseWarning(QStringLiteral("ALTER TABLE %1 DROP %2: THE SCRIPT HAS NOT CREATED THE TABLE").arg(t.nameText, name));
@@ -306,7 +306,7 @@ void readDropItems(AlterTarget &t)
         } else {
             dropConstraint(t, name, ifExists);
         }
-        if (!Accept(t.p, QLatin1StringView(",")))
+        if (!t.p.SkipKeyword(u","))
             return;
     }
 }
@@ -335,23 +335,23 @@ void takeDeclaredType(TQFSQLField &field, const TQFSQLField &declared)
 // ADD | DROP { ROWGUIDCOL | PERSISTED | NOT FOR REPLICATION | SPARSE | MASKED | HIDDEN }.
 void readColumnPropertyChange(AlterTarget &t, TQFSQLField *field, const QString &column)
 {
-    const bool add = Is(t.p.GetTokenView(), QLatin1StringView("ADD"));
+    const bool add = IsKeyword(t.p.GetTokenView(), u"ADD");
     const QString property = t.p.GetTokenView().toString();
-    if (Is(property, QLatin1StringView("ROWGUIDCOL"))) {
+    if (IsKeyword(property, u"ROWGUIDCOL")) {
         if (field)
             field->IsRowGuidCol = add;
-    } else if (Is(property, QLatin1StringView("PERSISTED"))) {
+    } else if (IsKeyword(property, u"PERSISTED")) {
         if (field && field->IsComputed)
             field->IsPersisted = add ? 1 : 0;
-    } else if (Is(property, QLatin1StringView("NOT"))) {
-        Accept(t.p, QLatin1StringView("FOR"));
-        Accept(t.p, QLatin1StringView("REPLICATION"));
+    } else if (IsKeyword(property, u"NOT")) {
+        t.p.SkipKeyword(u"FOR");
+        t.p.SkipKeyword(u"REPLICATION");
         if (field)
             field->NotForReplication = add;
-    } else if (Is(property, QLatin1StringView("MASKED"))) {
-        if (add && Accept(t.p, QLatin1StringView("WITH")))
+    } else if (IsKeyword(property, u"MASKED")) {
+        if (add && t.p.SkipKeyword(u"WITH"))
             SkipParenthesisedGroup(t.p);
-    } else if (!Is(property, QLatin1StringView("SPARSE")) && !Is(property, QLatin1StringView("HIDDEN"))) {
+    } else if (!IsKeyword(property, u"SPARSE") && !IsKeyword(property, u"HIDDEN")) {
         t.p.LogParseError(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 %3 \"ROWGUIDCOL\"/\"PERSISTED\"/\"NOT FOR REPLICATION\"/"
                                          "\"SPARSE\" EXPECTED, \"%4\" FOUND INSTEAD")
                               .arg(t.nameText, column, add ? QStringLiteral("ADD") : QStringLiteral("DROP"), property));
@@ -370,7 +370,7 @@ void readAlterColumn(AlterTarget &t)
         t.p.LogParseWarning(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2: THE SCRIPT HAS NOT CREATED THE TABLE").arg(t.nameText, column));
 
     const QStringView next = t.p.PeekTokenView();
-    if (Is(next, QLatin1StringView("ADD")) || Is(next, QLatin1StringView("DROP"))) {
+    if (IsKeyword(next, u"ADD") || IsKeyword(next, u"DROP")) {
         t.p.ForgetIndex();
         readColumnPropertyChange(t, field, column);
         return;
@@ -379,7 +379,7 @@ void readAlterColumn(AlterTarget &t)
     TQFSQLField declared;
     t.p.ParseColumn(declared);
     // WITH (ONLINE = ON)
-    if (Accept(t.p, QLatin1StringView("WITH")))
+    if (t.p.SkipKeyword(u"WITH"))
         SkipParenthesisedGroup(t.p);
     if (field && !field->IsComputed)
         takeDeclaredType(*field, declared);
@@ -389,8 +389,8 @@ void readAlterColumn(AlterTarget &t)
 
 void TDBSQLParser::ParseAlterTable()
 {
-    const QString tableWord = Peek(*this);
-    if (!Is(tableWord, QLatin1StringView("TABLE"))) {
+    const QString tableWord = PeekTokenView().toString();
+    if (!IsKeyword(tableWord, u"TABLE")) {
         LogParseError(QStringLiteral("\"ALTER TABLE\" EXPECTED, \"ALTER %1\" FOUND INSTEAD").arg(tableWord));
         return;
     }
@@ -400,42 +400,42 @@ void TDBSQLParser::ParseAlterTable()
     target.nameText = target.name.ShortText(false);
     target.table = m_structure ? m_structure->TableByBareName(target.name) : nullptr;
 
-    if (Accept(*this, QLatin1StringView("WITH"))) {
-        const QString check = Peek(*this);
-        if (!check.isEmpty() && !Is(check, QLatin1StringView("GO")))
+    if (SkipKeyword(u"WITH")) {
+        const QString check = PeekTokenView().toString();
+        if (!check.isEmpty() && !IsKeyword(check, u"GO"))
             GetTokenView();
-        if (!Is(check, QLatin1StringView("CHECK")) && !Is(check, QLatin1StringView("NOCHECK")))
+        if (!IsKeyword(check, u"CHECK") && !IsKeyword(check, u"NOCHECK"))
             LogParseError(QStringLiteral("ALTER TABLE ... WITH \"CHECK\"/\"NOCHECK\" EXPECTED,  \"%1\" FOUND INSTEAD").arg(check));
     }
 
-    const QString action = Peek(*this);
-    if (Is(action, QLatin1StringView("ADD"))) {
+    const QString action = PeekTokenView().toString();
+    if (IsKeyword(action, u"ADD")) {
         GetTokenView();
-        if (readAddItems(target) && !Is(PeekTokenView(), QLatin1StringView("END"))) {
+        if (readAddItems(target) && !IsKeyword(PeekTokenView(), u"END")) {
             while (PeekTokenView() == u";")
                 GetTokenView();
-            const QString after = Peek(*this);
+            const QString after = PeekTokenView().toString();
             // The next statement of the batch (ALTER TABLE after ALTER TABLE) is read by the
             // statement loop.
-            if (!after.isEmpty() && !Is(after, QLatin1StringView("GO")) && !AtEndOfScript() &&
+            if (!after.isEmpty() && !IsKeyword(after, u"GO") && !AtEndOfScript() &&
                 !NextTokenStartsStatement())
                 LogParseError(QStringLiteral("\"GO\" OR \",\" EXPECTED IN ALTER TABLE STATEMENT, BUT \"%1\" FOUND INSTEAD.").arg(after));
         }
-    } else if (Is(action, QLatin1StringView("DROP"))) {
+    } else if (IsKeyword(action, u"DROP")) {
         GetTokenView();
         readDropItems(target);
-    } else if (Is(action, QLatin1StringView("ALTER"))) {
+    } else if (IsKeyword(action, u"ALTER")) {
         GetTokenView();
-        if (!Accept(*this, QLatin1StringView("COLUMN")))
-            LogParseError(QStringLiteral("ALTER TABLE ... ALTER \"COLUMN\" EXPECTED, \"%1\" FOUND INSTEAD").arg(Peek(*this)));
+        if (!SkipKeyword(u"COLUMN"))
+            LogParseError(QStringLiteral("ALTER TABLE ... ALTER \"COLUMN\" EXPECTED, \"%1\" FOUND INSTEAD").arg(PeekTokenView().toString()));
         else
             readAlterColumn(target);
-    } else if (Is(action, QLatin1StringView("CHECK")) || Is(action, QLatin1StringView("NOCHECK"))) {
+    } else if (IsKeyword(action, u"CHECK") || IsKeyword(action, u"NOCHECK")) {
         GetTokenView();
-        readCheckSwitch(target.name, Is(action, QLatin1StringView("NOCHECK")));
-    } else if (Is(action, QLatin1StringView("SET")) || Is(action, QLatin1StringView("ENABLE")) ||
-               Is(action, QLatin1StringView("DISABLE")) || Is(action, QLatin1StringView("REBUILD")) ||
-               Is(action, QLatin1StringView("SWITCH"))) {
+        readCheckSwitch(target.name, IsKeyword(action, u"NOCHECK"));
+    } else if (IsKeyword(action, u"SET") || IsKeyword(action, u"ENABLE") ||
+               IsKeyword(action, u"DISABLE") || IsKeyword(action, u"REBUILD") ||
+               IsKeyword(action, u"SWITCH")) {
         // SET (LOCK_ESCALATION = ...), ENABLE/DISABLE TRIGGER, REBUILD, SWITCH: storage and
         // behaviour, nothing the comparison keeps.
         SkipStatement(u"ALTER");
@@ -450,21 +450,21 @@ void TDBSQLParser::ParseAlterTable()
 // CHECK | NOCHECK CONSTRAINT { ALL | name [, ...] }, the keyword consumed.
 void TDBSQLParser::readCheckSwitch(const TQFSQLObjectName &table, bool nocheck)
 {
-    const QString constraintWord = Peek(*this);
-    if (!Is(constraintWord, QLatin1StringView("CONSTRAINT"))) {
+    const QString constraintWord = PeekTokenView().toString();
+    if (!IsKeyword(constraintWord, u"CONSTRAINT")) {
         LogParseError(QStringLiteral("ALTER TABLE ... ADD CHECK/NOCHECK \"CONSTRAINT\" EXPECTED, BUT \"%1\" FOUND INSTEAD.")
                           .arg(constraintWord));
         return;
     }
     GetTokenView();
     QString described;
-    if (Accept(*this, QLatin1StringView("ALL"))) {
+    if (SkipKeyword(u"ALL")) {
         described = QStringLiteral("ALL constraints (table \"%1\")").arg(table.Name);
     } else {
         QStringList names;
         do
             names << ReadIdentifier();
-        while (Accept(*this, QLatin1StringView(",")));
+        while (SkipKeyword(u","));
         described = names.join(QStringLiteral(", ")) + QStringLiteral(" (table \"%1\")").arg(table.Name);
     }
     if (nocheck) {

@@ -17,9 +17,9 @@ namespace {
 
 bool opensInlineConstraint(QStringView token)
 {
-    return Is(token, QLatin1StringView("FOREIGN")) || Is(token, QLatin1StringView("REFERENCES")) ||
-           Is(token, QLatin1StringView("UNIQUE")) || Is(token, QLatin1StringView("PRIMARY")) ||
-           Is(token, QLatin1StringView("CHECK"));
+    return IsKeyword(token, u"FOREIGN") || IsKeyword(token, u"REFERENCES") ||
+           IsKeyword(token, u"UNIQUE") || IsKeyword(token, u"PRIMARY") ||
+           IsKeyword(token, u"CHECK");
 }
 
 bool isOperator(QStringView token)
@@ -42,25 +42,25 @@ void setInlineDefault(TQFSQLField &field, const QString &value, const QString &n
 // IDENTITY [(seed, increment)] or ROWGUIDCOL, then an optional NOT FOR REPLICATION.
 void readIdentityClause(TDBSQLParser &parser, TQFSQLField &field)
 {
-    if (Is(parser.GetTokenView(), QLatin1StringView("ROWGUIDCOL"))) {
+    if (IsKeyword(parser.GetTokenView(), u"ROWGUIDCOL")) {
         field.IsRowGuidCol = true;
     } else {
         field.IsIdentity = true;
-        if (Accept(parser, QLatin1StringView("("))) {
+        if (parser.SkipKeyword(u"(")) {
             QString seed;
             parser.ReadLiteral(false, true, seed);
             if (!IsInteger(seed)) {
                 parser.LogParseError(QStringLiteral("IDENTITY <seed> EXPECTED, \"%1\" FOUND INSTEAD").arg(seed));
-            } else if (!Accept(parser, QLatin1StringView(","))) {
+            } else if (!parser.SkipKeyword(u",")) {
                 parser.LogParseError(QStringLiteral("IDENTITY <seed>,<increment> EXPECTED, \"%1\" FOUND INSTEAD")
-                                         .arg(Peek(parser)));
+                                         .arg(parser.PeekTokenView().toString()));
             } else {
                 QString increment;
                 parser.ReadLiteral(false, true, increment);
                 if (!IsInteger(increment)) {
                     parser.LogParseError(
                         QStringLiteral("IDENTITY <seed>,<increment> EXPECTED, \"%1\" FOUND INSTEAD").arg(increment));
-                } else if (!Accept(parser, QLatin1StringView(")"))) {
+                } else if (!parser.SkipKeyword(u")")) {
                     parser.LogParseError(QStringLiteral("IDENTITY (<seed>,<increment> \")\" not found"));
                 } else {
                     field.SetIdentitySeed(seed);
@@ -72,16 +72,16 @@ void readIdentityClause(TDBSQLParser &parser, TQFSQLField &field)
     // Identity and row GUID columns never hold NULL.
     field.Nullability = TNullability::NotNull;
 
-    if (!Is(parser.PeekTokenView(), QLatin1StringView("NOT")))
+    if (!IsKeyword(parser.PeekTokenView(), u"NOT"))
         return;
-    const QStringView two = PeekTwo(parser);
-    if (Is(two, QLatin1StringView("NOT NULL")))
+    if (parser.NextTokensAre({u"NOT", u"NULL"}))
         return; // read with the other attributes
+    const bool notFor = parser.NextTokensAre({u"NOT", u"FOR"});
     parser.GetTokenView();
-    if (Is(two, QLatin1StringView("NOT FOR"))) {
+    if (notFor) {
         parser.GetTokenView();
-        const QString replication = Peek(parser);
-        if (Is(replication, QLatin1StringView("REPLICATION"))) {
+        const QString replication = parser.PeekTokenView().toString();
+        if (IsKeyword(replication, u"REPLICATION")) {
             parser.GetTokenView();
             field.NotForReplication = true;
         } else {
@@ -92,7 +92,7 @@ void readIdentityClause(TDBSQLParser &parser, TQFSQLField &field)
     }
     parser.LogParseError(
         QStringLiteral("IDENTITY \"NOT NULL\" or \"NOT FOR REPLICATION\" EXPECTED, \"%1\" FOUND INSTEAD")
-            .arg(Peek(parser)));
+            .arg(parser.PeekTokenView().toString()));
 }
 
 // FOREIGN KEY / REFERENCES / UNIQUE / PRIMARY KEY / CHECK written in a column definition. The
@@ -131,11 +131,11 @@ void readInlineColumnIndex(TDBSQLParser &parser, TQFSQLField &field,
     auto index = std::make_unique<TDBConstraint>(TConstraintKind::ckIndex, parser.ReadIdentifier());
     index->AddColumn(field.Name);
     for (;;) {
-        if (Accept(parser, QLatin1StringView("CLUSTERED")))
+        if (parser.SkipKeyword(u"CLUSTERED"))
             index->IsClustered = true;
-        else if (Accept(parser, QLatin1StringView("HASH")))
+        else if (parser.SkipKeyword(u"HASH"))
             index->IsHash = true;
-        else if (!Accept(parser, QLatin1StringView("NONCLUSTERED")))
+        else if (!parser.SkipKeyword(u"NONCLUSTERED"))
             break;
     }
     if (parser.NextTokenIs(u"WITH"))
@@ -158,10 +158,10 @@ void readColumnAttributes(TDBSQLParser &parser, const TQFSQLObjectName &tableNam
         const QStringView token = parser.PeekTokenView();
         if (token.isEmpty())
             return;
-        if (Is(token, QLatin1StringView("FILESTREAM"))) {
+        if (IsKeyword(token, u"FILESTREAM")) {
             parser.GetTokenView();
             field.IsFileStream = true;
-        } else if (Is(token, QLatin1StringView("COLLATE"))) {
+        } else if (IsKeyword(token, u"COLLATE")) {
             parser.GetTokenView();
             // A script names the same collation on column after column: the name is looked up
             // in the shared set only when it changes.
@@ -170,41 +170,41 @@ void readColumnAttributes(TDBSQLParser &parser, const TQFSQLObjectName &tableNam
             if (name != lastCollation.Text())
                 lastCollation = name.toString();
             field.Collation = lastCollation;
-        } else if (Is(token, QLatin1StringView("IDENTITY")) || Is(token, QLatin1StringView("ROWGUIDCOL"))) {
+        } else if (IsKeyword(token, u"IDENTITY") || IsKeyword(token, u"ROWGUIDCOL")) {
             readIdentityClause(parser, field);
-        } else if (Is(token, QLatin1StringView("DEFAULT"))) {
+        } else if (IsKeyword(token, u"DEFAULT")) {
             parser.GetTokenView();
             QString value;
             parser.ParseDefaultExpression(value);
             setInlineDefault(field, value, QString());
-        } else if (Is(token, QLatin1StringView("NULL"))) {
+        } else if (IsKeyword(token, u"NULL")) {
             parser.GetTokenView();
             field.Nullability = TNullability::Null;
-        } else if (Is(token, QLatin1StringView("NOT"))) {
+        } else if (IsKeyword(token, u"NOT")) {
             parser.GetTokenView();
             const QStringView second = parser.PeekTokenView();
-            if (Is(second, QLatin1StringView("NULL"))) {
+            if (IsKeyword(second, u"NULL")) {
                 parser.GetTokenView();
                 field.Nullability = TNullability::NotNull;
-            } else if (Is(second, QLatin1StringView("PERSISTED")) && field.IsComputed) {
+            } else if (IsKeyword(second, u"PERSISTED") && field.IsComputed) {
                 parser.GetTokenView();
                 field.IsPersisted = 2;
-            } else if (Is(second, QLatin1StringView("FOR"))) {
+            } else if (IsKeyword(second, u"FOR")) {
                 // NOT FOR REPLICATION after an identity that another attribute separated.
                 parser.GetTokenView();
-                if (Accept(parser, QLatin1StringView("REPLICATION")))
+                if (parser.SkipKeyword(u"REPLICATION"))
                     field.NotForReplication = true;
             } else {
                 parser.LogParseError(QStringLiteral("NOT \"NULL\" EXPECTED"));
             }
-        } else if (Is(token, QLatin1StringView("PERSISTED")) && field.IsComputed) {
+        } else if (IsKeyword(token, u"PERSISTED") && field.IsComputed) {
             parser.GetTokenView();
             field.IsPersisted = 1;
-        } else if (Is(token, QLatin1StringView("CONSTRAINT"))) {
+        } else if (IsKeyword(token, u"CONSTRAINT")) {
             parser.GetTokenView();
             const QString name = parser.ReadIdentifier();
             const QStringView what = parser.PeekTokenView();
-            if (Is(what, QLatin1StringView("DEFAULT"))) {
+            if (IsKeyword(what, u"DEFAULT")) {
                 parser.GetTokenView();
                 QString value;
                 parser.ParseDefaultExpression(value);
@@ -215,20 +215,20 @@ void readColumnAttributes(TDBSQLParser &parser, const TQFSQLObjectName &tableNam
             // A name before NULL or NOT NULL names nothing the model keeps.
         } else if (opensInlineConstraint(token)) {
             readInlineConstraint(parser, tableName, field, QString(), constraints);
-        } else if (Is(token, QLatin1StringView("INDEX"))) {
+        } else if (IsKeyword(token, u"INDEX")) {
             readInlineColumnIndex(parser, field, constraints);
-        } else if (Is(token, QLatin1StringView("SPARSE")) || Is(token, QLatin1StringView("HIDDEN"))) {
+        } else if (IsKeyword(token, u"SPARSE") || IsKeyword(token, u"HIDDEN")) {
             parser.GetTokenView();
-        } else if (Is(token, QLatin1StringView("GENERATED"))) {
+        } else if (IsKeyword(token, u"GENERATED")) {
             // GENERATED ALWAYS AS ROW START|END of a temporal table.
             parser.GetTokenView();
-            Accept(parser, QLatin1StringView("ALWAYS"));
-            Accept(parser, QLatin1StringView("AS"));
+            parser.SkipKeyword(u"ALWAYS");
+            parser.SkipKeyword(u"AS");
             parser.GetTokenView();
             parser.GetTokenView();
-        } else if (Is(token, QLatin1StringView("MASKED")) || Is(token, QLatin1StringView("ENCRYPTED"))) {
+        } else if (IsKeyword(token, u"MASKED") || IsKeyword(token, u"ENCRYPTED")) {
             parser.GetTokenView();
-            Accept(parser, QLatin1StringView("WITH"));
+            parser.SkipKeyword(u"WITH");
             SkipParenthesisedGroup(parser);
         } else {
             return;
@@ -252,11 +252,11 @@ void readParameterAttributes(TDBSQLParser &parser, TQFSQLType &parameter)
             parser.ReadLiteral(false, true, value);
             if (param)
                 param->DefaultValue = value;
-        } else if (Is(token, QLatin1StringView("OUT")) || Is(token, QLatin1StringView("OUTPUT"))) {
+        } else if (IsKeyword(token, u"OUT") || IsKeyword(token, u"OUTPUT")) {
             parser.GetTokenView();
             if (param)
                 param->Direction = TParamDirection::Output;
-        } else if (Is(token, QLatin1StringView("VARYING")) || Is(token, QLatin1StringView("READONLY"))) {
+        } else if (IsKeyword(token, u"VARYING") || IsKeyword(token, u"READONLY")) {
             parser.GetTokenView();
         } else {
             return;
@@ -269,7 +269,7 @@ void readColumnHead(TDBSQLParser &parser, TQFSQLType &column)
 {
     column.Name = parser.ReadIdentifier();
     auto *field = dynamic_cast<TQFSQLField *>(&column);
-    if (!Accept(parser, QLatin1StringView("AS")) || !field) {
+    if (!parser.SkipKeyword(u"AS") || !field) {
         parser.ParseDataType(false, column);
         return;
     }

@@ -19,10 +19,10 @@ namespace {
 // expression in the column definition.
 bool endsBareExpression(TDBSQLParser &parser, QStringView token)
 {
-    if (Is(token, QLatin1StringView("PERSISTED")) || Is(token, QLatin1StringView("CONSTRAINT")) ||
-        Is(token, QLatin1StringView("PRIMARY")) || Is(token, QLatin1StringView("UNIQUE")))
+    if (IsKeyword(token, u"PERSISTED") || IsKeyword(token, u"CONSTRAINT") ||
+        IsKeyword(token, u"PRIMARY") || IsKeyword(token, u"UNIQUE"))
         return true;
-    return Is(token, QLatin1StringView("NOT")) && Is(PeekTwo(parser), QLatin1StringView("NOT PERSISTED"));
+    return IsKeyword(token, u"NOT") && parser.NextTokensAre({u"NOT", u"PERSISTED"});
 }
 
 // Splits the expression into the tokens of the normalised form.
@@ -273,7 +273,7 @@ void TDBSQLParser::ReadComputedExpression(int &persisted, QString &text)
         // lose their brackets.
         int depth = 0;
         for (;;) {
-            const QString next = Peek(*this);
+            const QString next = PeekTokenView().toString();
             if (next.isEmpty())
                 break;
             if (depth <= 0 && (next == u"," || next == u")" || endsBareExpression(*this, next)))
@@ -292,10 +292,10 @@ void TDBSQLParser::ReadComputedExpression(int &persisted, QString &text)
         }
     }
 
-    if (Is(PeekTokenView(), QLatin1StringView("PERSISTED"))) {
+    if (IsKeyword(PeekTokenView(), u"PERSISTED")) {
         GetTokenView();
         persisted = 1;
-    } else if (Is(PeekTwo(*this), QLatin1StringView("NOT PERSISTED"))) {
+    } else if (NextTokensAre({u"NOT", u"PERSISTED"})) {
         GetTokenView();
         GetTokenView();
         persisted = 2;

@@ -18,36 +18,36 @@ const QString kForeignKeyTail = QStringLiteral("FOREIGN KEY ... REFERENCES <name
 // ON DELETE / ON UPDATE actions and NOT FOR REPLICATION of a foreign key.
 void readForeignKeyActions(TDBSQLParser &parser, TDBConstraint &constraint)
 {
-    while (Is(parser.PeekTokenView(), QLatin1StringView("ON"))) {
+    while (IsKeyword(parser.PeekTokenView(), u"ON")) {
         parser.GetTokenView();
-        const QString event = Peek(parser);
-        const bool onDelete = Is(event, QLatin1StringView("DELETE"));
-        if (!onDelete && !Is(event, QLatin1StringView("UPDATE"))) {
+        const QString event = parser.PeekTokenView().toString();
+        const bool onDelete = IsKeyword(event, u"DELETE");
+        if (!onDelete && !IsKeyword(event, u"UPDATE")) {
             parser.LogParseError(kForeignKeyTail +
                                  QStringLiteral("ON \"DELETE\" OR \"UPDATE\" EXPECTED, \"%1\" FOUND INSTEAD - IGNORED.").arg(event));
             continue;
         }
         parser.GetTokenView();
         TReferentialAction action = TReferentialAction::raNone;
-        const QString what = Peek(parser);
-        if (Is(what, QLatin1StringView("NO"))) {
+        const QString what = parser.PeekTokenView().toString();
+        if (IsKeyword(what, u"NO")) {
             parser.GetTokenView();
-            const QString next = Peek(parser);
-            if (Is(next, QLatin1StringView("ACTION")))
+            const QString next = parser.PeekTokenView().toString();
+            if (IsKeyword(next, u"ACTION"))
                 parser.GetTokenView();
             else
                 parser.LogParseError(kForeignKeyTail + QStringLiteral("ON %1 NO \"ACTION\" EXPECTED, \"%2\" FOUND INSTEAD - IGNORED.")
                                                            .arg(event.toUpper(), next));
-        } else if (Is(what, QLatin1StringView("CASCADE"))) {
+        } else if (IsKeyword(what, u"CASCADE")) {
             parser.GetTokenView();
             action = TReferentialAction::raCascade;
-        } else if (Is(what, QLatin1StringView("SET"))) {
+        } else if (IsKeyword(what, u"SET")) {
             parser.GetTokenView();
-            const QString next = Peek(parser);
-            if (Is(next, QLatin1StringView("NULL"))) {
+            const QString next = parser.PeekTokenView().toString();
+            if (IsKeyword(next, u"NULL")) {
                 parser.GetTokenView();
                 action = TReferentialAction::raSetNull;
-            } else if (Is(next, QLatin1StringView("DEFAULT"))) {
+            } else if (IsKeyword(next, u"DEFAULT")) {
                 parser.GetTokenView();
                 action = TReferentialAction::raSetDefault;
             } else {
@@ -68,17 +68,17 @@ void readForeignKeyActions(TDBSQLParser &parser, TDBConstraint &constraint)
     }
 
     // NOT FOR REPLICATION; a NOT NULL after a column-level reference belongs to the column.
-    if (!Is(parser.PeekTokenView(), QLatin1StringView("NOT")) || Is(PeekTwo(parser), QLatin1StringView("NOT NULL")))
+    if (!IsKeyword(parser.PeekTokenView(), u"NOT") || parser.NextTokensAre({u"NOT", u"NULL"}))
         return;
     parser.GetTokenView();
-    const QString forWord = Peek(parser);
-    if (!Is(forWord, QLatin1StringView("FOR"))) {
+    const QString forWord = parser.PeekTokenView().toString();
+    if (!IsKeyword(forWord, u"FOR")) {
         parser.LogParseError(QStringLiteral("CONSTRAINT FOREIGN KEY (...) ... (...) NOT \"FOR\" EXPECTED, \"%1\" FOUND INSTEAD").arg(forWord));
         return;
     }
     parser.GetTokenView();
-    const QString replication = Peek(parser);
-    if (!Is(replication, QLatin1StringView("REPLICATION"))) {
+    const QString replication = parser.PeekTokenView().toString();
+    if (!IsKeyword(replication, u"REPLICATION")) {
         parser.LogParseError(
             QStringLiteral("CONSTRAINT FOREIGN KEY (...) ... (...) NOT FOR \"REPLICATION\" EXPECTED, \"%1\" FOUND INSTEAD").arg(replication));
         return;
@@ -91,7 +91,7 @@ void readForeignKeyActions(TDBSQLParser &parser, TDBConstraint &constraint)
 void readForeignKey(TDBSQLParser &parser, TDBConstraint &constraint, bool afterReferences, bool columnLevel)
 {
     if (!afterReferences) {
-        if (Accept(parser, QLatin1StringView("("))) {
+        if (parser.SkipKeyword(u"(")) {
             constraint.Columns.Clear();
             if (!ReadKeyColumns(parser, constraint.Columns,
                                 QStringLiteral("Either \")\" or \",\" expected, but \"%1\" found instead in field "
@@ -99,7 +99,7 @@ void readForeignKey(TDBSQLParser &parser, TDBConstraint &constraint, bool afterR
                                 false))
                 return;
         }
-        if (!Accept(parser, QLatin1StringView("REFERENCES"))) {
+        if (!parser.SkipKeyword(u"REFERENCES")) {
             parser.LogParseError(QStringLiteral("FOREIGN KEY ... \"REFERENCES\" EXPECTED "));
             return;
         }
@@ -108,7 +108,7 @@ void readForeignKey(TDBSQLParser &parser, TDBConstraint &constraint, bool afterR
     parser.ReadObjectName(*referenced);
     constraint.ReferencedTable = std::move(referenced);
 
-    if (Accept(parser, QLatin1StringView("("))) {
+    if (parser.SkipKeyword(u"(")) {
         for (;;) {
             const QStringView next = parser.PeekTokenView();
             if (next.isEmpty())
@@ -136,8 +136,8 @@ void readForeignKey(TDBSQLParser &parser, TDBConstraint &constraint, bool afterR
         // REFERENCES table without columns names the table's primary key; only a token that
         // cannot follow a reference at all is reported.
         const QStringView next = parser.PeekTokenView();
-        if (!next.isEmpty() && next != u"," && next != u")" && !Is(next, QLatin1StringView("ON")) &&
-            !Is(next, QLatin1StringView("NOT")) && !Is(next, QLatin1StringView("GO")) && next != u";" && !columnLevel)
+        if (!next.isEmpty() && next != u"," && next != u")" && !IsKeyword(next, u"ON") &&
+            !IsKeyword(next, u"NOT") && !IsKeyword(next, u"GO") && next != u";" && !columnLevel)
             parser.LogParseError(QStringLiteral("FOREIGN KEY ... REFERENCES <name> \"(\" EXPECTED "));
     }
 
@@ -146,8 +146,8 @@ void readForeignKey(TDBSQLParser &parser, TDBConstraint &constraint, bool afterR
         return; // the column definition goes on (NOT NULL, DEFAULT, ...)
     while (parser.PeekTokenView() == u";")
         parser.GetTokenView();
-    const QString next = Peek(parser);
-    if (!next.isEmpty() && next != u"," && next != u")" && !Is(next, QLatin1StringView("GO")) &&
+    const QString next = parser.PeekTokenView().toString();
+    if (!next.isEmpty() && next != u"," && next != u")" && !IsKeyword(next, u"GO") &&
         !parser.NextTokenStartsStatement())
         parser.LogParseError(kForeignKeyTail + QStringLiteral("\",\" OR \")\" EXPECTED, \"%1\" FOUND INSTEAD").arg(next));
 }
@@ -155,20 +155,20 @@ void readForeignKey(TDBSQLParser &parser, TDBConstraint &constraint, bool afterR
 // CHECK [NOT FOR REPLICATION] (condition), after CHECK.
 void readCheck(TDBSQLParser &parser, TDBConstraint &constraint, bool columnLevel)
 {
-    QString token = Get(parser);
-    if (Is(token, QLatin1StringView("NOT"))) {
-        const QString forWord = Get(parser);
-        if (!Is(forWord, QLatin1StringView("FOR"))) {
+    QString token = parser.GetTokenView().toString();
+    if (IsKeyword(token, u"NOT")) {
+        const QString forWord = parser.GetTokenView().toString();
+        if (!IsKeyword(forWord, u"FOR")) {
             parser.LogParseError(QStringLiteral("CONSTRAINT ... CHECK NOT \"FOR\" EXPECTED, \"%1\" FOUND INSTEAD").arg(forWord));
         } else {
-            const QString replication = Get(parser);
-            if (Is(replication, QLatin1StringView("REPLICATION")))
+            const QString replication = parser.GetTokenView().toString();
+            if (IsKeyword(replication, u"REPLICATION"))
                 constraint.ForReplication = false;
             else
                 parser.LogParseError(
                     QStringLiteral("CONSTRAINT ... CHECK NOT FOR \"REPLICATION\" EXPECTED, \"%1\" FOUND INSTEAD").arg(replication));
         }
-        token = Get(parser);
+        token = parser.GetTokenView().toString();
     }
     if (token != u"(") {
         parser.LogParseError(QStringLiteral("CONSTRAINT ... CHECK \"(\" EXPECTED, \"%1\" FOUND INSTEAD").arg(token));
@@ -183,7 +183,7 @@ void readCheck(TDBSQLParser &parser, TDBConstraint &constraint, bool columnLevel
     bool tooDeep = false;
     for (;;) {
         const QStringView next = parser.PeekTokenView();
-        if (next.isEmpty() || Is(next, QLatin1StringView("GO")))
+        if (next.isEmpty() || IsKeyword(next, u"GO"))
             break;
         if (depth > kMaxNestingDepth && !tooDeep) {
             // Kept as written, but no comparison can read it: said here, with its line.
@@ -212,8 +212,8 @@ void readCheck(TDBSQLParser &parser, TDBConstraint &constraint, bool columnLevel
 
     if (columnLevel || parser.AtEndOfScript())
         return;
-    const QString next = Peek(parser);
-    if (!next.isEmpty() && next != u"," && next != u")" && next != u";" && !Is(next, QLatin1StringView("GO")) &&
+    const QString next = parser.PeekTokenView().toString();
+    if (!next.isEmpty() && next != u"," && next != u")" && next != u";" && !IsKeyword(next, u"GO") &&
         !parser.NextTokenStartsStatement())
         parser.LogParseError(
             QStringLiteral("CONSTRAINT <name> CHECK (...) \",\", \")\" OR \"GO\" EXPECTED, \"%1\" FOUND INSTEAD").arg(next));
@@ -227,14 +227,14 @@ void readDefaultFor(TDBSQLParser &parser, TDBConstraint &constraint)
     QString value;
     parser.ParseDefaultExpression(value);
     constraint.SetDefaultText(value);
-    const QString forWord = Peek(parser);
-    if (!Is(forWord, QLatin1StringView("FOR"))) {
+    const QString forWord = parser.PeekTokenView().toString();
+    if (!IsKeyword(forWord, u"FOR")) {
         parser.LogParseError(QStringLiteral("ALTER TABLE ... CONSTRAINT ... DEFAULT (...) \"FOR\" EXPECTED, \"%1\" FOUND INSTEAD").arg(forWord));
         return;
     }
     parser.GetTokenView();
     constraint.ColumnName = parser.ReadIdentifier();
-    if (NextTwoAre(parser, QLatin1StringView("WITH VALUES"))) {
+    if (parser.NextTokensAre({u"WITH", u"VALUES"})) {
         parser.GetTokenView();
         parser.GetTokenView();
     }
@@ -249,23 +249,23 @@ bool TDBSQLParser::ParseConstraint(const TQFSQLObjectName &tableName, TDBConstra
         constraint.Name = QStringLiteral("[--UNNAMED--]");
         constraint.IsUnnamed = true;
     } else {
-        if (Is(PeekTokenView(), QLatin1StringView("CONSTRAINT")))
+        if (IsKeyword(PeekTokenView(), u"CONSTRAINT"))
             GetTokenView();
         constraint.Name = ReadIdentifier();
         constraint.IsUnnamed = false;
     }
 
-    const QString keyword = Get(*this);
+    const QString keyword = GetTokenView().toString();
     bool afterReferences = false;
-    if (Is(keyword, QLatin1StringView("PRIMARY")) || Is(keyword, QLatin1StringView("FOREIGN"))) {
-        constraint.Kind = Is(keyword, QLatin1StringView("PRIMARY")) ? TConstraintKind::ckPrimaryKey
+    if (IsKeyword(keyword, u"PRIMARY") || IsKeyword(keyword, u"FOREIGN")) {
+        constraint.Kind = IsKeyword(keyword, u"PRIMARY") ? TConstraintKind::ckPrimaryKey
                                                                     : TConstraintKind::ckForeignKey;
-        const QString key = Peek(*this);
-        if (Is(key, QLatin1StringView("KEY")))
+        const QString key = PeekTokenView().toString();
+        if (IsKeyword(key, u"KEY"))
             GetTokenView();
         else
             LogParseError(QStringLiteral("CONSTRAINT <name> PRIMARY/FOREIGN \"KEY\" EXPECTED, BUT \"%1\" FOUND INSTEAD.").arg(key));
-    } else if (Is(keyword, QLatin1StringView("REFERENCES"))) {
+    } else if (IsKeyword(keyword, u"REFERENCES")) {
         if (columnLevel) {
             constraint.Kind = TConstraintKind::ckForeignKey;
             afterReferences = true;
@@ -273,11 +273,11 @@ bool TDBSQLParser::ParseConstraint(const TQFSQLObjectName &tableName, TDBConstra
             LogParseError(QStringLiteral("\"REFERENCES\" FOUND WITHOUT PRECEDING \"FOREIGN KEY\" KEYWORDS"));
             return true;
         }
-    } else if (Is(keyword, QLatin1StringView("UNIQUE"))) {
+    } else if (IsKeyword(keyword, u"UNIQUE")) {
         constraint.Kind = TConstraintKind::ckUnique;
-    } else if (Is(keyword, QLatin1StringView("CHECK"))) {
+    } else if (IsKeyword(keyword, u"CHECK")) {
         constraint.Kind = TConstraintKind::ckCheck;
-    } else if (Is(keyword, QLatin1StringView("DEFAULT"))) {
+    } else if (IsKeyword(keyword, u"DEFAULT")) {
         constraint.Kind = TConstraintKind::ckDefault;
     } else {
         LogParseError(QStringLiteral("CONSTRAINT <name> \"PRIMARY KEY/FOREIGN KEY/UNIQUE/CHECK\" EXPECTED, BUT \"%1\" FOUND INSTEAD.")
@@ -290,19 +290,19 @@ bool TDBSQLParser::ParseConstraint(const TQFSQLObjectName &tableName, TDBConstra
     case TConstraintKind::ckUnique: {
         // A primary key is clustered unless stated otherwise; a unique constraint is not.
         constraint.IsClustered = constraint.Kind == TConstraintKind::ckPrimaryKey;
-        if (Accept(*this, QLatin1StringView("CLUSTERED")))
+        if (SkipKeyword(u"CLUSTERED"))
             constraint.IsClustered = true;
-        else if (Accept(*this, QLatin1StringView("NONCLUSTERED")))
+        else if (SkipKeyword(u"NONCLUSTERED"))
             constraint.IsClustered = false;
         // PRIMARY KEY NONCLUSTERED HASH (...) WITH (BUCKET_COUNT = n) of a memory-optimized table.
-        if (Accept(*this, QLatin1StringView("HASH")))
+        if (SkipKeyword(u"HASH"))
             constraint.IsHash = true;
-        if (Accept(*this, QLatin1StringView("("))) {
+        if (SkipKeyword(u"(")) {
             constraint.Columns.Clear();
             ReadKeyColumns(*this, constraint.Columns,
                            QStringLiteral("CONSTRAINT ... ( ... \",\" or \")\" EXPECTED, \"%1\" FOUND"));
         }
-        if (Is(PeekTokenView(), QLatin1StringView("WITH")))
+        if (IsKeyword(PeekTokenView(), u"WITH"))
             ParseIndexWithOptions(constraint.Options, !columnLevel);
         break;
     }
@@ -331,9 +331,9 @@ bool TDBSQLParser::ParseConstraint(const TQFSQLObjectName &tableName, TDBConstra
 
 void TDBSQLParser::ParseIndexWithOptions(TQFSQLWithOptionList &options, bool severalAllowed)
 {
-    if (Is(PeekTokenView(), QLatin1StringView("WITH")))
+    if (IsKeyword(PeekTokenView(), u"WITH"))
         GetTokenView();
-    const bool parenthesised = Accept(*this, QLatin1StringView("("));
+    const bool parenthesised = SkipKeyword(u"(");
     static constexpr struct {
         QLatin1StringView keyword;
         TQFSQLWithOption option;
@@ -359,35 +359,35 @@ void TDBSQLParser::ParseIndexWithOptions(TQFSQLWithOptionList &options, bool sev
             break;
         TQFSQLWithOption option = TQFSQLWithOption::woUnknown;
         for (const auto &entry : kOptions)
-            if (Is(name, entry.keyword))
+            if (IsKeyword(name, entry.keyword))
                 option = entry.option;
         GetTokenView();
 
         QString value;
-        if (Accept(*this, QLatin1StringView("="))) {
+        if (SkipKeyword(u"=")) {
             ReadLiteral(false, true, value);
             // ONLINE = ON (WAIT_AT_LOW_PRIORITY (...)), DATA_COMPRESSION = PAGE ON PARTITIONS (...):
             // the details after the value are not kept.
             if (PeekTokenView() == u"(")
                 SkipParenthesisedGroup(*this);
-            if (NextTwoAre(*this, QLatin1StringView("ON PARTITIONS"))) {
+            if (NextTokensAre({u"ON", u"PARTITIONS"})) {
                 GetTokenView();
                 GetTokenView();
                 SkipParenthesisedGroup(*this);
             }
         } else if (option == TQFSQLWithOption::woFillFactor) {
-            LogParseError(QStringLiteral("WITH FILLFACTOR \"= <value>\" EXPECTED, BUT \"%1\" FOUND INSTEAD.").arg(Peek(*this)));
+            LogParseError(QStringLiteral("WITH FILLFACTOR \"= <value>\" EXPECTED, BUT \"%1\" FOUND INSTEAD.").arg(PeekTokenView().toString()));
         } else if (option == TQFSQLWithOption::woMaxDop) {
-            LogParseError(QStringLiteral("WITH MAXDOP \"= <value>\" EXPECTED, BUT \"%1\" FOUND INSTEAD.").arg(Peek(*this)));
+            LogParseError(QStringLiteral("WITH MAXDOP \"= <value>\" EXPECTED, BUT \"%1\" FOUND INSTEAD.").arg(PeekTokenView().toString()));
         }
         options.Set(option, value);
 
-        if ((severalAllowed || parenthesised) && Accept(*this, QLatin1StringView(",")))
+        if ((severalAllowed || parenthesised) && SkipKeyword(u","))
             continue;
         break;
     }
     if (parenthesised)
-        Accept(*this, QLatin1StringView(")"));
+        SkipKeyword(u")");
     m_withOptionLists.Share(options);
 }
 
@@ -409,11 +409,11 @@ bool TDBSQLParser::ParseFileGroups(QString &data, QString &textImage, QString &f
     for (;;) {
         const QStringView token = PeekTokenView();
         QString *target = nullptr;
-        if (Is(token, QLatin1StringView("ON")))
+        if (IsKeyword(token, u"ON"))
             target = &data;
-        else if (Is(token, QLatin1StringView("TEXTIMAGE_ON")))
+        else if (IsKeyword(token, u"TEXTIMAGE_ON"))
             target = &textImage;
-        else if (Is(token, QLatin1StringView("FILESTREAM_ON")))
+        else if (IsKeyword(token, u"FILESTREAM_ON"))
             target = &fileStream;
         else
             return found;

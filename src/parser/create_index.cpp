@@ -17,14 +17,14 @@ const QString kUnusualIndex = QStringLiteral("ParseCreateIndex encountered an un
 // INCLUDE [(] columns [)]
 void readIncludedColumns(TDBSQLParser &parser, TDBConstraint &index)
 {
-    const bool parenthesised = Accept(parser, QLatin1StringView("("));
+    const bool parenthesised = parser.SkipKeyword(u"(");
     do {
         if (parser.PeekTokenView() == u")" || parser.PeekTokenView().isEmpty())
             break;
         index.AddIncludedColumn(parser.ReadIdentifier());
-    } while (Accept(parser, QLatin1StringView(",")));
+    } while (parser.SkipKeyword(u","));
     if (parenthesised)
-        Accept(parser, QLatin1StringView(")"));
+        parser.SkipKeyword(u")");
 }
 
 // WHERE condition of a filtered index, up to WITH, ON or the end of the statement: its tokens
@@ -37,10 +37,10 @@ QString readFilter(TDBSQLParser &parser)
     int depth = 0;
     for (;;) {
         const QStringView next = parser.PeekTokenView();
-        if (next.isEmpty() || Is(next, QLatin1StringView("GO")))
+        if (next.isEmpty() || IsKeyword(next, u"GO"))
             break;
-        if (depth == 0 && (next == u";" || next == u")" || Is(next, QLatin1StringView("WITH")) ||
-                           Is(next, QLatin1StringView("ON")) || Is(next, QLatin1StringView("FILESTREAM_ON")) ||
+        if (depth == 0 && (next == u";" || next == u")" || IsKeyword(next, u"WITH") ||
+                           IsKeyword(next, u"ON") || IsKeyword(next, u"FILESTREAM_ON") ||
                            parser.NextTokenStartsStatement()))
             break;
         const bool space = parser.SpaceBeforeToken() && !text.isEmpty();
@@ -79,8 +79,8 @@ bool attachIndex(TDBSQLParser &parser, const TQFSQLObjectName &tableName, std::u
 
 void TDBSQLParser::ParseCreateIndex(const TQFSQLObjectName &indexName, bool unique, bool clustered, bool columnStore)
 {
-    const QString on = Peek(*this);
-    if (!Is(on, QLatin1StringView("ON"))) {
+    const QString on = PeekTokenView().toString();
+    if (!IsKeyword(on, u"ON")) {
         LogParseError(QStringLiteral("CREATE INDEX ... \"ON\" EXPECTED, BUT \"%1\" FOUND").arg(on));
         return;
     }
@@ -90,7 +90,7 @@ void TDBSQLParser::ParseCreateIndex(const TQFSQLObjectName &indexName, bool uniq
 
     std::unique_ptr<TDBConstraint> index;
     // A clustered columnstore index names no columns.
-    const bool columnList = Accept(*this, QLatin1StringView("("));
+    const bool columnList = SkipKeyword(u"(");
     if (columnList || columnStore) {
         index = std::make_unique<TDBConstraint>(TConstraintKind::ckIndex, indexName.Name);
         index->IsClustered = clustered;
@@ -102,15 +102,15 @@ void TDBSQLParser::ParseCreateIndex(const TQFSQLObjectName &indexName, bool uniq
         // The clauses of later servers come in a fixed order, older scripts vary: any order.
         for (;;) {
             const QStringView next = PeekTokenView();
-            if (Is(next, QLatin1StringView("WITH"))) {
+            if (IsKeyword(next, u"WITH")) {
                 ParseIndexWithOptions(index->Options, true);
-            } else if (Is(next, QLatin1StringView("INCLUDE"))) {
+            } else if (IsKeyword(next, u"INCLUDE")) {
                 GetTokenView();
                 readIncludedColumns(*this, *index);
-            } else if (Is(next, QLatin1StringView("WHERE"))) {
+            } else if (IsKeyword(next, u"WHERE")) {
                 GetTokenView();
                 index->SetFilterText(readFilter(*this));
-            } else if (Is(next, QLatin1StringView("ON")) || Is(next, QLatin1StringView("FILESTREAM_ON"))) {
+            } else if (IsKeyword(next, u"ON") || IsKeyword(next, u"FILESTREAM_ON")) {
                 ParseConstraintFileGroups(*index);
             } else {
                 break;
@@ -129,8 +129,8 @@ void TDBSQLParser::ParseCreateIndex(const TQFSQLObjectName &indexName, bool uniq
 
 void TDBSQLParser::ParseCreateXmlIndex(const TQFSQLObjectName &indexName, bool primary)
 {
-    const QString on = Peek(*this);
-    if (!Is(on, QLatin1StringView("ON"))) {
+    const QString on = PeekTokenView().toString();
+    if (!IsKeyword(on, u"ON")) {
         LogParseError(QStringLiteral("CREATE [PRIMARY] XML INDEX ... \"ON\" EXPECTED, BUT \"%1\" FOUND").arg(on));
         return;
     }
@@ -139,22 +139,22 @@ void TDBSQLParser::ParseCreateXmlIndex(const TQFSQLObjectName &indexName, bool p
     ReadObjectName(tableName);
 
     std::unique_ptr<TDBConstraint> index;
-    if (Accept(*this, QLatin1StringView("("))) {
+    if (SkipKeyword(u"(")) {
         index = std::make_unique<TDBConstraint>(TConstraintKind::ckXmlIndex, indexName.Name);
         index->IsPrimaryXml = primary;
         ReadKeyColumns(*this, index->Columns,
                        QStringLiteral("CREATE [PRIMARY] XML INDEX ... ON ... ( ... \")\" EXPECTED, BUT \"%1\" FOUND"));
-        if (Accept(*this, QLatin1StringView("USING"))) {
-            const QString xmlWord = Peek(*this);
+        if (SkipKeyword(u"USING")) {
+            const QString xmlWord = PeekTokenView().toString();
             QString indexWord;
-            if (Is(xmlWord, QLatin1StringView("XML"))) {
+            if (IsKeyword(xmlWord, u"XML")) {
                 GetTokenView();
-                indexWord = Peek(*this);
+                indexWord = PeekTokenView().toString();
             }
-            if (!Is(xmlWord, QLatin1StringView("XML"))) {
+            if (!IsKeyword(xmlWord, u"XML")) {
                 LogParseError(QStringLiteral("CREATE [PRIMARY] XML INDEX ... ON ... ( ... ) USING \"XML\" EXPECTED, BUT \"%1\" FOUND")
                                   .arg(xmlWord));
-            } else if (!Is(indexWord, QLatin1StringView("INDEX"))) {
+            } else if (!IsKeyword(indexWord, u"INDEX")) {
                 LogParseError(QStringLiteral("CREATE [PRIMARY] XML INDEX ... ON ... ( ... ) USING XML \"INDEX\" EXPECTED, BUT \"%1\" FOUND")
                                   .arg(indexWord));
             } else {
@@ -162,10 +162,10 @@ void TDBSQLParser::ParseCreateXmlIndex(const TQFSQLObjectName &indexName, bool p
                 auto primaryName = std::make_unique<TQFSQLObjectName>();
                 ReadObjectName(*primaryName);
                 index->SetPrimaryXmlIndex(std::move(primaryName));
-                if (Accept(*this, QLatin1StringView("FOR"))) {
-                    const QString kind = Peek(*this);
-                    if (Is(kind, QLatin1StringView("VALUE")) || Is(kind, QLatin1StringView("PATH")) ||
-                        Is(kind, QLatin1StringView("PROPERTY"))) {
+                if (SkipKeyword(u"FOR")) {
+                    const QString kind = PeekTokenView().toString();
+                    if (IsKeyword(kind, u"VALUE") || IsKeyword(kind, u"PATH") ||
+                        IsKeyword(kind, u"PROPERTY")) {
                         GetTokenView();
                         index->SetXmlIndexFor(kind.toUpper());
                     } else {
@@ -176,7 +176,7 @@ void TDBSQLParser::ParseCreateXmlIndex(const TQFSQLObjectName &indexName, bool p
                 }
             }
         }
-        if (Is(PeekTokenView(), QLatin1StringView("WITH")))
+        if (IsKeyword(PeekTokenView(), u"WITH"))
             ParseIndexWithOptions(index->Options, true);
     }
 

@@ -16,9 +16,9 @@ namespace {
 // The keywords that open an unnamed table constraint.
 bool opensTableConstraint(QStringView token)
 {
-    return Is(token, QLatin1StringView("PRIMARY")) || Is(token, QLatin1StringView("FOREIGN")) ||
-           Is(token, QLatin1StringView("UNIQUE")) || Is(token, QLatin1StringView("CHECK")) ||
-           Is(token, QLatin1StringView("DEFAULT")) || Is(token, QLatin1StringView("REFERENCES"));
+    return IsKeyword(token, u"PRIMARY") || IsKeyword(token, u"FOREIGN") ||
+           IsKeyword(token, u"UNIQUE") || IsKeyword(token, u"CHECK") ||
+           IsKeyword(token, u"DEFAULT") || IsKeyword(token, u"REFERENCES");
 }
 
 // INDEX name [UNIQUE] [CLUSTERED|NONCLUSTERED] [HASH] (columns) [WITH (...)] [ON fg] inside a
@@ -28,20 +28,20 @@ std::unique_ptr<TDBConstraint> readInlineIndex(TDBSQLParser &parser)
     parser.GetTokenView(); // INDEX
     auto index = std::make_unique<TDBConstraint>(TConstraintKind::ckIndex, parser.ReadIdentifier());
     for (;;) {
-        if (Accept(parser, QLatin1StringView("UNIQUE")))
+        if (parser.SkipKeyword(u"UNIQUE"))
             index->IsUnique = true;
-        else if (Accept(parser, QLatin1StringView("CLUSTERED")))
+        else if (parser.SkipKeyword(u"CLUSTERED"))
             index->IsClustered = true;
-        else if (Accept(parser, QLatin1StringView("NONCLUSTERED")))
+        else if (parser.SkipKeyword(u"NONCLUSTERED"))
             index->IsClustered = false;
-        else if (Accept(parser, QLatin1StringView("HASH")))
+        else if (parser.SkipKeyword(u"HASH"))
             index->IsHash = true;
-        else if (Accept(parser, QLatin1StringView("COLUMNSTORE")))
+        else if (parser.SkipKeyword(u"COLUMNSTORE"))
             index->IsColumnStore = true;
         else
             break;
     }
-    if (Accept(parser, QLatin1StringView("(")))
+    if (parser.SkipKeyword(u"("))
         ReadKeyColumns(parser, index->Columns,
                        QStringLiteral("CREATE INDEX ... ( ... \")\" EXPECTED, BUT \"%1\" FOUND"));
     if (parser.NextTokenIs(u"WITH"))
@@ -54,7 +54,7 @@ std::unique_ptr<TDBConstraint> readInlineIndex(TDBSQLParser &parser)
 
 void TDBSQLParser::ParseCreateTable(const TQFSQLObjectName &name, TScriptOperation &operation, bool insideBegin)
 {
-    const QString next = Peek(*this);
+    const QString next = PeekTokenView().toString();
     if (next.isEmpty())
         return;
     if (next != u"(") {
@@ -81,11 +81,11 @@ void TDBSQLParser::ParseCreateTable(const TQFSQLObjectName &name, TScriptOperati
     if (!AtEndOfScript()) {
         while (PeekTokenView() == u";")
             GetTokenView();
-        const QString after = Peek(*this);
+        const QString after = PeekTokenView().toString();
         // Another statement in the same batch (CREATE TABLE a ... CREATE TABLE b, an ALTER
         // TABLE or INSERT after its table) is the statement loop's to read.
-        if (!after.isEmpty() && !Is(after, QLatin1StringView("GO")) &&
-            !(insideBegin && Is(after, QLatin1StringView("END"))) && !NextTokenStartsStatement())
+        if (!after.isEmpty() && !IsKeyword(after, u"GO") &&
+            !(insideBegin && IsKeyword(after, u"END")) && !NextTokenStartsStatement())
             LogParseError(QStringLiteral("AFTER TABLE DEFINITION \"%1\" FOUND, IGNORED.").arg(after));
     }
 
@@ -122,7 +122,7 @@ void TDBSQLParser::ParseTableBody(TQFSQLTable &table)
 
         MarkGuard marks(*this);
         // The view into the tokenizer is only looked at before the first read below.
-        const bool named = Is(next, QLatin1StringView("CONSTRAINT"));
+        const bool named = IsKeyword(next, u"CONSTRAINT");
         if (named || opensTableConstraint(next)) {
             auto constraint = std::make_unique<TDBConstraint>();
             try {
@@ -138,7 +138,7 @@ void TDBSQLParser::ParseTableBody(TQFSQLTable &table)
                 // A constraint that cannot be built is left out; the body reads on.
                 marks.Restore();
             }
-        } else if (Is(next, QLatin1StringView("INDEX"))) {
+        } else if (IsKeyword(next, u"INDEX")) {
             try {
                 AttachConstraint(*this, table, readInlineIndex(*this));
             } catch (const EQFStatementAbandoned &) {
@@ -146,7 +146,7 @@ void TDBSQLParser::ParseTableBody(TQFSQLTable &table)
             } catch (const std::exception &) {
                 marks.Restore();
             }
-        } else if (NextTwoAre(*this, QLatin1StringView("PERIOD FOR"))) {
+        } else if (NextTokensAre({u"PERIOD", u"FOR"})) {
             // PERIOD FOR SYSTEM_TIME (start, end) of a temporal table: no schema of its own.
             GetTokenView();
             GetTokenView();

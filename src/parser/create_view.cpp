@@ -21,13 +21,13 @@ namespace {
 
 bool isGo(QStringView token)
 {
-    return Is(token, QLatin1StringView("GO"));
+    return IsKeyword(token, u"GO");
 }
 
 bool isOneOf(QStringView token, std::initializer_list<QLatin1StringView> words)
 {
     for (QLatin1StringView word : words)
-        if (Is(token, word))
+        if (IsKeyword(token, word))
             return true;
     return false;
 }
@@ -87,7 +87,7 @@ const QLatin1StringView kHints[] = {
 bool isTableHint(QStringView word)
 {
     for (QLatin1StringView hint : kHints)
-        if (Is(word, hint))
+        if (IsKeyword(word, hint))
             return true;
     return false;
 }
@@ -117,10 +117,10 @@ public:
     void query()
     {
         Depth depth(*this);
-        if (Is(m_parser.PeekTokenView(), QLatin1StringView("WITH")))
+        if (IsKeyword(m_parser.PeekTokenView(), u"WITH"))
             cteList();
-        const QString first = Peek(m_parser);
-        if (!Is(first, QLatin1StringView("SELECT")) && first != u"(")
+        const QString first = m_parser.PeekTokenView().toString();
+        if (!IsKeyword(first, u"SELECT") && first != u"(")
             m_parser.LogParseError(
                 QStringLiteral("CREATE VIEW ... AS \"SELECT\"/\"WITH\" expected, \"%1\" encountered instead").arg(first));
         scan(Mode::Query);
@@ -138,44 +138,44 @@ public:
     {
         bool any = false;
         for (;;) {
-            if (Accept(m_parser, QLatin1StringView("ON"))) {
+            if (m_parser.SkipKeyword(u"ON")) {
                 // The condition of an enclosing join, after a nested one («a JOIN b JOIN c ON x ON y»).
                 condition();
                 any = true;
                 continue;
             }
-            const QString word = Peek(m_parser);
+            const QString word = m_parser.PeekTokenView().toString();
             int joinType = 0;
-            if (Is(word, QLatin1StringView("INNER"))) {
+            if (IsKeyword(word, u"INNER")) {
                 joinType = 1;
-            } else if (Is(word, QLatin1StringView("LEFT")) || Is(word, QLatin1StringView("OUTER"))) {
+            } else if (IsKeyword(word, u"LEFT") || IsKeyword(word, u"OUTER")) {
                 joinType = 2;
-            } else if (Is(word, QLatin1StringView("RIGHT"))) {
+            } else if (IsKeyword(word, u"RIGHT")) {
                 joinType = 3;
-            } else if (Is(word, QLatin1StringView("FULL"))) {
+            } else if (IsKeyword(word, u"FULL")) {
                 joinType = 4;
-            } else if (Is(word, QLatin1StringView("CROSS"))) {
+            } else if (IsKeyword(word, u"CROSS")) {
                 joinType = 5;
-            } else if (!Is(word, QLatin1StringView("JOIN")) && !Is(word, QLatin1StringView("APPLY"))) {
+            } else if (!IsKeyword(word, u"JOIN") && !IsKeyword(word, u"APPLY")) {
                 return any;
             }
             if (joinType != 0) {
                 m_parser.GetTokenView();
                 if (joinType != 1 && joinType != 5)
-                    Accept(m_parser, QLatin1StringView("OUTER"));
+                    m_parser.SkipKeyword(u"OUTER");
             }
             any = true;
             // Join hints: LOOP, HASH, MERGE, REMOTE.
             if (joinType != 5)
                 for (const char *hint : {"LOOP", "HASH", "MERGE", "REMOTE"})
-                    if (Accept(m_parser, QLatin1StringView(hint)))
+                    if (m_parser.SkipKeyword(QLatin1StringView(hint)))
                         break;
 
-            const QString kind = Peek(m_parser);
+            const QString kind = m_parser.PeekTokenView().toString();
             bool apply = false;
-            if (Is(kind, QLatin1StringView("JOIN"))) {
+            if (IsKeyword(kind, u"JOIN")) {
                 m_parser.GetTokenView();
-            } else if (Is(kind, QLatin1StringView("APPLY"))) {
+            } else if (IsKeyword(kind, u"APPLY")) {
                 m_parser.GetTokenView();
                 apply = true;
                 if (joinType != 2 && joinType != 5)
@@ -187,7 +187,7 @@ public:
                 return any;
             }
             tableSource();
-            if (!apply && joinType != 5 && Accept(m_parser, QLatin1StringView("ON")))
+            if (!apply && joinType != 5 && m_parser.SkipKeyword(u"ON"))
                 condition();
         }
     }
@@ -195,7 +195,7 @@ public:
     // WITH (hints) or a bare (hints) after a table source.
     static void hints(TDBSQLParser &parser)
     {
-        if (Is(parser.PeekTokenView(), QLatin1StringView("WITH"))) {
+        if (IsKeyword(parser.PeekTokenView(), u"WITH")) {
             QString two;
             parser.PeekTokens(2, two);
             two.remove(u' ');
@@ -207,7 +207,7 @@ public:
         }
         parser.GetTokenView(); // (
         for (;;) {
-            const QString hint = Get(parser);
+            const QString hint = parser.GetTokenView().toString();
             if (hint.isEmpty() || hint == u")")
                 return;
             if (!isTableHint(hint))
@@ -216,13 +216,13 @@ public:
             // INDEX (ix, ...), INDEX = ix, FORCESEEK (ix (col)), SPATIAL_WINDOW_MAX_CELLS = n
             if (parser.PeekTokenView() == u"(") {
                 SkipParenthesisedGroup(parser);
-            } else if (Accept(parser, QLatin1StringView("="))) {
+            } else if (parser.SkipKeyword(u"=")) {
                 parser.ReadIdentifier();
             }
-            if (!Accept(parser, QLatin1StringView(",")))
+            if (!parser.SkipKeyword(u","))
                 break;
         }
-        const QString close = Peek(parser);
+        const QString close = parser.PeekTokenView().toString();
         if (close == u")")
             parser.GetTokenView();
         else
@@ -271,11 +271,11 @@ private:
             }
             if (mode == Mode::Query) {
                 // Decided before anything else is read: the token view lasts until then.
-                const bool from = Is(token, QLatin1StringView("FROM"));
+                const bool from = IsKeyword(token, u"FROM");
                 const bool comma = token == u",";
-                const bool join = Is(token, QLatin1StringView("JOIN")) || Is(token, QLatin1StringView("APPLY")) ||
-                                  Is(token, QLatin1StringView("CROSS"));
-                const bool with = Is(token, QLatin1StringView("WITH"));
+                const bool join = IsKeyword(token, u"JOIN") || IsKeyword(token, u"APPLY") ||
+                                  IsKeyword(token, u"CROSS");
+                const bool with = IsKeyword(token, u"WITH");
                 const bool endsFrom = endsFromList(token);
                 if (from) {
                     m_parser.GetTokenView();
@@ -308,11 +308,11 @@ private:
         }
         Depth depth(*this);
         const QStringView first = m_parser.PeekTokenView();
-        if (Is(first, QLatin1StringView("SELECT")) || Is(first, QLatin1StringView("WITH")))
+        if (IsKeyword(first, u"SELECT") || IsKeyword(first, u"WITH"))
             query();
         else
             scan(Mode::Group);
-        Accept(m_parser, QLatin1StringView(")"));
+        m_parser.SkipKeyword(u")");
     }
 
     // A bracketed or double-quoted name in an expression, stepped over without keeping its
@@ -353,7 +353,7 @@ private:
                             QLatin1StringView("WITH"), QLatin1StringView("PIVOT"), QLatin1StringView("UNPIVOT")}))
             return true;
         // LEFT and RIGHT open a join, unless they call the string functions of those names.
-        if (Is(token, QLatin1StringView("LEFT")) || Is(token, QLatin1StringView("RIGHT"))) {
+        if (IsKeyword(token, u"LEFT") || IsKeyword(token, u"RIGHT")) {
             QString two;
             m_parser.PeekTokens(2, two);
             return !two.endsWith(u'(');
@@ -380,14 +380,14 @@ private:
         QString two;
         m_parser.PeekTokens(2, two);
         const QString next = two.mid(4).trimmed();
-        if (Is(next, QLatin1StringView("CHECK"))) {
+        if (IsKeyword(next, u"CHECK")) {
             // The check option is an attribute of the view, not part of its query text.
             m_parser.PauseClauseCapture();
             m_paused = true;
             m_parser.GetTokenView();
             m_parser.GetTokenView();
-            const QString option = Peek(m_parser);
-            if (Is(option, QLatin1StringView("OPTION"))) {
+            const QString option = m_parser.PeekTokenView().toString();
+            if (IsKeyword(option, u"OPTION")) {
                 m_parser.GetTokenView();
                 m_view.HasCheckOption = true;
             } else {
@@ -402,7 +402,7 @@ private:
             m_parser.GetTokenView();
             m_parser.GetTokenView();
             const QString hint = m_parser.ReadIdentifier();
-            const QString close = Peek(m_parser);
+            const QString close = m_parser.PeekTokenView().toString();
             if (close == u")")
                 m_parser.GetTokenView();
             else
@@ -424,14 +424,14 @@ private:
         m_parser.GetTokenView(); // WITH
         for (;;) {
             const QString name = m_parser.ReadIdentifier();
-            if (Is(name, QLatin1StringView("XMLNAMESPACES")) && m_parser.PeekTokenView() == u"(") {
+            if (IsKeyword(name, u"XMLNAMESPACES") && m_parser.PeekTokenView() == u"(") {
                 m_parser.GetTokenView();
                 group();
             } else if (!commonTableExpression(name)) {
                 skipToSelect();
                 return;
             }
-            if (!Accept(m_parser, QLatin1StringView(",")))
+            if (!m_parser.SkipKeyword(u","))
                 return;
         }
     }
@@ -442,7 +442,7 @@ private:
     {
         for (;;) {
             const QStringView token = m_parser.PeekTokenView();
-            if (token.isEmpty() || isGo(token) || Is(token, QLatin1StringView("SELECT")))
+            if (token.isEmpty() || isGo(token) || IsKeyword(token, u"SELECT"))
                 return;
             if (token == u"'")
                 literal();
@@ -458,16 +458,16 @@ private:
         m_cteNames.append(name);
         TQFSQLCTE cte;
         cte.Name = name;
-        if (Accept(m_parser, QLatin1StringView("("))) {
+        if (m_parser.SkipKeyword(u"(")) {
             for (;;) {
-                const QString column = Peek(m_parser);
+                const QString column = m_parser.PeekTokenView().toString();
                 if (column.isEmpty() || column == u"," || column == u")" || isGo(column)) {
                     m_parser.LogParseError(
                         QStringLiteral("WITH \"%1\" ( <column name> expected, \"%2\" encountered instead").arg(name, column));
                     return false;
                 }
                 cte.Columns.append(m_parser.ReadIdentifier());
-                const QString separator = Peek(m_parser);
+                const QString separator = m_parser.PeekTokenView().toString();
                 if (separator == u"," || separator == u")") {
                     m_parser.GetTokenView();
                     if (separator == u")")
@@ -483,13 +483,13 @@ private:
         if (!m_view.CTE)
             m_view.CTE = std::make_unique<TQFSQLCTE>(cte);
 
-        const QString as = Peek(m_parser);
-        if (!Is(as, QLatin1StringView("AS"))) {
+        const QString as = m_parser.PeekTokenView().toString();
+        if (!IsKeyword(as, u"AS")) {
             m_parser.LogParseError(QStringLiteral("WITH \"%1\" ... \"AS\" expected, \"%2\" encountered instead").arg(name, as));
             return false;
         }
         m_parser.GetTokenView();
-        const QString open = Peek(m_parser);
+        const QString open = m_parser.PeekTokenView().toString();
         if (open != u"(") {
             m_parser.LogParseError(QStringLiteral("WITH \"%1\" ... AS \"(\" expected, \"%2\" encountered instead").arg(name, open));
             return false;
@@ -502,7 +502,7 @@ private:
             return true;
         }
         query();
-        const QString close = Peek(m_parser);
+        const QString close = m_parser.PeekTokenView().toString();
         if (close != u")") {
             m_parser.LogParseError(
                 QStringLiteral("WITH \"%1\" ... AS ( <query expression> \")\" expected, \"%2\" encountered instead").arg(name, close));
@@ -515,7 +515,7 @@ private:
     void tableSource()
     {
         Depth depth(*this);
-        const QString first = Peek(m_parser);
+        const QString first = m_parser.PeekTokenView().toString();
         if (first.isEmpty() || isGo(first) || first == u")" || first == u",")
             return;
 
@@ -527,15 +527,15 @@ private:
             if (m_depth >= kMaxDepth) {
                 skipFlat();
             } else {
-                if (Is(next, QLatin1StringView("SELECT")) || Is(next, QLatin1StringView("WITH")))
+                if (IsKeyword(next, u"SELECT") || IsKeyword(next, u"WITH"))
                     query();                 // a derived table
-                else if (Is(next, QLatin1StringView("VALUES")))
+                else if (IsKeyword(next, u"VALUES"))
                     scan(Mode::Group);       // a table value constructor
                 else {
                     tableSources();          // a parenthesised join
                     scan(Mode::Query);
                 }
-                const QString close = Peek(m_parser);
+                const QString close = m_parser.PeekTokenView().toString();
                 if (close == u")")
                     m_parser.GetTokenView();
                 else
@@ -567,13 +567,13 @@ private:
             m_parser.GetTokenView();
             group();
         }
-        if (Accept(m_parser, QLatin1StringView("TABLESAMPLE"))) {
-            Accept(m_parser, QLatin1StringView("SYSTEM"));
+        if (m_parser.SkipKeyword(u"TABLESAMPLE")) {
+            m_parser.SkipKeyword(u"SYSTEM");
             if (m_parser.PeekTokenView() == u"(") {
                 m_parser.GetTokenView();
                 group();
             }
-            if (Accept(m_parser, QLatin1StringView("REPEATABLE")) && m_parser.PeekTokenView() == u"(") {
+            if (m_parser.SkipKeyword(u"REPEATABLE") && m_parser.PeekTokenView() == u"(") {
                 m_parser.GetTokenView();
                 group();
             }
@@ -583,8 +583,8 @@ private:
             record(name, alias);
 
         // PIVOT (...) AS p, UNPIVOT (...) AS u
-        while (Is(m_parser.PeekTokenView(), QLatin1StringView("PIVOT")) ||
-               Is(m_parser.PeekTokenView(), QLatin1StringView("UNPIVOT"))) {
+        while (IsKeyword(m_parser.PeekTokenView(), u"PIVOT") ||
+               IsKeyword(m_parser.PeekTokenView(), u"UNPIVOT")) {
             m_parser.GetTokenView();
             if (m_parser.PeekTokenView() == u"(") {
                 m_parser.GetTokenView();
@@ -598,7 +598,7 @@ private:
     void readAlias(QString &alias)
     {
         alias.clear();
-        if (Accept(m_parser, QLatin1StringView("AS"))) {
+        if (m_parser.SkipKeyword(u"AS")) {
             alias = m_parser.ReadIdentifier();
             return;
         }
@@ -609,7 +609,7 @@ private:
 
     void record(const TQFSQLObjectName &name, const QString &alias)
     {
-        if (Is(name.Name, QLatin1StringView("dtproperties")))
+        if (IsKeyword(name.Name, u"dtproperties"))
             m_systemView = true;
         const bool local = name.Owner.isEmpty() && name.Database().isEmpty() && name.Server().isEmpty();
         if (local && m_cteNames.contains(name.Name, Qt::CaseInsensitive))
@@ -636,13 +636,13 @@ void TDBSQLParser::ParseCreateView(const TQFSQLObjectName &name, TScriptOperatio
     auto view = std::make_unique<TQFSQLView>(name);
 
     // The column names of the view are part of its text only.
-    if (Accept(*this, QLatin1StringView("("))) {
+    if (SkipKeyword(u"(")) {
         for (;;) {
-            const QString column = Peek(*this);
+            const QString column = PeekTokenView().toString();
             if (column.isEmpty() || isGo(column))
                 break;
             ReadIdentifier();
-            const QString separator = Peek(*this);
+            const QString separator = PeekTokenView().toString();
             if (separator == u",") {
                 GetTokenView();
                 continue;
@@ -655,8 +655,8 @@ void TDBSQLParser::ParseCreateView(const TQFSQLObjectName &name, TScriptOperatio
             // The rest of the list up to its ")" says nothing more.
             for (;;) {
                 const QStringView token = PeekTokenView();
-                if (token.isEmpty() || isGo(token) || Is(token, QLatin1StringView("AS")) ||
-                    Is(token, QLatin1StringView("WITH")))
+                if (token.isEmpty() || isGo(token) || IsKeyword(token, u"AS") ||
+                    IsKeyword(token, u"WITH"))
                     break;
                 const bool close = token == u")";
                 GetTokenView();
@@ -667,11 +667,11 @@ void TDBSQLParser::ParseCreateView(const TQFSQLObjectName &name, TScriptOperatio
         }
     }
 
-    if (Accept(*this, QLatin1StringView("WITH")))
+    if (SkipKeyword(u"WITH"))
         ParseViewWithOptions(*view);
 
-    const QString as = Peek(*this);
-    if (Is(as, QLatin1StringView("AS")))
+    const QString as = PeekTokenView().toString();
+    if (IsKeyword(as, u"AS"))
         GetTokenView();
     else
         LogParseError(QStringLiteral("CREATE VIEW ( ... ) ... \"AS\" expected, \"%1\" encountered instead").arg(as));
@@ -705,16 +705,16 @@ void TDBSQLParser::ParseCreateView(const TQFSQLObjectName &name, TScriptOperatio
 void TDBSQLParser::ParseViewWithOptions(TQFSQLView &view)
 {
     do {
-        const QString option = Get(*this);
-        if (Is(option, QLatin1StringView("ENCRYPTION")))
+        const QString option = GetTokenView().toString();
+        if (IsKeyword(option, u"ENCRYPTION"))
             view.IncludeAttribute(TViewAttribute::Encryption);
-        else if (Is(option, QLatin1StringView("SCHEMABINDING")))
+        else if (IsKeyword(option, u"SCHEMABINDING"))
             view.IncludeAttribute(TViewAttribute::SchemaBinding);
-        else if (Is(option, QLatin1StringView("VIEW_METADATA")))
+        else if (IsKeyword(option, u"VIEW_METADATA"))
             view.IncludeAttribute(TViewAttribute::ViewMetadata);
         else
             view.IncludeAttribute(TViewAttribute::Unrecognised);
-    } while (Accept(*this, QLatin1StringView(",")));
+    } while (SkipKeyword(u","));
 }
 
 void TDBSQLParser::ParseQuery(TQFSQLView &view, bool &systemView)

@@ -19,7 +19,7 @@ bool hasFractionalSeconds(const TQFSQLType &type, const QString &keyword)
 {
     return type.TypeCode == TSQLFieldType::ftTime || type.TypeCode == TSQLFieldType::ftDateTime2 ||
            (type.TypeCode == TSQLFieldType::ftUnknown && type.TypeOwner().isEmpty() &&
-            Is(keyword, QLatin1StringView("DATETIMEOFFSET")));
+            IsKeyword(keyword, u"DATETIMEOFFSET"));
 }
 
 constexpr int kDefaultFractionalSeconds = 7;
@@ -54,28 +54,28 @@ void readTypeName(TDBSQLParser &parser, TDBSQLParser::TQuoteKind &quote, QString
 QString foldSpelling(TDBSQLParser &parser, const QString &name, QString &written)
 {
     const auto follow = [&](const char *word) {
-        if (!Is(parser.PeekTokenView(), QLatin1StringView(word)))
+        if (!IsKeyword(parser.PeekTokenView(), QLatin1StringView(word)))
             return false;
         written += QLatin1Char(' ');
         written += parser.GetTokenView();
         return true;
     };
-    if (Is(name, QLatin1StringView("DOUBLE")) && follow("PRECISION"))
+    if (IsKeyword(name, u"DOUBLE") && follow("PRECISION"))
         return QStringLiteral("FLOAT");
-    if (Is(name, QLatin1StringView("NATIONAL"))) {
+    if (IsKeyword(name, u"NATIONAL")) {
         if (follow("CHAR") || follow("CHARACTER"))
             return follow("VARYING") ? QStringLiteral("NVARCHAR") : QStringLiteral("NCHAR");
         if (follow("TEXT"))
             return QStringLiteral("NTEXT");
-    } else if (Is(name, QLatin1StringView("CHAR")) || Is(name, QLatin1StringView("CHARACTER"))) {
+    } else if (IsKeyword(name, u"CHAR") || IsKeyword(name, u"CHARACTER")) {
         return follow("VARYING") ? QStringLiteral("VARCHAR") : QStringLiteral("CHAR");
-    } else if (Is(name, QLatin1StringView("NCHAR")) && follow("VARYING")) {
+    } else if (IsKeyword(name, u"NCHAR") && follow("VARYING")) {
         return QStringLiteral("NVARCHAR");
-    } else if (Is(name, QLatin1StringView("BINARY")) && follow("VARYING")) {
+    } else if (IsKeyword(name, u"BINARY") && follow("VARYING")) {
         return QStringLiteral("VARBINARY");
-    } else if (Is(name, QLatin1StringView("DEC"))) {
+    } else if (IsKeyword(name, u"DEC")) {
         return QStringLiteral("DECIMAL");
-    } else if (Is(name, QLatin1StringView("CURSOR")) && follow("VARYING")) {
+    } else if (IsKeyword(name, u"CURSOR") && follow("VARYING")) {
         return QStringLiteral("CURSOR VARYING");
     }
     return name;
@@ -86,7 +86,7 @@ QString foldSpelling(TDBSQLParser &parser, const QString &name, QString &written
 void readLength(TDBSQLParser &parser, TQFSQLType &type, const QString &written)
 {
     const bool lengthType = HasLengthSize(type.TypeCode);
-    if (!Accept(parser, QLatin1StringView("("))) {
+    if (!parser.SkipKeyword(u"(")) {
         if (lengthType) {
             type.Length = 1;
         } else {
@@ -98,7 +98,7 @@ void readLength(TDBSQLParser &parser, TQFSQLType &type, const QString &written)
     // A view into the tokenizer, so everything taken from it is taken before the next read.
     const QStringView size = parser.PeekTokenView();
     const bool minus = size == u"-";
-    if (minus || Is(size, QLatin1StringView("MAX"))) {
+    if (minus || IsKeyword(size, u"MAX")) {
         parser.GetTokenView();
         if (minus && parser.PeekTokenView() == u"1")
             parser.GetTokenView();
@@ -108,7 +108,7 @@ void readLength(TDBSQLParser &parser, TQFSQLType &type, const QString &written)
         type.Length = size.toInt();
         parser.GetTokenView();
     } else {
-        const QString text = Get(parser);
+        const QString text = parser.GetTokenView().toString();
         parser.LogParseError(QStringLiteral("FIELD TYPE (%1) REQUIRES SIZE, BUT \"%2\" NOT INTEGER!").arg(written, text));
     }
     if (type.TypeCode == TSQLFieldType::ftFloat) {
@@ -119,14 +119,14 @@ void readLength(TDBSQLParser &parser, TQFSQLType &type, const QString &written)
         type.Length = bits > 0 && bits <= 24 ? 4 : 8;
         type.IsMax = false;
     }
-    if (!Accept(parser, QLatin1StringView(")")))
-        parser.LogParseError(QStringLiteral("VARIABLE SIZE FIELD REQUIRES CLOSING \")\", \"%1\" FOUND INSTEAD").arg(Peek(parser)));
+    if (!parser.SkipKeyword(u")"))
+        parser.LogParseError(QStringLiteral("VARIABLE SIZE FIELD REQUIRES CLOSING \")\", \"%1\" FOUND INSTEAD").arg(parser.PeekTokenView().toString()));
 }
 
 // (p) or (p, s) after DECIMAL or NUMERIC; precision 18 without them.
 void readPrecisionAndScale(TDBSQLParser &parser, TQFSQLType &type, const QString &written)
 {
-    if (!Accept(parser, QLatin1StringView("("))) {
+    if (!parser.SkipKeyword(u"(")) {
         type.Precision = 18;
         return;
     }
@@ -135,7 +135,7 @@ void readPrecisionAndScale(TDBSQLParser &parser, TQFSQLType &type, const QString
         parser.LogParseError(QStringLiteral("FIELD TYPE (%1) REQUIRES PRECISION AND SCALE, BUT (\"%2\" NOT INTEGER!").arg(written, precision));
     } else {
         type.Precision = typeNumber(precision);
-        if (Accept(parser, QLatin1StringView(","))) {
+        if (parser.SkipKeyword(u",")) {
             const QStringView scale = parser.GetTokenView();
             if (IsInteger(scale))
                 type.Scale = typeNumber(scale);
@@ -146,7 +146,7 @@ void readPrecisionAndScale(TDBSQLParser &parser, TQFSQLType &type, const QString
             parser.LogParseError(QStringLiteral("FIELD TYPE (%1) REQUIRES PRECISION AND SCALE, BUT (<n>\",\" NOT FOUND!").arg(written));
         }
     }
-    if (!Accept(parser, QLatin1StringView(")")))
+    if (!parser.SkipKeyword(u")"))
         parser.LogParseError(QStringLiteral("PRECISION AND SCALE SHOULD BE FOLLOWED BY \")\""));
 }
 
@@ -155,12 +155,12 @@ void readXmlCollection(TDBSQLParser &parser, TQFSQLType &type)
 {
     type.IsXmlDocument = false;
     type.SetXmlSchemaCollection(QString());
-    if (!Accept(parser, QLatin1StringView("(")))
+    if (!parser.SkipKeyword(u"("))
         return;
-    if (Accept(parser, QLatin1StringView("DOCUMENT")))
+    if (parser.SkipKeyword(u"DOCUMENT"))
         type.IsXmlDocument = true;
     else
-        Accept(parser, QLatin1StringView("CONTENT"));
+        parser.SkipKeyword(u"CONTENT");
     QStringList parts;
     for (;;) {
         TDBSQLParser::TQuoteKind partQuote = TDBSQLParser::TQuoteKind::None;
@@ -169,11 +169,11 @@ void readXmlCollection(TDBSQLParser &parser, TQFSQLType &type)
         if (partQuote == TDBSQLParser::TQuoteKind::Brackets)
             part = QLatin1Char('[') + QString(part).replace(QStringLiteral("]"), QStringLiteral("]]")) + QLatin1Char(']');
         parts << part;
-        if (!Accept(parser, QLatin1StringView(".")))
+        if (!parser.SkipKeyword(u"."))
             break;
     }
     type.SetXmlSchemaCollection(parts.join(QLatin1Char('.')));
-    if (!Accept(parser, QLatin1StringView(")")))
+    if (!parser.SkipKeyword(u")"))
         parser.LogParseError(QStringLiteral("PRECISION AND SCALE SHOULD BE FOLLOWED BY \")\""));
 }
 

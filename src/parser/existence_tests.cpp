@@ -46,17 +46,17 @@ constexpr CatalogView kGenericViews[] = {
 void readNegativeBody(WrapperReader &r, bool quiet)
 {
     TDBSQLParser &p = r.p;
-    const bool begin = r.accept(u"BEGIN");
-    const QString keyword = r.peek().toString();
+    const bool begin = r.p.SkipKeyword(u"BEGIN");
+    const QString keyword = r.p.PeekTokenView().toString();
     if (quiet) {
         // Only a statement the schema readers know; CREATE DATABASE, PRINT, ... are not schema.
         p.MarkIndex();
-        r.get();
-        QString second = r.peek().toString();
+        r.p.GetTokenView();
+        QString second = r.p.PeekTokenView().toString();
         if (oneOf(keyword, {u"EXEC", u"EXECUTE"}) && oneOf(second, {u"dbo", u"sys"})) {
-            r.get();
-            if (r.accept(u"."))
-                second = r.peek().toString();
+            r.p.GetTokenView();
+            if (r.p.SkipKeyword(u"."))
+                second = r.p.PeekTokenView().toString();
         }
         p.RecallIndex();
         const bool create = IsKeyword(keyword, u"CREATE") &&
@@ -74,23 +74,23 @@ void readNegativeBody(WrapperReader &r, bool quiet)
         }
     }
     if (IsKeyword(keyword, u"CREATE")) {
-        r.get();
+        r.p.GetTokenView();
         p.ParseCreate(begin);
         // «BEGIN CREATE TABLE a (...); END»: the block ends with the statement, and what follows
         // in the batch is the statement loop's to read.
         if (begin) {
-            while (r.accept(u";")) {
+            while (r.p.SkipKeyword(u";")) {
             }
-            r.accept(u"END");
+            r.p.SkipKeyword(u"END");
         }
     } else if (oneOf(keyword, {u"EXEC", u"EXECUTE"})) {
-        r.get();
+        r.p.GetTokenView();
         p.ParseExec(begin);
     } else if (IsKeyword(keyword, u"ALTER")) {
-        r.get();
+        r.p.GetTokenView();
         p.ParseAlter();
         if (begin)
-            r.accept(u"END");
+            r.p.SkipKeyword(u"END");
     } else {
         r.fail(QStringLiteral("IF NOT EXISTS (...) BEGIN \"CREATE\"/\"EXEC\"/\"EXECUTE\"/\"ALTER\" EXPECTED, \"%1\" FOUND INSTEAD.")
                             .arg(keyword));
@@ -104,7 +104,7 @@ void readNegativeRest(WrapperReader &r, const QString &context, const QString &c
 {
     TDBSQLParser &p = r.p;
     if (!r.readTableListRest()) {
-        r.fail(QStringLiteral("%1 \"WHERE\" EXPECTED, \"%2\" FOUND INSTEAD").arg(context, r.peek()));
+        r.fail(QStringLiteral("%1 \"WHERE\" EXPECTED, \"%2\" FOUND INSTEAD").arg(context, r.p.PeekTokenView()));
         return;
     }
     if (!r.expect(context, {QStringLiteral("WHERE")})) {
@@ -112,17 +112,17 @@ void readNegativeRest(WrapperReader &r, const QString &context, const QString &c
         return;
     }
     if (!r.readConditions(false)) {
-        r.fail(QStringLiteral("%1 WHERE ... \"AND\" EXPECTED, \"%2\" FOUND INSTEAD").arg(context, r.peek()));
+        r.fail(QStringLiteral("%1 WHERE ... \"AND\" EXPECTED, \"%2\" FOUND INSTEAD").arg(context, r.p.PeekTokenView()));
         return;
     }
     if (!parentlessView.isEmpty() && !r.parentObject.isEmpty())
         p.LogParseWarning(QStringLiteral("parent_object_id ENCOUNTERED FOR %1 (%2)").arg(parentlessView, r.parentObject));
-    const QString close = r.peek().toString();
+    const QString close = r.p.PeekTokenView().toString();
     if (close != u")") {
         r.fail(closeMessage.arg(close));
         return;
     }
-    r.get();
+    r.p.GetTokenView();
     readNegativeBody(r, false);
 }
 
@@ -134,11 +134,11 @@ void readLoginTest(WrapperReader &r)
     QString login;
     if (!r.p.AtStringLiteral()) {
         r.fail(QStringLiteral("IF NOT EXISTS (SELECT * FROM MASTER..SYSLOGINS WHERE NAME = N \"'\" EXPECTED, BUT %1 FOUND INSTEAD")
-                            .arg(r.peek()));
+                            .arg(r.p.PeekTokenView()));
         return;
     }
     r.readConstant(login);
-    const QString close = r.peek().toString();
+    const QString close = r.p.PeekTokenView().toString();
     if (close != u")") {
         r.fail(QStringLiteral("IF NOT EXISTS (SELECT * FROM MASTER..SYSLOGINS WHERE NAME = N'<user account>' \")\" EXPECTED, BUT %1 FOUND INSTEAD")
                             .arg(close));
@@ -164,15 +164,15 @@ void readUserTest(WrapperReader &r)
     }
     QString pattern;
     const auto mismatch = [&](const QString &expected) {
-        r.fail(QStringLiteral("\"%1\" EXPECTED, BUT \"%2\" FOUND INSTEAD.").arg(expected, r.peek()));
+        r.fail(QStringLiteral("\"%1\" EXPECTED, BUT \"%2\" FOUND INSTEAD.").arg(expected, r.p.PeekTokenView()));
     };
-    if (!r.accept(u"AND")) {
+    if (!r.p.SkipKeyword(u"AND")) {
         mismatch(QStringLiteral("AND"));
         return;
     }
-    if (r.accept(u"UID")) {
-        const QString op = r.get().toString();
-        const QString number = r.peek().toString();
+    if (r.p.SkipKeyword(u"UID")) {
+        const QString op = r.p.GetTokenView().toString();
+        const QString number = r.p.PeekTokenView().toString();
         if (op == u"<" && number == u"16382")
             pattern = QStringLiteral("Add User");
         else if (op == u">" && number == u"16383")
@@ -181,13 +181,13 @@ void readUserTest(WrapperReader &r)
             mismatch(op == u"<" ? QStringLiteral("16382") : QStringLiteral("16383"));
             return;
         }
-        r.get();
+        r.p.GetTokenView();
     } else {
-        if (!r.accept(u"HASDBACCESS")) {
+        if (!r.p.SkipKeyword(u"HASDBACCESS")) {
             mismatch(QStringLiteral("HASDBACCESS"));
             return;
         }
-        if (!r.accept(u"=") || !r.accept(u"1")) {
+        if (!r.p.SkipKeyword(u"=") || !r.p.SkipKeyword(u"1")) {
             mismatch(QStringLiteral("1"));
             return;
         }
@@ -209,8 +209,8 @@ void readPropertyTest(WrapperReader &r, const QString &function)
         r.fail(QStringLiteral("IF NOT EXISTS (SELECT * FROM :: \"fn_listextendedproperty\" EXPECTED, \"%1\" FOUND INSTEAD.").arg(function));
         return;
     }
-    if (r.peek() != u"(") {
-        r.fail(QStringLiteral("IF NOT EXISTS (SELECT * FROM ::fn_listextendedproperty \"(\" EXPECTED, \"%1\" FOUND INSTEAD.").arg(r.peek()));
+    if (r.p.PeekTokenView() != u"(") {
+        r.fail(QStringLiteral("IF NOT EXISTS (SELECT * FROM ::fn_listextendedproperty \"(\" EXPECTED, \"%1\" FOUND INSTEAD.").arg(r.p.PeekTokenView()));
         return;
     }
     QStringList values;
@@ -226,12 +226,12 @@ void readPropertyTest(WrapperReader &r, const QString &function)
     }
     if (!endsTableEntry(p.PeekTokenView()))
         p.ReadIdentifier(); // alias
-    if (r.peek() != u")") {
+    if (r.p.PeekTokenView() != u")") {
         r.fail(QStringLiteral("IF NOT EXISTS (SELECT * FROM ::fn_listextendedproperty ( <7 params> \")\" EXPECTED, \"%1\" FOUND INSTEAD.")
-                            .arg(r.peek()));
+                            .arg(r.p.PeekTokenView()));
         return;
     }
-    r.get();
+    r.p.GetTokenView();
     readNegativeBody(r, false);
 }
 
@@ -291,8 +291,8 @@ void passOverNegativeTest(WrapperReader &r, bool open)
 {
     if (open) {
         r.skipGroup();
-    } else if (r.peek() == u"(") {
-        r.get();
+    } else if (r.p.PeekTokenView() == u"(") {
+        r.p.GetTokenView();
         r.skipGroup();
     }
     readNegativeBody(r, true);
@@ -306,8 +306,8 @@ void readMasterTest(WrapperReader &r)
     const bool shortForm = p.NextTokensAre({u".", u".", u"SYSLOGINS", u"WHERE"});
     if (shortForm || p.NextTokensAre({u".", u"dbo", u".", u"SYSLOGINS", u"WHERE"})) {
         for (int i = shortForm ? 4 : 5; i > 0; --i)
-            r.get();
-        if ((r.accept(u"NAME") || r.accept(u"LOGINNAME")) && r.accept(u"=")) {
+            r.p.GetTokenView();
+        if ((r.p.SkipKeyword(u"NAME") || r.p.SkipKeyword(u"LOGINNAME")) && r.p.SkipKeyword(u"=")) {
             readLoginTest(r);
             return;
         }
@@ -348,8 +348,8 @@ void readDboCatalogTest(WrapperReader &r, const QString &table)
 {
     QString catalog = table;
     if (IsKeyword(table, u"dbo")) {
-        if (!r.accept(u".")) {
-            r.fail(QStringLiteral("IF NOT EXISTS (SELECT * FROM dbo \".\" EXPECTED, \"%1\" FOUND INSTEAD.").arg(r.peek()));
+        if (!r.p.SkipKeyword(u".")) {
+            r.fail(QStringLiteral("IF NOT EXISTS (SELECT * FROM dbo \".\" EXPECTED, \"%1\" FOUND INSTEAD.").arg(r.p.PeekTokenView()));
             return;
         }
         catalog = r.getInBatch();
@@ -372,8 +372,8 @@ void readDboCatalogTest(WrapperReader &r, const QString &table)
 void readNegativeTest(WrapperReader &r)
 {
     // EXISTS ( SELECT * | 1 FROM: anything else is a test of another kind.
-    const bool open = r.accept(u"EXISTS") && r.accept(u"(");
-    const bool standard = open && r.accept(u"SELECT") && (r.accept(u"*") || r.accept(u"1")) && r.accept(u"FROM");
+    const bool open = r.p.SkipKeyword(u"EXISTS") && r.p.SkipKeyword(u"(");
+    const bool standard = open && r.p.SkipKeyword(u"SELECT") && (r.p.SkipKeyword(u"*") || r.p.SkipKeyword(u"1")) && r.p.SkipKeyword(u"FROM");
     if (!standard) {
         passOverNegativeTest(r, open);
         return;
@@ -382,15 +382,15 @@ void readNegativeTest(WrapperReader &r)
     if (IsKeyword(table, u"MASTER")) {
         readMasterTest(r);
     } else if (table == u":") {
-        if (r.accept(u":"))
+        if (r.p.SkipKeyword(u":"))
             readPropertyTest(r, r.getInBatch());
         else
-            r.fail(QStringLiteral("IF NOT EXISTS (SELECT * FROM : \":\" EXPECTED, \"%1\" FOUND INSTEAD.").arg(r.peek()));
+            r.fail(QStringLiteral("IF NOT EXISTS (SELECT * FROM : \":\" EXPECTED, \"%1\" FOUND INSTEAD.").arg(r.p.PeekTokenView()));
     } else if (IsKeyword(table, u"sys")) {
-        if (r.accept(u"."))
+        if (r.p.SkipKeyword(u"."))
             readSysCatalogTest(r);
         else
-            r.fail(QStringLiteral("IF NOT EXISTS (SELECT * FROM sys \".\" EXPECTED, \"%1\" FOUND INSTEAD.").arg(r.peek()));
+            r.fail(QStringLiteral("IF NOT EXISTS (SELECT * FROM sys \".\" EXPECTED, \"%1\" FOUND INSTEAD.").arg(r.p.PeekTokenView()));
     } else {
         readDboCatalogTest(r, table);
     }
@@ -408,7 +408,7 @@ void TDBSQLParser::ParseIf()
 {
     const TNestingGuard nesting(*this);
     WrapperReader r(*this);
-    const QString first = r.get().toString();
+    const QString first = r.p.GetTokenView().toString();
     if (IsKeyword(first, u"EXISTS")) {
         ParseSelect();
         ParseIfBody();
@@ -417,24 +417,24 @@ void TDBSQLParser::ParseIf()
     } else if (first == u"(") {
         readParenthesisedTest(r);
     } else if (IsKeyword(first, u"OBJECT_ID")) {
-        if (!r.accept(u"("))
+        if (!r.p.SkipKeyword(u"("))
             return;
         QString constant;
         r.readConstant(constant);
-        if (r.peek() != u",") {
-            LogParseWarning(QStringLiteral("IF OBJECT_ID(<object name> \",\" EXPECTED, \"%1\" FOUND INSTEAD.").arg(r.peek()));
+        if (r.p.PeekTokenView() != u",") {
+            LogParseWarning(QStringLiteral("IF OBJECT_ID(<object name> \",\" EXPECTED, \"%1\" FOUND INSTEAD.").arg(r.p.PeekTokenView()));
         } else {
-            r.get();
+            r.p.GetTokenView();
             r.readConstant(constant);
         }
-        if (r.peek() != u")")
-            LogParseError(QStringLiteral("IF OBJECT_ID(<object name>... \")\" EXPECTED, \"%1\" FOUND INSTEAD.").arg(r.peek()));
+        if (r.p.PeekTokenView() != u")")
+            LogParseError(QStringLiteral("IF OBJECT_ID(<object name>... \")\" EXPECTED, \"%1\" FOUND INSTEAD.").arg(r.p.PeekTokenView()));
         else
-            r.get();
+            r.p.GetTokenView();
         // «IF OBJECT_ID(...) IS NULL» guards a CREATE as a negative test does.
         if (NextTokensAre({u"IS", u"NULL"})) {
-            r.get();
-            r.get();
+            r.p.GetTokenView();
+            r.p.GetTokenView();
             readNegativeBody(r, true);
             return;
         }
@@ -456,7 +456,7 @@ void TDBSQLParser::ParseIf()
 bool TDBSQLParser::ParseSelect()
 {
     WrapperReader r(*this);
-    const bool parenthesised = r.accept(u"(");
+    const bool parenthesised = r.p.SkipKeyword(u"(");
     // On a malformed test the rest of the condition is passed over, so that the statement it
     // guards is still read.
     const auto fail = [&] {
@@ -466,9 +466,9 @@ bool TDBSQLParser::ParseSelect()
     };
     if (!r.expect(QStringLiteral("IF EXISTS ("), {QStringLiteral("SELECT")}))
         return fail();
-    const QString columns = r.peek().toString();
+    const QString columns = r.p.PeekTokenView().toString();
     if (columns == u"*" || columns == u"1") {
-        r.get();
+        r.p.GetTokenView();
     } else {
         LogParseError(QStringLiteral("Expected SELECT \"*\" or \"1\" at this point.  Encountered \"%1\"").arg(columns));
         return fail();
@@ -477,14 +477,14 @@ bool TDBSQLParser::ParseSelect()
         return fail();
 
     // The first table: its owner, when given, is dbo or sys.
-    if (r.peek() != u":") {
+    if (r.p.PeekTokenView() != u":") {
         TQFSQLObjectName table;
         ReadObjectName(table);
         if (!table.Owner.isEmpty() && !IsKeyword(table.Owner, u"dbo") && !IsKeyword(table.Owner, u"sys")) {
             LogParseError(QStringLiteral("IF EXISTS (SELECT <cols> FROM \"dbo\" or \"sys\" expected.  \"%1\" found instead.").arg(table.Owner));
             return fail();
         }
-        if (r.accept(u"("))
+        if (r.p.SkipKeyword(u"("))
             r.skipGroup();
     } else if (!r.readTableEntry()) {
         return fail();
@@ -492,32 +492,32 @@ bool TDBSQLParser::ParseSelect()
     if (!r.readTableListRest())
         return fail();
 
-    if (r.accept(u"WHERE") && !r.readConditions(true)) {
+    if (r.p.SkipKeyword(u"WHERE") && !r.readConditions(true)) {
         if (!r.reported)
             LogParseError(QStringLiteral("IF EXISTS (SELECT * FROM ... WHERE \"object_id\"/\"parent_class_desc\" EXPECTED, \"%1\" FOUND INSTEAD")
-                              .arg(r.peek()));
+                              .arg(r.p.PeekTokenView()));
         return fail();
     }
     for (const QStringView clause : {QStringView(u"ORDER"), QStringView(u"GROUP")}) {
-        if (!r.accept(clause))
+        if (!r.p.SkipKeyword(clause))
             continue;
-        if (!r.accept(u"BY")) {
+        if (!r.p.SkipKeyword(u"BY")) {
             LogParseError(QStringLiteral("%1 clause requires \"BY\"").arg(clause.toString()));
             return fail();
         }
         do {
             QString column;
             r.readOperand(column, false);
-            r.accept(u"ASC") || r.accept(u"DESC");
-        } while (r.accept(u","));
+            r.p.SkipKeyword(u"ASC") || r.p.SkipKeyword(u"DESC");
+        } while (r.p.SkipKeyword(u","));
     }
     if (parenthesised) {
-        const QString close = r.peek().toString();
+        const QString close = r.p.PeekTokenView().toString();
         if (close != u")") {
             LogParseError(QStringLiteral("CLOSING PARENTHESIS MISSING, \"%1\" ENCOUNTERED INSTEAD.").arg(close));
             return fail();
         }
-        r.get();
+        r.p.GetTokenView();
     }
     return true;
 }
@@ -526,9 +526,9 @@ void TDBSQLParser::ParseIfBody()
 {
     const TNestingGuard nesting(*this);
     WrapperReader r(*this);
-    const QString next = r.peek().toString();
+    const QString next = r.p.PeekTokenView().toString();
     if (IsKeyword(next, u"BEGIN")) {
-        r.get();
+        r.p.GetTokenView();
         // Every statement inside, up to END. GO, the end of the script or of the string that
         // holds the test also end the block (unconsumed): a block never runs past its batch.
         for (;;) {
@@ -575,9 +575,9 @@ void TDBSQLParser::ParseIfBody()
         // Only the drop procedures are read; other calls after a positive test change nothing.
         MarkIndex();
         GetTokenView();
-        QString procedure = r.get().toString();
-        if (oneOf(procedure, {u"dbo", u"sys"}) && r.accept(u"."))
-            procedure = r.get().toString();
+        QString procedure = r.p.GetTokenView().toString();
+        if (oneOf(procedure, {u"dbo", u"sys"}) && r.p.SkipKeyword(u"."))
+            procedure = r.p.GetTokenView().toString();
         RecallIndex();
         if (oneOf(procedure, {u"sp_droptype", u"sp_dropextendedproperty", u"sp_fulltext_catalog"})) {
             ParseDrop(false);
@@ -626,17 +626,17 @@ void readParenthesisedTest(WrapperReader &r)
         readFullTextServiceTest(r, true);
         return;
     }
-    QString version = r.peek().toString();
+    QString version = r.p.PeekTokenView().toString();
     if (!IsKeyword(version, u"@@microsoftversion")) {
         p.LogParseError(QStringLiteral("IF ( \"@@MicrosoftVersion\" EXPECTED, \"%1\" FOUND INSTEAD.").arg(version));
         return;
     }
-    r.get();
-    if (r.peek() != u">") {
-        p.LogParseError(QStringLiteral("IF (@@MicrosoftVersion \">\" EXPECTED, \"%1\" FOUND INSTEAD.").arg(r.peek()));
+    r.p.GetTokenView();
+    if (r.p.PeekTokenView() != u">") {
+        p.LogParseError(QStringLiteral("IF (@@MicrosoftVersion \">\" EXPECTED, \"%1\" FOUND INSTEAD.").arg(r.p.PeekTokenView()));
         return;
     }
-    r.get();
+    r.p.GetTokenView();
     QString number;
     r.readConstant(number);
     if (!r.expect(QStringLiteral("if (@@microsoftversion > ..."), {QStringLiteral(")"), QStringLiteral("EXEC"), QStringLiteral("(")}))
@@ -644,11 +644,11 @@ void readParenthesisedTest(WrapperReader &r)
     QString executed;
     bool isUnicode = false;
     p.ReadStringConstant(isUnicode, false, executed);
-    if (r.peek() != u")") {
-        p.LogParseError(QStringLiteral("IF (...) EXEC ('...' \")\" EXPECTED, \"%1\" FOUND INSTEAD.").arg(r.peek()));
+    if (r.p.PeekTokenView() != u")") {
+        p.LogParseError(QStringLiteral("IF (...) EXEC ('...' \")\" EXPECTED, \"%1\" FOUND INSTEAD.").arg(r.p.PeekTokenView()));
         return;
     }
-    r.get();
+    r.p.GetTokenView();
 }
 
 // IF fulltextserviceproperty(N'IsFulltextInstalled') = 1 EXEC sp_fulltext_database ...
@@ -661,20 +661,20 @@ void readFullTextServiceTest(WrapperReader &r, bool afterCondition)
             r.fail();
             return;
         }
-        r.accept(u"N");
+        r.p.SkipKeyword(u"N");
         if (!r.expect(context, {QStringLiteral("'"), QStringLiteral("IsFulltextInstalled"), QStringLiteral("'"), QStringLiteral(")"),
                                 QStringLiteral("="), QStringLiteral("1")})) {
             r.fail();
             return;
         }
     }
-    const bool begin = r.accept(u"BEGIN");
-    const QString exec = r.peek().toString();
+    const bool begin = r.p.SkipKeyword(u"BEGIN");
+    const QString exec = r.p.PeekTokenView().toString();
     if (!oneOf(exec, {u"EXEC", u"EXECUTE"})) {
         r.fail(QStringLiteral("IF fulltextserviceproperty(N'IsFulltextInstalled') = 1 \"EXEC(UTE)\" expected, \"%1\" found instead.").arg(exec));
         return;
     }
-    r.get();
+    r.p.GetTokenView();
     // sp_fulltext_database, dbo.sp_fulltext_database or [database].[dbo].[sp_fulltext_database].
     TQFSQLObjectName procedure;
     p.ReadObjectName(procedure);
@@ -685,7 +685,7 @@ void readFullTextServiceTest(WrapperReader &r, bool afterCondition)
     }
     p.ParseFullTextDatabase();
     if (begin)
-        r.accept(u"END");
+        r.p.SkipKeyword(u"END");
 }
 
 } // namespace

@@ -28,24 +28,24 @@ QString readValue(TDBSQLParser &parser)
 // ON catalog [, FILEGROUP fg] or ON (FILEGROUP fg, catalog) in either order.
 void readCatalogClause(TDBSQLParser &parser, TQFSQLFullTextIndex &index)
 {
-    if (!Accept(parser, QLatin1StringView("(")) ) {
+    if (!parser.SkipKeyword(u"(")) {
         index.Catalog = parser.ReadIdentifier();
-        if (Accept(parser, QLatin1StringView(","))) {
-            Accept(parser, QLatin1StringView("FILEGROUP"));
+        if (parser.SkipKeyword(u",")) {
+            parser.SkipKeyword(u"FILEGROUP");
             index.FileGroup = parser.ReadIdentifier();
         }
         return;
     }
     for (;;) {
-        if (Accept(parser, QLatin1StringView("FILEGROUP")))
+        if (parser.SkipKeyword(u"FILEGROUP"))
             index.FileGroup = parser.ReadIdentifier();
         else
             index.Catalog = parser.ReadIdentifier();
-        if (Accept(parser, QLatin1StringView(",")))
+        if (parser.SkipKeyword(u","))
             continue;
         break;
     }
-    const QString close = Peek(parser);
+    const QString close = parser.PeekTokenView().toString();
     if (close == u")")
         parser.GetTokenView();
     else
@@ -56,37 +56,37 @@ void readCatalogClause(TDBSQLParser &parser, TQFSQLFullTextIndex &index)
 // WITH [(] CHANGE_TRACKING [=] value | NO POPULATION | STOPLIST [=] name {, ...} [)]
 void readFullTextOptions(TDBSQLParser &parser, TQFSQLFullTextIndex &index)
 {
-    const bool parenthesised = Accept(parser, QLatin1StringView("("));
+    const bool parenthesised = parser.SkipKeyword(u"(");
     for (;;) {
-        const QString option = Peek(parser);
-        if (Is(option, QLatin1StringView("CHANGE_TRACKING"))) {
+        const QString option = parser.PeekTokenView().toString();
+        if (IsKeyword(option, u"CHANGE_TRACKING")) {
             parser.GetTokenView();
-            Accept(parser, QLatin1StringView("="));
-            index.ChangeTracking = Get(parser).toUpper();
-        } else if (Is(option, QLatin1StringView("NO"))) {
+            parser.SkipKeyword(u"=");
+            index.ChangeTracking = parser.GetTokenView().toString().toUpper();
+        } else if (IsKeyword(option, u"NO")) {
             parser.GetTokenView();
-            if (Accept(parser, QLatin1StringView("POPULATION")))
+            if (parser.SkipKeyword(u"POPULATION"))
                 index.NoPopulation = true;
-        } else if (Is(option, QLatin1StringView("STOPLIST"))) {
+        } else if (IsKeyword(option, u"STOPLIST")) {
             parser.GetTokenView();
-            Accept(parser, QLatin1StringView("="));
+            parser.SkipKeyword(u"=");
             index.StopList = parser.ReadIdentifier();
-        } else if (Is(option, QLatin1StringView("SEARCH")) || Is(option, QLatin1StringView("PROPERTY"))) {
+        } else if (IsKeyword(option, u"SEARCH") || IsKeyword(option, u"PROPERTY")) {
             // SEARCH PROPERTY LIST [=] name (SQL Server 2012): not kept.
             parser.GetTokenView();
-            Accept(parser, QLatin1StringView("PROPERTY"));
-            Accept(parser, QLatin1StringView("LIST"));
-            Accept(parser, QLatin1StringView("="));
+            parser.SkipKeyword(u"PROPERTY");
+            parser.SkipKeyword(u"LIST");
+            parser.SkipKeyword(u"=");
             parser.ReadIdentifier();
         } else {
             break;
         }
-        if (!Accept(parser, QLatin1StringView(",")))
+        if (!parser.SkipKeyword(u","))
             break;
     }
     if (!parenthesised)
         return;
-    const QString close = Peek(parser);
+    const QString close = parser.PeekTokenView().toString();
     if (close == u")")
         parser.GetTokenView();
     else
@@ -99,8 +99,8 @@ void readFullTextOptions(TDBSQLParser &parser, TQFSQLFullTextIndex &index)
 
 void TDBSQLParser::ParseCreateFullTextIndex()
 {
-    const QString on = Peek(*this);
-    if (!Is(on, QLatin1StringView("ON"))) {
+    const QString on = PeekTokenView().toString();
+    if (!IsKeyword(on, u"ON")) {
         LogParseError(QStringLiteral("CREATE FULLTEXT INDEX \"ON\" EXPECTED, BUT \"%1\" FOUND INSTEAD").arg(on));
         return;
     }
@@ -109,52 +109,52 @@ void TDBSQLParser::ParseCreateFullTextIndex()
     ReadObjectName(tableName);
     auto index = std::make_unique<TQFSQLFullTextIndex>();
 
-    if (Accept(*this, QLatin1StringView("("))) {
+    if (SkipKeyword(u"(")) {
         for (;;) {
-            const QString next = Peek(*this);
+            const QString next = PeekTokenView().toString();
             if (next.isEmpty() || next == u")")
                 break;
             const QString column = ReadIdentifier();
             QString typeColumn;
             QString language;
             for (;;) {
-                if (NextTwoAre(*this, QLatin1StringView("TYPE COLUMN"))) {
+                if (NextTokensAre({u"TYPE", u"COLUMN"})) {
                     GetTokenView();
                     GetTokenView();
                     typeColumn = ReadIdentifier();
-                } else if (Accept(*this, QLatin1StringView("LANGUAGE"))) {
+                } else if (SkipKeyword(u"LANGUAGE")) {
                     language = readValue(*this);
-                } else if (!Accept(*this, QLatin1StringView("STATISTICAL_SEMANTICS"))) {
+                } else if (!SkipKeyword(u"STATISTICAL_SEMANTICS")) {
                     break;
                 }
             }
             index->AddFullTextColumn(column, typeColumn, language);
-            if (!Accept(*this, QLatin1StringView(",")))
+            if (!SkipKeyword(u","))
                 break;
         }
-        const QString close = Peek(*this);
+        const QString close = PeekTokenView().toString();
         if (close == u")")
             GetTokenView();
         else
             LogParseError(QStringLiteral("CREATE FULLTEXT INDEX ON ... ( ... \")\" EXPECTED, BUT \"%1\" FOUND INSTEAD").arg(close));
     }
 
-    const QString key = Peek(*this);
-    if (!Is(key, QLatin1StringView("KEY"))) {
+    const QString key = PeekTokenView().toString();
+    if (!IsKeyword(key, u"KEY")) {
         LogParseError(QStringLiteral("CREATE FULLTEXT INDEX ON ... ON \"KEY\" EXPECTED, BUT \"%1\" FOUND INSTEAD").arg(key));
     } else {
         GetTokenView();
-        const QString indexWord = Peek(*this);
-        if (!Is(indexWord, QLatin1StringView("INDEX"))) {
+        const QString indexWord = PeekTokenView().toString();
+        if (!IsKeyword(indexWord, u"INDEX")) {
             LogParseError(QStringLiteral("CREATE FULLTEXT INDEX ON ... ON KEY \"INDEX\" EXPECTED, BUT \"%1\" FOUND INSTEAD").arg(indexWord));
         } else {
             GetTokenView();
             auto keyIndex = std::make_unique<TQFSQLObjectName>();
             ReadObjectName(*keyIndex);
             index->KeyIndex = std::move(keyIndex);
-            if (Accept(*this, QLatin1StringView("ON")))
+            if (SkipKeyword(u"ON"))
                 readCatalogClause(*this, *index);
-            if (Accept(*this, QLatin1StringView("WITH")))
+            if (SkipKeyword(u"WITH"))
                 readFullTextOptions(*this, *index);
         }
     }
@@ -177,59 +177,59 @@ void TDBSQLParser::ParseCreateFullTextCatalog(const TQFSQLObjectName &name, TScr
 {
     auto catalog = std::make_unique<TQFSQLFullTextCatalog>(name);
     for (;;) {
-        const QString clause = Peek(*this);
-        if (Is(clause, QLatin1StringView("ON"))) {
+        const QString clause = PeekTokenView().toString();
+        if (IsKeyword(clause, u"ON")) {
             GetTokenView();
-            const QString filegroup = Peek(*this);
-            if (!Is(filegroup, QLatin1StringView("FILEGROUP"))) {
+            const QString filegroup = PeekTokenView().toString();
+            if (!IsKeyword(filegroup, u"FILEGROUP")) {
                 LogParseError(QStringLiteral("CREATE FULLTEXT CATALOG ... ON \"FILEGROUP\" EXPECTED, BUT \"%1\" FOUND INSTEAD.").arg(filegroup));
                 break;
             }
             GetTokenView();
             catalog->FileGroup = ReadIdentifier();
-        } else if (Is(clause, QLatin1StringView("IN"))) {
+        } else if (IsKeyword(clause, u"IN")) {
             GetTokenView();
-            const QString path = Peek(*this);
-            if (!Is(path, QLatin1StringView("PATH"))) {
+            const QString path = PeekTokenView().toString();
+            if (!IsKeyword(path, u"PATH")) {
                 LogParseError(QStringLiteral("CREATE FULLTEXT CATALOG ... IN \"PATH\" EXPECTED, BUT \"%1\" FOUND INSTEAD.").arg(path));
                 break;
             }
             GetTokenView();
             ReadLiteral(true, false, catalog->Path);
-        } else if (Is(clause, QLatin1StringView("WITH"))) {
+        } else if (IsKeyword(clause, u"WITH")) {
             GetTokenView();
-            const QString option = Peek(*this);
-            if (!Is(option, QLatin1StringView("ACCENT_SENSITIVITY"))) {
+            const QString option = PeekTokenView().toString();
+            if (!IsKeyword(option, u"ACCENT_SENSITIVITY")) {
                 LogParseError(QStringLiteral("CREATE FULLTEXT CATALOG ... WITH \"ACCENT_SENSITIVITY\" EXPECTED, BUT \"%1\" FOUND INSTEAD.")
                                   .arg(option));
                 break;
             }
             GetTokenView();
-            const QString equals = Peek(*this);
+            const QString equals = PeekTokenView().toString();
             if (equals != u"=") {
                 LogParseError(QStringLiteral("CREATE FULLTEXT CATALOG ... WITH ACCENT_SENSITIVITY \"=\" EXPECTED, BUT \"%1\" FOUND INSTEAD.")
                                   .arg(equals));
                 break;
             }
             GetTokenView();
-            const QString value = Peek(*this);
-            if (!Is(value, QLatin1StringView("ON")) && !Is(value, QLatin1StringView("OFF"))) {
+            const QString value = PeekTokenView().toString();
+            if (!IsKeyword(value, u"ON") && !IsKeyword(value, u"OFF")) {
                 LogParseError(QStringLiteral("CREATE FULLTEXT CATALOG ... WITH ACCENT_SENSITIVITY = \"ON\"/\"OFF\" EXPECTED, BUT \"%1\" FOUND INSTEAD.")
                                   .arg(value));
                 break;
             }
             GetTokenView();
-            catalog->AccentSensitive = Is(value, QLatin1StringView("ON"));
-        } else if (Is(clause, QLatin1StringView("AS"))) {
+            catalog->AccentSensitive = IsKeyword(value, u"ON");
+        } else if (IsKeyword(clause, u"AS")) {
             GetTokenView();
-            const QString defaultWord = Peek(*this);
-            if (!Is(defaultWord, QLatin1StringView("DEFAULT"))) {
+            const QString defaultWord = PeekTokenView().toString();
+            if (!IsKeyword(defaultWord, u"DEFAULT")) {
                 LogParseError(QStringLiteral("CREATE FULLTEXT CATALOG ... AS \"DEFAULT\" EXPECTED, BUT \"%1\" FOUND INSTEAD.").arg(defaultWord));
                 break;
             }
             GetTokenView();
             catalog->IsDefault = true;
-        } else if (Is(clause, QLatin1StringView("AUTHORIZATION"))) {
+        } else if (IsKeyword(clause, u"AUTHORIZATION")) {
             GetTokenView();
             catalog->Owner = ReadIdentifier();
         } else {

@@ -245,12 +245,15 @@ bool TDBSQLParser::ExpectTokens(const QString &context, const QStringList &keywo
     return true;
 }
 
-bool TDBSQLParser::NextTokenIs(QStringView keyword)
+bool TDBSQLParser::SkipKeyword(QStringView keyword)
 {
-    return IsKeyword(PeekTokenView(), keyword);
+    if (!NextTokenIs(keyword))
+        return false;
+    GetTokenView();
+    return true;
 }
 
-bool TDBSQLParser::SkipKeyword(QStringView keyword)
+bool TDBSQLParser::SkipKeyword(QLatin1StringView keyword)
 {
     if (!NextTokenIs(keyword))
         return false;
@@ -262,6 +265,9 @@ bool TDBSQLParser::NextTokensAre(std::initializer_list<QStringView> words)
 {
     if (words.size() == 0)
         return true;
+    // Most places ask this of every item: the first word settles nearly all of them.
+    if (!IsKeyword(PeekTokenView(), *words.begin()))
+        return false;
     // PeekTokens puts one blank wherever blanks, tabs, line breaks or comments separate two
     // tokens and nothing where they touch; compared without blanks, both read the same.
     // Every N'...' constant asks this: the two buffers keep their room from call to call.

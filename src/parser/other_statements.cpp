@@ -14,13 +14,6 @@ namespace kestrum {
 namespace {
 
 
-bool atBatchEnd(TDBSQLParser &parser)
-{
-    const QStringView next = parser.PeekTokenView();
-    return next.isEmpty() || IsKeyword(next, u"GO");
-}
-
-
 // The rest of the statement up to GO as one line of text: one blank wherever whitespace stood
 // between two tokens, comments left out. String literals are read whole, so that what they
 // hold («'a  b'», «'%--%'») stays exactly as written. singleLiteral tells whether the text is
@@ -30,7 +23,7 @@ QString collectUpToGo(TDBSQLParser &parser, bool &singleLiteral)
     QString text;
     int pieces = 0;
     bool onlyLiteral = false;
-    while (!atBatchEnd(parser)) {
+    while (!parser.AtBatchEnd()) {
         const bool space = parser.SpaceBeforeToken();
         QString piece;
         const bool literal = parser.AtStringLiteral();

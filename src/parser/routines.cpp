@@ -21,12 +21,12 @@ namespace {
 // gets no message.
 bool isQuietProcedureOption(QStringView word)
 {
-    return Is(word, QLatin1StringView("NATIVE_COMPILATION")) || Is(word, QLatin1StringView("SCHEMABINDING"));
+    return IsKeyword(word, u"NATIVE_COMPILATION") || IsKeyword(word, u"SCHEMABINDING");
 }
 
 bool isQuietFunctionOption(QStringView word)
 {
-    return Is(word, QLatin1StringView("NATIVE_COMPILATION")) || Is(word, QLatin1StringView("INLINE"));
+    return IsKeyword(word, u"NATIVE_COMPILATION") || IsKeyword(word, u"INLINE");
 }
 
 
@@ -34,11 +34,11 @@ bool isQuietFunctionOption(QStringView word)
 TExecuteAsKind readExecuteAsWho(TDBSQLParser &parser, QString &user)
 {
     user.clear();
-    if (Accept(parser, QLatin1StringView("CALLER")))
+    if (parser.SkipKeyword(u"CALLER"))
         return TExecuteAsKind::Caller;
-    if (Accept(parser, QLatin1StringView("SELF")))
+    if (parser.SkipKeyword(u"SELF"))
         return TExecuteAsKind::Self;
-    if (Accept(parser, QLatin1StringView("OWNER")))
+    if (parser.SkipKeyword(u"OWNER"))
         return TExecuteAsKind::Owner;
     if (parser.AtStringLiteral()) {
         bool unicode = false;
@@ -56,8 +56,8 @@ void skipOptionRest(TDBSQLParser &parser)
 {
     for (;;) {
         const QStringView token = parser.PeekTokenView();
-        if (token.isEmpty() || token == u"," || Is(token, QLatin1StringView("AS")) || Is(token, QLatin1StringView("BEGIN")) ||
-            Is(token, QLatin1StringView("RETURN")) || Is(token, QLatin1StringView("GO")))
+        if (token.isEmpty() || token == u"," || IsKeyword(token, u"AS") || IsKeyword(token, u"BEGIN") ||
+            IsKeyword(token, u"RETURN") || IsKeyword(token, u"GO"))
             return;
         parser.GetTokenView();
     }
@@ -66,8 +66,8 @@ void skipOptionRest(TDBSQLParser &parser)
 // A procedure parameter list ends here.
 bool endsProcedureParameters(QStringView token)
 {
-    return token.isEmpty() || Is(token, QLatin1StringView("AS")) || Is(token, QLatin1StringView("WITH")) ||
-           Is(token, QLatin1StringView("FOR")) || Is(token, QLatin1StringView("GO"));
+    return token.isEmpty() || IsKeyword(token, u"AS") || IsKeyword(token, u"WITH") ||
+           IsKeyword(token, u"FOR") || IsKeyword(token, u"GO");
 }
 
 } // namespace
@@ -81,14 +81,14 @@ void TDBSQLParser::ParseCreateProcedure(const TQFSQLObjectName &name, TScriptOpe
     // A numbered procedure, «name;2», belongs to a group that is dropped as one.
     if (PeekTokenView() == u";") {
         GetTokenView();
-        const QString number = Get(*this);
+        const QString number = GetTokenView().toString();
         procedure->ObjectName->Name += QLatin1Char(';') + number;
         operation.Name().Name = procedure->ObjectName->Name;
     }
 
     // Parameters, with or without parentheses around them.
     if (!endsProcedureParameters(PeekTokenView())) {
-        const bool parenthesised = Accept(*this, QLatin1StringView("("));
+        const bool parenthesised = SkipKeyword(u"(");
         if (parenthesised && PeekTokenView() == u")") {
             GetTokenView(); // «CREATE PROCEDURE p () AS»
         } else {
@@ -98,8 +98,8 @@ void TDBSQLParser::ParseCreateProcedure(const TQFSQLObjectName &name, TScriptOpe
                 param->Position = procedure->ParamCount() + 1;
                 procedure->AddParam(std::move(param));
 
-                const QString next = Peek(*this);
-                if (next.isEmpty() || Is(next, QLatin1StringView("AS")) || Is(next, QLatin1StringView("GO")))
+                const QString next = PeekTokenView().toString();
+                if (next.isEmpty() || IsKeyword(next, u"AS") || IsKeyword(next, u"GO"))
                     break;
                 if (next == u")") {
                     GetTokenView();
@@ -108,7 +108,7 @@ void TDBSQLParser::ParseCreateProcedure(const TQFSQLObjectName &name, TScriptOpe
                     break;
                 }
                 // Without parentheses the options or FOR REPLICATION follow the last parameter.
-                if (!parenthesised && (Is(next, QLatin1StringView("WITH")) || Is(next, QLatin1StringView("FOR"))))
+                if (!parenthesised && (IsKeyword(next, u"WITH") || IsKeyword(next, u"FOR")))
                     break;
                 GetTokenView();
                 if (next != u",") {
@@ -120,21 +120,21 @@ void TDBSQLParser::ParseCreateProcedure(const TQFSQLObjectName &name, TScriptOpe
         }
     }
 
-    QString token = Get(*this);
-    if (Is(token, QLatin1StringView("WITH"))) {
+    QString token = GetTokenView().toString();
+    if (IsKeyword(token, u"WITH")) {
         do {
-            const QString option = Get(*this);
-            if (Is(option, QLatin1StringView("ENCRYPTION"))) {
+            const QString option = GetTokenView().toString();
+            if (IsKeyword(option, u"ENCRYPTION")) {
                 procedure->IsEncrypted = true;
-            } else if (Is(option, QLatin1StringView("RECOMPILE"))) {
+            } else if (IsKeyword(option, u"RECOMPILE")) {
                 procedure->Recompile = true;
-            } else if (Is(option, QLatin1StringView("EXECUTE")) || Is(option, QLatin1StringView("EXEC"))) {
-                if (Accept(*this, QLatin1StringView("AS"))) {
+            } else if (IsKeyword(option, u"EXECUTE") || IsKeyword(option, u"EXEC")) {
+                if (SkipKeyword(u"AS")) {
                     procedure->ExecuteAsKind = readExecuteAsWho(*this, procedure->ExecuteAsUser);
                     procedure->HasExecuteAs = procedure->ExecuteAsKind != TExecuteAsKind::NotStated;
                 } else {
                     LogParseError(QStringLiteral("UNRECOGNISED CREATE PROCEDURE WITH EXECUTE \"AS\" EXPECTED, \"%1\" FOUND INSTEAD.")
-                                      .arg(Peek(*this)));
+                                      .arg(PeekTokenView().toString()));
                     // The principal after a missing AS is still the option's, not the body's.
                     QString user;
                     readExecuteAsWho(*this, user);
@@ -142,24 +142,24 @@ void TDBSQLParser::ParseCreateProcedure(const TQFSQLObjectName &name, TScriptOpe
             } else if (!isQuietProcedureOption(option)) {
                 LogParseError(QStringLiteral("UNRECOGNISED CREATE PROCEDURE WITH OPTION \"%1\" IGNORED.").arg(option));
             }
-            token = Get(*this);
+            token = GetTokenView().toString();
         } while (token == u",");
     }
 
-    if (Is(token, QLatin1StringView("FOR"))) {
-        const QString replication = Peek(*this);
-        if (Is(replication, QLatin1StringView("REPLICATION"))) {
+    if (IsKeyword(token, u"FOR")) {
+        const QString replication = PeekTokenView().toString();
+        if (IsKeyword(replication, u"REPLICATION")) {
             GetTokenView();
             procedure->ForReplication = true;
         } else {
             LogParseError(QStringLiteral("CREATE PROCEDURE ... FOR \"REPLICATION\" EXPECTED, \"%1\" FOUND INSTEAD").arg(replication));
-            if (!Is(replication, QLatin1StringView("AS")) && !Is(replication, QLatin1StringView("GO")))
+            if (!IsKeyword(replication, u"AS") && !IsKeyword(replication, u"GO"))
                 GetTokenView(); // the word in REPLICATION's place
         }
-        token = Get(*this);
+        token = GetTokenView().toString();
     }
 
-    if (Is(token, QLatin1StringView("AS")))
+    if (IsKeyword(token, u"AS"))
         ReadBodyText(procedure->SQLText);
     else
         LogParseError(QStringLiteral("CREATE PROCEDURE (..., ...) \"AS\" EXPECTED, \"%1\" FOUND INSTEAD").arg(token));
@@ -178,7 +178,7 @@ void TDBSQLParser::ParseCreateFunction(const TQFSQLObjectName &name, TScriptOper
             operation.Object = m_structure->AddFunction(std::move(function));
     };
 
-    const QString open = Peek(*this);
+    const QString open = PeekTokenView().toString();
     if (open != u"(") {
         LogParseError(QStringLiteral("CREATE FUNCTION ... \"(\" EXPECTED BUT \"%1\" ENCOUNTERED INSTEAD").arg(open));
         record();
@@ -193,7 +193,7 @@ void TDBSQLParser::ParseCreateFunction(const TQFSQLObjectName &name, TScriptOper
             ParseColumn(*param);
             param->Position = function->ParamCount() + 1;
             function->AddParam(std::move(param));
-            const QString separator = Get(*this);
+            const QString separator = GetTokenView().toString();
             if (separator == u")")
                 break;
             if (separator != u",") {
@@ -204,8 +204,8 @@ void TDBSQLParser::ParseCreateFunction(const TQFSQLObjectName &name, TScriptOper
         }
     }
 
-    const QString returns = Peek(*this);
-    if (!Is(returns, QLatin1StringView("RETURNS"))) {
+    const QString returns = PeekTokenView().toString();
+    if (!IsKeyword(returns, u"RETURNS")) {
         LogParseError(QStringLiteral("CREATE FUNCTION ... \"RETURNS\" EXPECTED BUT \"%1\" ENCOUNTERED INSTEAD").arg(returns));
         record();
         return;
@@ -213,7 +213,7 @@ void TDBSQLParser::ParseCreateFunction(const TQFSQLObjectName &name, TScriptOper
     GetTokenView();
 
     bool inlineTable = false;
-    const QString result = Peek(*this);
+    const QString result = PeekTokenView().toString();
     if (result.startsWith(u'@')) {
         // A multi-statement table-valued function: RETURNS @t TABLE (columns and constraints).
         GetTokenView();
@@ -221,10 +221,10 @@ void TDBSQLParser::ParseCreateFunction(const TQFSQLObjectName &name, TScriptOper
         TQFSQLObjectName tableName;
         tableName.Name = result.mid(1);
         tableType->Table.ObjectName = tableName.Clone();
-        const QString tableWord = Peek(*this);
-        if (Is(tableWord, QLatin1StringView("TABLE"))) {
+        const QString tableWord = PeekTokenView().toString();
+        if (IsKeyword(tableWord, u"TABLE")) {
             GetTokenView();
-            const QString parenthesis = Peek(*this);
+            const QString parenthesis = PeekTokenView().toString();
             if (parenthesis == u"(")
                 ParseTableBody(tableType->Table);
             else
@@ -235,7 +235,7 @@ void TDBSQLParser::ParseCreateFunction(const TQFSQLObjectName &name, TScriptOper
                 QStringLiteral("CREATE FUNCTION ... RETURNS @... \"TABLE\" EXPECTED BUT \"%1\" FOUND INSTEAD.").arg(tableWord));
         }
         function->ReturnType = std::move(tableType);
-    } else if (Is(result, QLatin1StringView("TABLE"))) {
+    } else if (IsKeyword(result, u"TABLE")) {
         GetTokenView();
         auto type = std::make_unique<TQFSQLType>();
         type->Name = QStringLiteral("TABLE");
@@ -248,17 +248,17 @@ void TDBSQLParser::ParseCreateFunction(const TQFSQLObjectName &name, TScriptOper
         function->ReturnType = std::move(type);
     }
 
-    if (Accept(*this, QLatin1StringView("WITH"))) {
+    if (SkipKeyword(u"WITH")) {
         do {
-            const QString option = Get(*this);
-            if (Is(option, QLatin1StringView("ENCRYPTION"))) {
+            const QString option = GetTokenView().toString();
+            if (IsKeyword(option, u"ENCRYPTION")) {
                 function->IsEncrypted = true;
-            } else if (Is(option, QLatin1StringView("SCHEMABINDING"))) {
+            } else if (IsKeyword(option, u"SCHEMABINDING")) {
                 function->SchemaBinding = true;
-            } else if (Is(option, QLatin1StringView("EXECUTE")) || Is(option, QLatin1StringView("EXEC"))) {
-                if (!Accept(*this, QLatin1StringView("AS"))) {
+            } else if (IsKeyword(option, u"EXECUTE") || IsKeyword(option, u"EXEC")) {
+                if (!SkipKeyword(u"AS")) {
                     LogParseError(QStringLiteral("UNRECOGNISED: CREATE FUNCTION WITH ... EXECUTE \"AS\" EXPECTED, \"%1\" FOUND INSTEAD.")
-                                      .arg(Peek(*this)));
+                                      .arg(PeekTokenView().toString()));
                 } else {
                     // SELF, OWNER and a named user are valid too; only CALLER is kept.
                     QString user;
@@ -268,9 +268,9 @@ void TDBSQLParser::ParseCreateFunction(const TQFSQLObjectName &name, TScriptOper
                     else if (who == TExecuteAsKind::NotStated)
                         LogParseError(
                             QStringLiteral("UNRECOGNISED: CREATE FUNCTION WITH ... EXECUTE \"CALLER\" EXPECTED, \"%1\" FOUND INSTEAD.")
-                                .arg(Peek(*this)));
+                                .arg(PeekTokenView().toString()));
                 }
-            } else if (Is(option, QLatin1StringView("RETURNS"))) {
+            } else if (IsKeyword(option, u"RETURNS")) {
                 QString message;
                 int index = -1;
                 if (ExpectTokens(QString(), {QStringLiteral("NULL"), QStringLiteral("ON"), QStringLiteral("NULL"),
@@ -284,36 +284,36 @@ void TDBSQLParser::ParseCreateFunction(const TQFSQLObjectName &name, TScriptOper
                         "UNRECOGNISED: CREATE FUNCTION WITH ... RETURNS NULL ON \"NULL\" EXPECTED, \"%1\" ENCOUNTERED.",
                         "UNRECOGNISED: CREATE FUNCTION WITH ... RETURNS NULL ON NULL \"INPUT\" EXPECTED, \"%1\" ENCOUNTERED.",
                     };
-                    LogParseError(QString::fromLatin1(texts[std::clamp(index, 0, 3)]).arg(Peek(*this)));
+                    LogParseError(QString::fromLatin1(texts[std::clamp(index, 0, 3)]).arg(PeekTokenView().toString()));
                     skipOptionRest(*this);
                 }
-            } else if (Is(option, QLatin1StringView("CALLED"))) {
+            } else if (IsKeyword(option, u"CALLED")) {
                 // CALLED ON NULL INPUT: the default behaviour, stated.
-                Accept(*this, QLatin1StringView("ON"));
-                Accept(*this, QLatin1StringView("NULL"));
-                Accept(*this, QLatin1StringView("INPUT"));
+                SkipKeyword(u"ON");
+                SkipKeyword(u"NULL");
+                SkipKeyword(u"INPUT");
             } else if (isQuietFunctionOption(option)) {
                 // INLINE = ON | OFF
-                if (Accept(*this, QLatin1StringView("=")))
+                if (SkipKeyword(u"="))
                     GetTokenView();
             } else {
                 LogParseError(QStringLiteral("UNRECOGNISED: CREATE FUNCTION WITH ... OPTION \"%1\" - IGNORED.").arg(option));
                 skipOptionRest(*this);
             }
-        } while (Accept(*this, QLatin1StringView(",")));
+        } while (SkipKeyword(u","));
     }
 
-    Accept(*this, QLatin1StringView("AS"));
-    const QString start = Peek(*this);
+    SkipKeyword(u"AS");
+    const QString start = PeekTokenView().toString();
     if (inlineTable) {
-        if (Is(start, QLatin1StringView("RETURN")))
+        if (IsKeyword(start, u"RETURN"))
             GetTokenView();
         else
             LogParseError(QStringLiteral("CREATE FUNCTION ... RETURN TABLE [AS] \"RETURN\" EXPECTED, \"%1\" ENCOUNTERED INSTEAD.")
                               .arg(start));
-    } else if (Is(start, QLatin1StringView("BEGIN"))) {
+    } else if (IsKeyword(start, u"BEGIN")) {
         GetTokenView();
-    } else if (!Is(start, QLatin1StringView("EXTERNAL"))) {
+    } else if (!IsKeyword(start, u"EXTERNAL")) {
         // A CLR function's body is EXTERNAL NAME assembly.class.method, without BEGIN.
         LogParseError(QStringLiteral("CREATE FUNCTION ... \"BEGIN\" EXPECTED, \"%1\" ENCOUNTERED INSTEAD.").arg(start));
     }

@@ -3,6 +3,7 @@
 #include "model/script_operation.h"
 #include "model/with_options.h"
 #include "parser/identifier_cache.h"
+#include "parser/keyword_match.h"
 #include "parser/tokenizer.h"
 
 #include <QString>
@@ -145,12 +146,15 @@ public:
     void ReadStringConstant(bool &isUnicode, bool collapse, QString &text);
     // Matches a fixed keyword sequence; on the first mismatch sets message and index.
     bool ExpectTokens(const QString &context, const QStringList &keywords, QString &message, int &index);
-    // Peeks and compares case-insensitively.
-    bool NextTokenIs(QStringView keyword);
-    // Consumes the next token when it is the keyword.
+    // The token steps every reader uses, on views into the tokenizer (PeekTokenView,
+    // GetTokenView): the next token is the keyword (case ignored)...
+    bool NextTokenIs(QStringView keyword) { return IsKeyword(PeekTokenView(), keyword); }
+    bool NextTokenIs(QLatin1StringView keyword) { return IsKeyword(PeekTokenView(), keyword); }
+    // ... and is consumed when it is.
     bool SkipKeyword(QStringView keyword);
-    // The next tokens are these words (case ignored), however they are separated: blanks,
-    // tabs, line breaks and comments all count as one gap. Consumes nothing.
+    bool SkipKeyword(QLatin1StringView keyword);
+    // The next tokens are these words (case ignored), each word one token, however they are
+    // separated: blanks, tabs, line breaks and comments all count as one gap. Consumes nothing.
     bool NextTokensAre(std::initializer_list<QStringView> words);
     // The name inside a string constant as the bind procedures write it, «'owner.name'» or
     // «N'[owner].[name]'»: split at the first dot, enclosing brackets removed from each part.
@@ -366,6 +370,12 @@ public:
     // commas, up to the end of the call (see AtCallEnd); values as TQFSQLParams keeps them. A
     // name given twice raises EQFSQLParamsError.
     void ReadParameterList(TQFSQLParams &params);
+    // The batch ends here: GO or the end of the script (or of the string being read).
+    bool AtBatchEnd()
+    {
+        const QStringView next = PeekTokenView();
+        return next.isEmpty() || IsKeyword(next, u"GO");
+    }
     // The call ends here: GO, ";", the end of the script (or of the string that holds the
     // call), the END of the block around it, or the first word of the next statement.
     bool AtCallEnd();

@@ -9,44 +9,6 @@
 
 namespace kestrum::tablereader {
 
-QString Peek(TDBSQLParser &parser)
-{
-    QString token;
-    parser.PeekToken(token);
-    return token;
-}
-
-QString Get(TDBSQLParser &parser)
-{
-    QString token;
-    parser.GetToken(token);
-    return token;
-}
-
-QStringView PeekTwo(TDBSQLParser &parser)
-{
-    thread_local QString text;
-    parser.PeekTokens(2, text);
-    return text;
-}
-
-bool NextTwoAre(TDBSQLParser &parser, QLatin1StringView pair)
-{
-    const qsizetype blank = pair.indexOf(u' ');
-    Q_ASSERT(blank > 0);
-    if (!Is(parser.PeekTokenView(), pair.first(blank)))
-        return false;
-    return Is(PeekTwo(parser), pair);
-}
-
-bool Accept(TDBSQLParser &parser, QLatin1StringView keyword)
-{
-    if (!Is(parser.PeekTokenView(), keyword))
-        return false;
-    parser.GetTokenView();
-    return true;
-}
-
 bool IsInteger(QStringView text)
 {
     if (text.startsWith(u'-'))
@@ -100,9 +62,9 @@ bool ReadKeyColumns(TDBSQLParser &parser, TQFOwnedList<TQFSQLConstraintField> &c
         const QString name = parser.ReadIdentifier();
         TSortOrder order = TSortOrder::NotGiven;
         if (withSortOrder) {
-            if (Accept(parser, QLatin1StringView("ASC")))
+            if (parser.SkipKeyword(u"ASC"))
                 order = TSortOrder::Asc;
-            else if (Accept(parser, QLatin1StringView("DESC")))
+            else if (parser.SkipKeyword(u"DESC"))
                 order = TSortOrder::Desc;
         }
         columns.Add(std::make_unique<TQFSQLConstraintField>(name, order));

@@ -22,24 +22,6 @@ class TQFOwnedList;
 
 namespace tablereader {
 
-// Case-insensitive keyword test.
-inline bool Is(QStringView token, QLatin1StringView keyword)
-{
-    return IsKeyword(token, keyword);
-}
-
-QString Peek(TDBSQLParser &parser);
-QString Get(TDBSQLParser &parser);
-// The next two tokens as PeekTokens joins them ("PRIMARY KEY", "NOT NULL"). The view lives in
-// a buffer of the calling thread, reused by the next call: the two-word tests of every column
-// then allocate nothing.
-QStringView PeekTwo(TDBSQLParser &parser);
-// The next two tokens are the two words of pair ("PERIOD FOR"), case ignored. The second
-// token is looked at only when the first matches: most places ask this of every item.
-bool NextTwoAre(TDBSQLParser &parser, QLatin1StringView pair);
-// Peeks and consumes the token when it is the keyword (case ignored).
-bool Accept(TDBSQLParser &parser, QLatin1StringView keyword);
-
 // Digits, optionally after one minus sign.
 bool IsInteger(QStringView text);
 

@@ -60,14 +60,14 @@ const QHash<QString, int> &ddlOrdinals()
 bool isDdlScope(const TQFSQLObjectName &on)
 {
     return on.Owner.isEmpty() && on.Database().isEmpty() &&
-           (Is(on.Name, QLatin1StringView("DATABASE")) || Is(on.Name, QLatin1StringView("ALL")));
+           (IsKeyword(on.Name, u"DATABASE") || IsKeyword(on.Name, u"ALL"));
 }
 
 // A misspelt option word is the option's, not the body's: consumed unless the body starts.
 void skipUnlessAs(TDBSQLParser &parser)
 {
     const QStringView next = parser.PeekTokenView();
-    if (!next.isEmpty() && !Is(next, QLatin1StringView("AS")) && !Is(next, QLatin1StringView("GO")))
+    if (!next.isEmpty() && !IsKeyword(next, u"AS") && !IsKeyword(next, u"GO"))
         parser.GetTokenView();
 }
 
@@ -87,8 +87,8 @@ bool TDBSQLParser::IsDdlTriggerEvent(QStringView word)
 
 void TDBSQLParser::ParseCreateTrigger(const TQFSQLObjectName &name, TScriptOperation &operation)
 {
-    const QString on = Peek(*this);
-    if (!Is(on, QLatin1StringView("ON"))) {
+    const QString on = PeekTokenView().toString();
+    if (!IsKeyword(on, u"ON")) {
         LogParseError(QStringLiteral("CREATE TRIGGER <NAME> \"ON\" expected, \"%1\" encountered instead").arg(on));
         return;
     }
@@ -98,8 +98,8 @@ void TDBSQLParser::ParseCreateTrigger(const TQFSQLObjectName &name, TScriptOpera
     TQFSQLObjectName target;
     ReadObjectName(target);
     // ON ALL SERVER: the scope is kept as "ALL"; SERVER belongs to it.
-    if (Is(target.Name, QLatin1StringView("ALL")) && target.Owner.isEmpty())
-        Accept(*this, QLatin1StringView("SERVER"));
+    if (IsKeyword(target.Name, u"ALL") && target.Owner.isEmpty())
+        SkipKeyword(u"SERVER");
     trigger->TableName = target.Clone();
     const bool ddl = isDdlScope(target);
     const auto record = [&] {
@@ -107,38 +107,38 @@ void TDBSQLParser::ParseCreateTrigger(const TQFSQLObjectName &name, TScriptOpera
             operation.Object = m_structure->AddTrigger(std::move(trigger));
     };
 
-    QString token = Get(*this);
-    if (Is(token, QLatin1StringView("WITH"))) {
+    QString token = GetTokenView().toString();
+    if (IsKeyword(token, u"WITH")) {
         do {
-            const QString option = Get(*this);
-            if (Is(option, QLatin1StringView("ENCRYPTION"))) {
+            const QString option = GetTokenView().toString();
+            if (IsKeyword(option, u"ENCRYPTION")) {
                 trigger->IsEncrypted = true;
-            } else if (Is(option, QLatin1StringView("EXECUTE")) || Is(option, QLatin1StringView("EXEC"))) {
+            } else if (IsKeyword(option, u"EXECUTE") || IsKeyword(option, u"EXEC")) {
                 // EXECUTE AS CALLER | SELF | OWNER | 'user' (SQL Server 2005 and later).
-                Accept(*this, QLatin1StringView("AS"));
+                SkipKeyword(u"AS");
                 if (AtStringLiteral()) {
                     QString user;
                     ReadLiteral(true, false, user);
                 } else {
                     GetTokenView();
                 }
-            } else if (!Is(option, QLatin1StringView("NATIVE_COMPILATION")) &&
-                       !Is(option, QLatin1StringView("SCHEMABINDING"))) {
+            } else if (!IsKeyword(option, u"NATIVE_COMPILATION") &&
+                       !IsKeyword(option, u"SCHEMABINDING")) {
                 LogParseError(QStringLiteral("CREATE TRIGGER <NAME> ON <TABLE NAME> WITH \"ENCRYPTION\" EXPECTED, \"%1\" ENCOUNTERED INSTEAD.")
                                   .arg(option));
             }
-            token = Get(*this);
+            token = GetTokenView().toString();
         } while (token == u",");
     }
 
-    if (Is(token, QLatin1StringView("FOR"))) {
+    if (IsKeyword(token, u"FOR")) {
         trigger->Timing = TTriggerTiming::For;
-    } else if (Is(token, QLatin1StringView("AFTER"))) {
+    } else if (IsKeyword(token, u"AFTER")) {
         trigger->Timing = TTriggerTiming::After;
-    } else if (Is(token, QLatin1StringView("INSTEAD"))) {
+    } else if (IsKeyword(token, u"INSTEAD")) {
         trigger->Timing = TTriggerTiming::InsteadOf;
-        const QString of = Peek(*this);
-        if (Is(of, QLatin1StringView("OF")))
+        const QString of = PeekTokenView().toString();
+        if (IsKeyword(of, u"OF"))
             GetTokenView();
         else
             LogParseError(QStringLiteral("CREATE TRIGGER <NAME> ON <TABLE NAME> ... INSTEAD \"OF\" EXPECTED, \"%1\" FOUND INSTEAD.")
@@ -153,16 +153,16 @@ void TDBSQLParser::ParseCreateTrigger(const TQFSQLObjectName &name, TScriptOpera
     trigger->Events = TTriggerEvents();
     trigger->Flags = 0;
     for (;;) {
-        const QString event = Get(*this);
-        if (Is(event, QLatin1StringView("INSERT"))) {
+        const QString event = GetTokenView().toString();
+        if (IsKeyword(event, u"INSERT")) {
             trigger->Events.Include(TTriggerEvents::Insert);
-        } else if (Is(event, QLatin1StringView("UPDATE"))) {
+        } else if (IsKeyword(event, u"UPDATE")) {
             trigger->Events.Include(TTriggerEvents::Update);
-        } else if (Is(event, QLatin1StringView("DELETE"))) {
+        } else if (IsKeyword(event, u"DELETE")) {
             trigger->Events.Include(TTriggerEvents::Delete);
         } else if (IsDdlTriggerEvent(event)) {
             trigger->Events.Include(DdlEventOrdinal(event));
-        } else if (ddl && !event.isEmpty() && !Is(event, QLatin1StringView("AS")) && !Is(event, QLatin1StringView("GO"))) {
+        } else if (ddl && !event.isEmpty() && !IsKeyword(event, u"AS") && !IsKeyword(event, u"GO")) {
             // An event of a later server (LOGON, CREATE_SEQUENCE, DDL_EVENTS, ...).
             trigger->Events.Include(kOtherDdlOrdinal);
         } else {
@@ -171,13 +171,13 @@ void TDBSQLParser::ParseCreateTrigger(const TQFSQLObjectName &name, TScriptOpera
                               .arg(event));
             return; // abandoned: the statement holds no trigger
         }
-        if (!Accept(*this, QLatin1StringView(",")))
+        if (!SkipKeyword(u","))
             break;
     }
 
-    if (Accept(*this, QLatin1StringView("WITH"))) {
-        const QString append = Peek(*this);
-        if (Is(append, QLatin1StringView("APPEND"))) {
+    if (SkipKeyword(u"WITH")) {
+        const QString append = PeekTokenView().toString();
+        if (IsKeyword(append, u"APPEND")) {
             GetTokenView();
             trigger->SetFlag(TQFSQLTrigger::FlagWithAppend, true);
         } else {
@@ -185,15 +185,15 @@ void TDBSQLParser::ParseCreateTrigger(const TQFSQLObjectName &name, TScriptOpera
             skipUnlessAs(*this);
         }
     }
-    if (Accept(*this, QLatin1StringView("NOT"))) {
-        const QString forWord = Peek(*this);
-        if (!Is(forWord, QLatin1StringView("FOR"))) {
+    if (SkipKeyword(u"NOT")) {
+        const QString forWord = PeekTokenView().toString();
+        if (!IsKeyword(forWord, u"FOR")) {
             LogParseError(QStringLiteral("CREATE TRIGGER ... NOT \"FOR\" EXPECTED, \"%1\" ENCOUNTERED INSTEAD.").arg(forWord));
             skipUnlessAs(*this);
         } else {
             GetTokenView();
-            const QString replication = Peek(*this);
-            if (Is(replication, QLatin1StringView("REPLICATION"))) {
+            const QString replication = PeekTokenView().toString();
+            if (IsKeyword(replication, u"REPLICATION")) {
                 GetTokenView();
                 trigger->SetFlag(TQFSQLTrigger::FlagNotForReplication, true);
             } else {
@@ -204,8 +204,8 @@ void TDBSQLParser::ParseCreateTrigger(const TQFSQLObjectName &name, TScriptOpera
         }
     }
 
-    const QString as = Peek(*this);
-    if (Is(as, QLatin1StringView("AS"))) {
+    const QString as = PeekTokenView().toString();
+    if (IsKeyword(as, u"AS")) {
         GetTokenView();
         ReadBodyText(trigger->BodyText);
     } else {

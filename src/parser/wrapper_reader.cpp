@@ -32,12 +32,6 @@ bool endsTableEntry(QStringView token)
                          u"ON", u"AND", u"OR", u"WITH"});
 }
 
-bool WrapperReader::atBatchEnd()
-{
-    const QStringView next = p.PeekTokenView();
-    return next.isEmpty() || IsKeyword(next, u"GO");
-}
-
 void WrapperReader::fail(const QString &message)
 {
     if (!message.isEmpty())
@@ -58,7 +52,7 @@ bool WrapperReader::expect(const QString &context, const QStringList &words)
 bool WrapperReader::readConstant(QString &text)
 {
     text.clear();
-    if (atBatchEnd())
+    if (p.AtBatchEnd())
         return false;
     if (p.AtStringLiteral()) {
         bool isUnicode = false;
@@ -67,7 +61,7 @@ bool WrapperReader::readConstant(QString &text)
             text.prepend(u'N');
         return true;
     }
-    const QStringView next = peek();
+    const QStringView next = p.PeekTokenView();
     const QChar first = next.front();
     if (next == u"-" || next == u"+" || first.isDigit() || first == u'@' || IsKeyword(next, u"NULL")) {
         p.ReadLiteral(true, true, text);
@@ -78,13 +72,13 @@ bool WrapperReader::readConstant(QString &text)
 
 void WrapperReader::skipGroup(int depth)
 {
-    while (depth > 0 && !atBatchEnd()) {
+    while (depth > 0 && !p.AtBatchEnd()) {
         if (p.AtStringLiteral()) {
             QString ignored;
             p.ReadLiteral(false, true, ignored);
             continue;
         }
-        const QStringView token = get();
+        const QStringView token = p.GetTokenView();
         if (IsChar(token, u'('))
             ++depth;
         else if (IsChar(token, u')'))
@@ -100,9 +94,9 @@ bool WrapperReader::readOperand(QString &column, bool positive)
         column = constant;
         return true;
     }
-    const QStringView next = peek();
+    const QStringView next = p.PeekTokenView();
     if (IsChar(next, u'(')) {
-        get();
+        p.GetTokenView();
         skipGroup();
         return true;
     }
@@ -111,11 +105,11 @@ bool WrapperReader::readOperand(QString &column, bool positive)
     if (next.size() == 1 && QStringView(u"),=.'<>").contains(next.front()))
         return false;
     column = p.ReadIdentifier();
-    while (accept(u"."))
+    while (p.SkipKeyword(u"."))
         column = p.ReadIdentifier();
-    if (!IsChar(peek(), u'('))
+    if (!IsChar(p.PeekTokenView(), u'('))
         return true;
-    get();
+    p.GetTokenView();
     if (positive && IsKeyword(column, u"OBJECTPROPERTY"))
         return readObjectPropertyArguments();
     if (IsKeyword(column, u"OBJECT_ID"))
@@ -127,7 +121,7 @@ bool WrapperReader::readOperand(QString &column, bool positive)
 bool WrapperReader::readObjectPropertyArguments()
 {
     p.ReadIdentifier();
-    accept(u",");
+    p.SkipKeyword(u",");
     QString property;
     readConstant(property);
     bool known = false;
@@ -146,21 +140,21 @@ bool WrapperReader::readObjectPropertyArguments()
 bool WrapperReader::readXtypeList()
 {
     reported = true; // every failure below is logged here
-    const QString open = peek().toString();
+    const QString open = p.PeekTokenView().toString();
     if (open != u"(") {
         p.LogParseError(QStringLiteral("IF EXISTS UDF DEFINITION APPEARS TO BE NON-STANDARD, XTYPE IN \"(\" EXPECTED, BUT \"%1\" ENCOUNTED.")
                             .arg(open));
         return false;
     }
-    get();
+    p.GetTokenView();
     static const QStringView expected[] = {u"FN", u"IF", u"TF"};
     bool valid = true;
     for (int i = 0; i < 3; ++i) {
         if (i > 0) {
-            const QString comma = peek().toString();
+            const QString comma = p.PeekTokenView().toString();
             if (comma == u")") {
                 p.LogParseError(QStringLiteral("IF EXISTS UDF DEFINITION APPEARS TO BE NON-STANDARD, XTYPE IN ( ... \",\" EXPECTED, BUT \")\" ENCOUNTED - TOO FEW CONSTANTS - 3 EXPECTED."));
-                get();
+                p.GetTokenView();
                 return false;
             }
             if (comma != u",") {
@@ -168,7 +162,7 @@ bool WrapperReader::readXtypeList()
                                     .arg(comma));
                 return false;
             }
-            get();
+            p.GetTokenView();
         }
         QString constant;
         readConstant(constant);
@@ -184,13 +178,13 @@ bool WrapperReader::readXtypeList()
             valid = false;
         }
     }
-    const QString close = peek().toString();
+    const QString close = p.PeekTokenView().toString();
     if (close != u")") {
         p.LogParseError(QStringLiteral("IF EXISTS UDF DEFINITION APPEARS TO BE NON-STANDARD, XTYPE IN ( ... \")\" EXPECTED, BUT \"%1\" ENCOUNTED.")
                             .arg(close));
         return false;
     }
-    get();
+    p.GetTokenView();
     if (!valid)
         p.LogParseError(QStringLiteral("XTYPE CLAUSE INVALID"));
     return valid;
@@ -198,19 +192,19 @@ bool WrapperReader::readXtypeList()
 
 bool WrapperReader::readCondition(bool positive)
 {
-    while (accept(u"NOT")) {
+    while (p.SkipKeyword(u"NOT")) {
     }
-    if (accept(u"EXISTS")) {
-        if (!accept(u"("))
+    if (p.SkipKeyword(u"EXISTS")) {
+        if (!p.SkipKeyword(u"("))
             return false;
         skipGroup();
         return true;
     }
-    if (peek() == u"(") {
+    if (p.PeekTokenView() == u"(") {
         // A group of conditions, or an expression such as «(quotename(s.name) + ...)».
-        get();
+        p.GetTokenView();
         skipGroup();
-        if (peek() == u"=" || peek() == u"<" || peek() == u">" || peek() == u"!")
+        if (p.PeekTokenView() == u"=" || p.PeekTokenView() == u"<" || p.PeekTokenView() == u">" || p.PeekTokenView() == u"!")
             return readComparison(QString(), positive);
         return true;
     }
@@ -223,15 +217,15 @@ bool WrapperReader::readCondition(bool positive)
 bool WrapperReader::readComparison(const QString &column, bool positive)
 {
     QString right;
-    if (accept(u"&")) {
+    if (p.SkipKeyword(u"&")) {
         if (!readOperand(right, positive))
             return false;
     }
-    const QStringView op = peek();
+    const QStringView op = p.PeekTokenView();
     if (IsChar(op, u'=') || IsChar(op, u'<') || IsChar(op, u'>') || IsChar(op, u'!')) {
-        get();
-        if (IsChar(peek(), u'=') || IsChar(peek(), u'>'))
-            get();
+        p.GetTokenView();
+        if (IsChar(p.PeekTokenView(), u'=') || IsChar(p.PeekTokenView(), u'>'))
+            p.GetTokenView();
         objectIdArgument.clear();
         if (!readOperand(right, positive))
             return false;
@@ -239,18 +233,18 @@ bool WrapperReader::readComparison(const QString &column, bool positive)
             parentObject = objectIdArgument;
         return true;
     }
-    if (IsKeyword(peek(), u"IS")) {
-        get();
-        accept(u"NOT");
-        return accept(u"NULL");
+    if (IsKeyword(p.PeekTokenView(), u"IS")) {
+        p.GetTokenView();
+        p.SkipKeyword(u"NOT");
+        return p.SkipKeyword(u"NULL");
     }
-    const bool negated = accept(u"NOT");
-    if (accept(u"LIKE"))
+    const bool negated = p.SkipKeyword(u"NOT");
+    if (p.SkipKeyword(u"LIKE"))
         return readOperand(right, positive);
-    if (accept(u"IN")) {
+    if (p.SkipKeyword(u"IN")) {
         if (positive && !negated && IsKeyword(column, u"XTYPE"))
             return readXtypeList();
-        if (!accept(u"("))
+        if (!p.SkipKeyword(u"("))
             return false;
         skipGroup();
         return true;
@@ -263,7 +257,7 @@ bool WrapperReader::readConditions(bool positive)
     do {
         if (!readCondition(positive))
             return false;
-    } while (accept(u"AND") || accept(u"OR"));
+    } while (p.SkipKeyword(u"AND") || p.SkipKeyword(u"OR"));
     return true;
 }
 
@@ -272,20 +266,20 @@ bool WrapperReader::readTableListRest()
     for (;;) {
         if (!endsTableEntry(p.PeekTokenView()))
             p.ReadIdentifier(); // alias
-        if (accept(u",")) {
+        if (p.SkipKeyword(u",")) {
             if (!readTableEntry())
                 return false;
             continue;
         }
         // [INNER | LEFT [OUTER] | ...] JOIN table [alias] ON conditions
         while (oneOf(p.PeekTokenView(), {u"INNER", u"LEFT", u"RIGHT", u"FULL", u"OUTER", u"CROSS"}))
-            get();
-        if (accept(u"JOIN")) {
+            p.GetTokenView();
+        if (p.SkipKeyword(u"JOIN")) {
             if (!readTableEntry())
                 return false;
             if (!endsTableEntry(p.PeekTokenView()))
                 p.ReadIdentifier();
-            if (accept(u"ON") && !readConditions(false))
+            if (p.SkipKeyword(u"ON") && !readConditions(false))
                 return false;
             continue;
         }
@@ -295,16 +289,16 @@ bool WrapperReader::readTableListRest()
 
 bool WrapperReader::readTableEntry()
 {
-    if (accept(u":")) {
-        accept(u":");
+    if (p.SkipKeyword(u":")) {
+        p.SkipKeyword(u":");
         p.ReadIdentifier();
-        if (accept(u"("))
+        if (p.SkipKeyword(u"("))
             skipGroup();
         return true;
     }
     TQFSQLObjectName name;
     p.ReadObjectName(name);
-    if (accept(u"("))
+    if (p.SkipKeyword(u"("))
         skipGroup();
     return !name.Name.isEmpty();
 }

@@ -21,14 +21,11 @@ class WrapperReader
 public:
     explicit WrapperReader(TDBSQLParser &parser) : p(parser) {}
 
-    // Views into the tokenizer, valid until the next reading call: most tokens of a wrapper are
-    // only compared, and a string each would cost an allocation per token.
-    QStringView peek() { return p.PeekTokenView(); }
-    QStringView get() { return p.GetTokenView(); }
+    // The tokens are read with the parser's own steps (p.PeekTokenView, p.GetTokenView,
+    // p.SkipKeyword): views into the tokenizer, valid until the next reading call, since most
+    // tokens of a wrapper are only compared.
     // The next token, unless the batch ends there (then empty and nothing is consumed).
-    QString getInBatch() { return atBatchEnd() ? QString() : get().toString(); }
-    bool accept(QStringView word) { return p.SkipKeyword(word); }
-    bool atBatchEnd();
+    QString getInBatch() { return p.AtBatchEnd() ? QString() : p.GetTokenView().toString(); }
 
     bool expect(const QString &context, const QStringList &words);
 
