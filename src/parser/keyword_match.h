@@ -4,6 +4,7 @@
 
 #include <QLatin1StringView>
 #include <QStringView>
+#include <cstddef>
 
 namespace kestrum {
 
@@ -17,6 +18,14 @@ inline bool IsKeyword(QStringView token, QStringView keyword)
 inline bool IsKeyword(QStringView token, QLatin1StringView keyword)
 {
     return SameText(token, keyword);
+}
+
+// A keyword written as a literal (u"GO"): its length is known when compiling, where a view
+// made from the literal would look for its end at every call.
+template <size_t N>
+inline bool IsKeyword(QStringView token, const char16_t (&keyword)[N])
+{
+    return SameText(token, QStringView(keyword, qsizetype(N - 1)));
 }
 
 // The token is exactly the one character c. Comparing views calls into the library whenever

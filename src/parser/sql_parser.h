@@ -153,6 +153,17 @@ public:
     // ... and is consumed when it is.
     bool SkipKeyword(QStringView keyword);
     bool SkipKeyword(QLatin1StringView keyword);
+    // The same for a keyword written as a literal, its length known when compiling.
+    template <size_t N>
+    bool NextTokenIs(const char16_t (&keyword)[N])
+    {
+        return NextTokenIs(QStringView(keyword, qsizetype(N - 1)));
+    }
+    template <size_t N>
+    bool SkipKeyword(const char16_t (&keyword)[N])
+    {
+        return SkipKeyword(QStringView(keyword, qsizetype(N - 1)));
+    }
     // The next tokens are these words (case ignored), each word one token, however they are
     // separated: blanks, tabs, line breaks and comments all count as one gap. Consumes nothing.
     bool NextTokensAre(std::initializer_list<QStringView> words);
