@@ -8,9 +8,13 @@
 //   full-text catalogs to create, changed catalogs (their full-text indexes dropped first and
 //     re-created after), the database full-text switch;
 //   roles, schemas, XML schema collections to create (a changed one dropped right before it is
-//     created again);
+//     created again; a schema or role whose owner changed handed to the new owner in place; the
+//     typed xml columns of a changed collection made untyped around its drop and creation);
 //   default unbinds, drops, creations and extended properties; rule unbinds, drops and
-//     extended properties; user-defined types to create (a changed one dropped right before);
+//     extended properties; user-defined types to create (a changed one dropped right before;
+//     one that columns or parameters of the target use is renamed out of the way instead, the
+//     new type created and bound to the rules and defaults the target keeps, and the tables
+//     and routines that use it re-created below);
 //   drops of triggers, then of procedures, functions and views, dependents first;
 //   the functions that computed columns call;
 //   the tables script (table generator: see table_transform.h), with foreign keys of other
@@ -19,7 +23,8 @@
 //   views, functions and procedures to create, in one order in which each comes after what it
 //     uses; their extended properties;
 //   trigger creations, the triggers of rebuilt tables re-created;
-//   user-defined types to drop; rule creations, rule binds, default binds;
+//   user-defined types to drop (the renamed old types among them); rule creations, rule binds,
+//     default binds;
 //   XML schema collections, schemas and roles to drop; full-text catalogs to drop.
 
 #include "transform/sql_statements.h"
