@@ -156,6 +156,8 @@ void TDBSQLParser::parseDropObject(TScriptOperation **operation)
             TScriptOperation *added = addDropOperation(kind, name);
             if (added)
                 added->IsSystemObject = systemTable;
+            if (kind == TScriptObjectType::Table)
+                dropColumnBindings(name);
             if (operation && added)
                 *operation = added;
         }

@@ -440,6 +440,7 @@ private:
     // reason said, when it would. A type that may go takes its rule and default bindings along.
     bool dropRefusedInUse(TScriptObjectType kind, const TQFSQLObjectName &name, const QString &statement, int line = -1);
     void dropTypeBindings(const TQFSQLObjectName &name);
+    void dropColumnBindings(const TQFSQLObjectName &table);
     // drop_statements.cpp
     void parseDropObject(TScriptOperation **operation);
     void parseWrappedExecDrop(TScriptOperation **operation);

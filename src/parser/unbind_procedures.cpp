@@ -285,6 +285,27 @@ bool TDBSQLParser::dropRefusedInUse(TScriptObjectType kind, const TQFSQLObjectNa
     return false;
 }
 
+// A dropped table takes the bindings of rules and defaults to its columns along: a table
+// created again under the name starts without them.
+void TDBSQLParser::dropColumnBindings(const TQFSQLObjectName &table)
+{
+    if (!m_structure || table.Name.isEmpty())
+        return;
+    for (const auto &value : m_structure->Defaults)
+        for (int i = value->ColumnBindings.Count() - 1; i >= 0; --i) {
+            const TQFSQLTableColumnRef &ref = *value->ColumnBindings.At(i);
+            if (SameText(ref.TableName, table.Name) && sameOwner(ref.Owner, table.Owner))
+                value->ColumnBindings.Remove(i);
+        }
+    for (const auto &rule : m_structure->Rules)
+        for (int i = rule->Bindings.Count() - 1; i >= 0; --i) {
+            const TQFSQLRuleBinding &binding = *rule->Bindings.At(i);
+            if (binding.Kind() == TRuleBindingKind::Column && SameText(binding.TableName().Name, table.Name) &&
+                sameOwner(binding.TableName().Owner, table.Owner))
+                rule->Bindings.Remove(i);
+        }
+}
+
 // The bindings of rules and defaults to a type go with the type.
 void TDBSQLParser::dropTypeBindings(const TQFSQLObjectName &name)
 {

@@ -66,6 +66,11 @@ TEST(UnbindProcedures, UnbindTakesTheBindingOffItsColumnOrType)
         // Unbound and bound again elsewhere, as a change script moves a binding.
         {"EXEC sp_unbindrule 'Items.qty'\nGO\nEXEC sp_bindrule 'dbo.r', 'Items.id'\nGO\n",
          "df: Items.qty Phone | r: Phone Items.id", ""},
+        // A dropped table takes its columns' bindings along; the table made again is bound anew.
+        {"DROP TABLE dbo.Items\nGO\n", "df: Phone | r: Phone", ""},
+        {"DROP TABLE Items\nGO\nCREATE TABLE dbo.Items (id int NOT NULL, qty int NULL, phone Phone NULL)\nGO\n"
+         "EXEC sp_bindrule 'dbo.r', 'dbo.Items.qty'\nGO\n",
+         "df: Phone | r: Phone Items.qty", ""},
         {"EXEC sp_unbindrule 'Items.id'\nGO\n", "df: Items.qty Phone | r: Items.qty Phone",
          "Parse Warning: \"SP_UNBINDRULE: NO RULE IS BOUND TO Items.id\""},
         {"EXEC sp_unbindefault N'Other'\nGO\n", "df: Items.qty Phone | r: Items.qty Phone",
@@ -173,13 +178,14 @@ TEST(UnbindProcedures, RenamedTypeKeepsItsColumnsAndBindings)
          "qftmp_Phone", "df: Items.qty qftmp_Phone | r: Items.qty qftmp_Phone Phone",
          "Parse Error: \"EXEC SP_DROPTYPE 'qftmp_Phone': THE TYPE IS STILL USED BY COLUMN dbo.Items.phone, THE DROP IS "
          "IGNORED\""},
-        // The table re-created on the new type: the old type drops and takes its bindings along.
+        // The table re-created on the new type: the old type drops and takes its bindings along,
+        // as the dropped table takes those of its columns.
         {"EXEC sp_rename N'Phone', N'qftmp_Phone', 'USERDATATYPE'\nGO\n"
          "EXEC sp_addtype N'Phone', N'varchar(30)', N'NULL'\nGO\nEXEC sp_bindrule 'dbo.r', 'Phone'\nGO\n"
          "CREATE TABLE dbo.qftmp_Items (id int NOT NULL, qty int NULL, phone Phone NULL)\nGO\n"
          "DROP TABLE dbo.Items\nGO\nEXECUTE sp_rename 'dbo.qftmp_Items', 'Items'\nGO\n"
          "EXEC sp_droptype 'qftmp_Phone'\nGO\n",
-         "Phone", "df: Items.qty | r: Items.qty Phone", ""},
+         "Phone", "df:  | r: Phone", ""},
         {"EXEC sp_rename 'Other', 'qftmp_Other', 'USERDATATYPE'\nGO\n", "Phone",
          "df: Items.qty Phone | r: Items.qty Phone",
          "Parse Warning: \"EXEC SP_RENAME 'Other', 'qftmp_Other': NO USERDATATYPE OF THAT NAME, THE RENAME IS IGNORED\""},
