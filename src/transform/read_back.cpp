@@ -101,6 +101,23 @@ void CollectReadBackNodes(const TCompareTreeNode *node, TReadBackRequest &reques
     if (!node)
         return;
     CollectChangedObjectNodes(node, request.ChangedNodes);
+    // What the comparison found equal must read back equal: a script that changes one object
+    // may re-create others (the tables of a replaced type, the triggers of a rebuilt table).
+    const TCompareTreeNode *root = node;
+    while (root->Parent())
+        root = root->Parent();
+    for (int i = 0; i < root->ChildCount(); ++i) {
+        const TCompareTreeNode *group = root->Child(i);
+        if (isStatementGroup(group))
+            continue;
+        for (int j = 0; j < group->ChildCount(); ++j) {
+            const TCompareTreeNode *child = group->Child(j);
+            if (child->Data && child->Data->NodeKind == TCompareNodeKind::Object &&
+                child->Data->Status == TItemEqualStatus::Equal &&
+                (child->Data->SourceOperation || child->Data->TargetOperation))
+                request.ChangedNodes.push_back(child);
+        }
+    }
     auto addStatements = [&](const TCompareTreeNode *group) {
         for (int i = 0; i < group->ChildCount(); ++i)
             request.NotChecked << group->Child(i)->Text;
