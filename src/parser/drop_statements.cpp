@@ -145,13 +145,14 @@ void TDBSQLParser::parseDropObject(TScriptOperation **operation)
                                  SameText(name.Name, QLatin1StringView("dtproperties"));
         const bool refused =
             (kind == TScriptObjectType::UDT || kind == TScriptObjectType::Schema ||
-             kind == TScriptObjectType::XmlSchemaCollection) &&
+             kind == TScriptObjectType::XmlSchemaCollection || kind == TScriptObjectType::Role) &&
             !name.Name.isEmpty() &&
             dropRefusedInUse(kind, name,
                              QStringLiteral("DROP %1 %2")
                                  .arg(kind == TScriptObjectType::XmlSchemaCollection ? QStringLiteral("XML SCHEMA COLLECTION")
                                                                                      : keyword.toUpper(),
-                                      kind == TScriptObjectType::Schema ? name.Name : name.DisplayText()));
+                                      kind == TScriptObjectType::Schema || kind == TScriptObjectType::Role ? name.Name
+                                                                                                           : name.DisplayText()));
         if (recordsOperation && !refused && !name.Name.isEmpty() && !(systemTable && m_skipSystemObjects)) {
             TScriptOperation *added = addDropOperation(kind, name);
             if (added)

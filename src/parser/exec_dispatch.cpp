@@ -70,6 +70,7 @@ bool TDBSQLParser::dispatchProcedure(const QString &procedure)
         {u"SP_DROPTYPE", &TDBSQLParser::ParseDropType},
         {u"SP_EXECUTESQL", &TDBSQLParser::ParseExecuteSql},
         {u"SP_ADDROLEMEMBER", &TDBSQLParser::ParseAddRoleMember},
+        {u"SP_DROPROLEMEMBER", &TDBSQLParser::ParseDropRoleMember},
         {u"SP_DROPROLE", &TDBSQLParser::ParseDropRole},
         {u"SP_FULLTEXT_DATABASE", &TDBSQLParser::ParseFullTextDatabase},
         {u"SP_RENAME", &TDBSQLParser::ParseRename},

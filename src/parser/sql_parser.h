@@ -361,6 +361,7 @@ public:
     void ParseFullTextDatabase();
     void ParseDropRole();
     void ParseAddRoleMember();
+    void ParseDropRoleMember();
     // sp_rename (renames.cpp): the object, column, index or constraint gets its new name in the
     // model; a name the script has not defined is reported as a warning.
     void ParseRename();

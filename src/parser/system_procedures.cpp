@@ -630,4 +630,37 @@ void TDBSQLParser::ParseAddRoleMember()
         LogParseWarning(QStringLiteral("SP_ADDROLEMEMBER REFERS TO MISSING ROLE: \"%1\"").arg(role));
 }
 
+// The member leaves the role (a change script empties a role before it drops it).
+void TDBSQLParser::ParseDropRoleMember()
+{
+    TQFSQLParams params;
+    QString role;
+    QString member;
+    try {
+        ReadParameterList(params);
+        if (params.HasName(QStringLiteral("@rolename"))) {
+            role = params.Value(TQFSQLParamValueIndex::ByName(QStringLiteral("@rolename")));
+            member = params.Value(TQFSQLParamValueIndex::ByName(QStringLiteral("@membername")));
+        } else {
+            if (params.Count() < 2)
+                throw EQFSQLParamsError(
+                    QStringLiteral("EXEC SP_DROPROLEMEMBER [@rolename=] '<role>', [@membername=] '<member>' EXPECTED, \"%1\" FOUND INSTEAD")
+                        .arg(PeekTokenView().toString()));
+            role = params.Value(TQFSQLParamValueIndex::ByPosition(0));
+            member = params.Value(TQFSQLParamValueIndex::ByPosition(1));
+        }
+    } catch (const EQFException &e) {
+        LogParseError(e.message());
+        SkipAsUnknownObject();
+        return;
+    }
+    TQFSQLRole *target = Structure()->Roles.LastByName(TQFSQLObjectName(StripBrackets(role)));
+    const qsizetype removed =
+        target ? target->Members.removeIf([&](const QString &m) { return SameText(m, StripBrackets(member)); }) : 0;
+    if (!target)
+        LogParseWarning(QStringLiteral("SP_DROPROLEMEMBER REFERS TO MISSING ROLE: \"%1\"").arg(role));
+    else if (removed == 0)
+        LogParseWarning(QStringLiteral("SP_DROPROLEMEMBER: \"%1\" IS NO MEMBER OF ROLE \"%2\"").arg(member, role));
+}
+
 } // namespace kestrum

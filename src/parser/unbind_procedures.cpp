@@ -8,6 +8,7 @@
 #include "model/database_structure.h"
 #include "model/defaults.h"
 #include "model/routines.h"
+#include "model/other_objects.h"
 #include "model/rules.h"
 #include "model/sql_table.h"
 #include "model/user_types.h"
@@ -265,6 +266,13 @@ bool TDBSQLParser::dropRefusedInUse(TScriptObjectType kind, const TQFSQLObjectNa
                     return refuse(QStringLiteral("THE TYPE IS STILL USED BY ") + user);
             dropTypeBindings(name);
         }
+        return false;
+    }
+    if (kind == TScriptObjectType::Role) {
+        // A role with members cannot be dropped.
+        const TQFSQLRole *role = m_structure->Roles.LastByName(TQFSQLObjectName(name.Name));
+        if (role && !role->Members.isEmpty() && objectStands(*m_structure, *role))
+            return refuse(QStringLiteral("THE ROLE STILL HAS MEMBER %1").arg(role->Members.first()));
         return false;
     }
     if (kind == TScriptObjectType::Schema) {

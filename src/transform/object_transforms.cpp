@@ -520,15 +520,26 @@ void roleScript(const TQFSQLRole *source, const TQFSQLRole *target, TItemEqualSt
         ExtendedPropertyDifference(*source, *target, script.Drop, script.Properties, script.Create);
         return;
     }
-    if (target && !target->IsFixedRole)
+    // The server drops only a role without members, and a role created again starts empty:
+    // the target's members leave before the DROP, the source's join after the CREATE.
+    const auto membership = [](const char *procedure, const TQFSQLRole &role, const QString &member) {
+        return QStringLiteral("EXEC %1 %2, %3")
+            .arg(QLatin1String(procedure), UnicodeLiteral(role.BareName()), UnicodeLiteral(member));
+    };
+    if (target && !target->IsFixedRole) {
+        for (const QString &member : target->Members)
+            script.Drop.AddAsBatch(membership("sp_droprolemember", *target, member), skDropSub);
         dropWith(*target, QStringLiteral("DROP ROLE %1").arg(QuotedObjectName(scripter, target->BareName())), skDrop,
                  script.Drop);
+    }
     if (source && !source->IsFixedRole) {
         QString create = QStringLiteral("CREATE ROLE %1").arg(QuotedObjectName(scripter, source->BareName()));
         if (!source->Authorization.trimmed().isEmpty())
             create += QStringLiteral(" AUTHORIZATION %1").arg(QuotedObjectName(scripter, source->Authorization.trimmed()));
         script.Create.AddAsBatch(create, skCreate);
         AddExtendedProperties(*source, script.Create);
+        for (const QString &member : source->Members)
+            script.Create.AddAsBatch(membership("sp_addrolemember", *source, member), skCreateSub);
     }
 }
 

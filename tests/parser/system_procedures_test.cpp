@@ -364,3 +364,19 @@ TEST(SystemProcedures, RolesAndMembers)
     EXPECT_EQ(clerks->Members, QStringList{QStringLiteral("u2")});
     EXPECT_EQ(clerks->Authorization, QStringLiteral("dbo"));
 }
+
+// A role keeps its members until sp_droprolemember takes them out; DROP ROLE is refused while it
+// has any, as the server refuses it.
+TEST(SystemProcedures, RoleMembersLeaveBeforeTheRoleIsDropped)
+{
+    const Script s("CREATE ROLE clerks\nGO\nCREATE ROLE sales\nGO\n"
+                   "EXEC sp_addrolemember N'clerks', N'u1'\nGO\nEXEC sp_addrolemember N'sales', N'u2'\nGO\n"
+                   "DROP ROLE clerks\nGO\n"
+                   "EXEC sp_droprolemember @rolename = N'sales', @membername = N'U2'\nGO\n"
+                   "EXEC sp_droprolemember N'sales', N'u9'\nGO\n"
+                   "DROP ROLE sales\nGO\n");
+    EXPECT_EQ(lines(s.bare), lines({"Parse Error: \"DROP ROLE clerks: THE ROLE STILL HAS MEMBER u1, THE DROP IS IGNORED\"",
+                                    "Parse Warning: \"SP_DROPROLEMEMBER: \"u9\" IS NO MEMBER OF ROLE \"sales\"\""}));
+    EXPECT_EQ(lines(s.operations()), lines({"Create Role clerks", "Create Role sales", "Drop Role sales"}));
+    EXPECT_TRUE(s.structure.RoleByName(TQFSQLObjectName(QStringLiteral("sales")))->Members.isEmpty());
+}

@@ -75,6 +75,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, GoldenScripts,
                                            GoldenCase{"schema_owner", TMSSQLVersionCode::sv2005},
                                            GoldenCase{"xml_collection", TMSSQLVersionCode::sv2005},
                                            GoldenCase{"code_objects", TMSSQLVersionCode::sv2005},
+                                           GoldenCase{"role_members", TMSSQLVersionCode::sv2005},
                                            GoldenCase{"server2005", TMSSQLVersionCode::sv2005},
                                            GoldenCase{"names", TMSSQLVersionCode::sv2005}),
                          [](const auto &info) { return std::string(info.param.folder); });
