@@ -300,6 +300,8 @@ private:
                                   TQFSQLStatements &drops, TQFSQLStatements &creates);
     void triggersOfRebuiltTables(const std::vector<const TQFSQLTable *> &rebuiltSource, bool onlyEqual,
                                  TQFSQLStatements &drops, TQFSQLStatements &creates);
+    void triggersOfRecreatedViews(const std::vector<const TCompareTreeNode *> &viewNodes, bool withTriggers,
+                                  TQFSQLStatements &creates);
     void fullText(TQFSQLStatements &top, TQFSQLStatements &bottom);
 
     // The foreign keys pointing at a table of the source or the target structure, indexed at the
@@ -359,6 +361,8 @@ void TGeneration::Node(const TCompareTreeNode *node, TQFSQLStatements &out)
         TQFSQLStatements checkDrops, checkCreates;
         if (data.NodeType == TCompareNodeType::Functions)
             checksOnDroppedFunctions(changedChildren(node), false, checkDrops, checkCreates);
+        if (data.NodeType == TCompareNodeType::Views)
+            triggersOfRecreatedViews(changedChildren(node), false, checkCreates);
         for (const TQFSQLStatements *list : {&checkDrops, &parts.Drops, &parts.Creates, &checkCreates, &parts.Properties})
             if (list->Count() > 0)
                 out.AddStatements(*list);
@@ -416,6 +420,8 @@ void TGeneration::single(const TCompareTreeNode *node, TQFSQLStatements &out)
     TQFSQLStatements checkDrops, checkCreates;
     if (dynamic_cast<const TQFSQLFunction *>(source ? source : target))
         checksOnDroppedFunctions({node}, false, checkDrops, checkCreates);
+    if (dynamic_cast<const TQFSQLView *>(source ? source : target))
+        triggersOfRecreatedViews({node}, false, checkCreates);
     if (checkDrops.Count() > 0)
         out.AddStatements(checkDrops);
     script.AppendTo(out);
@@ -712,6 +718,34 @@ void TGeneration::triggersOfRebuiltTables(const std::vector<const TQFSQLTable *>
             GetObjectTransformSQL(nullptr, targetTrigger, TItemEqualStatus::MissingFromSource, m_context, dropPart);
             GetObjectTransformSQL(sourceTrigger, nullptr, TItemEqualStatus::MissingFromTarget, m_context, createPart);
             drops.InsertStatements(dropPart.Drop);
+            creates.AddStatements(createPart.Create);
+        }
+    }
+}
+
+// DROP VIEW takes the view's INSTEAD OF triggers with it: those the script does not create
+// itself are created again after the view, as the target had them. withTriggers: the script
+// also carries the changed triggers of the tree (the full script).
+void TGeneration::triggersOfRecreatedViews(const std::vector<const TCompareTreeNode *> &viewNodes, bool withTriggers,
+                                           TQFSQLStatements &creates)
+{
+    if (!m_context.Target)
+        return;
+    QSet<QString> scriptedTriggers;
+    if (withTriggers)
+        for (const TCompareTreeNode *node : changedChildren(groupOf(m_root, TCompareNodeType::Triggers)))
+            for (const TQFSQLBaseObject *object : {sourceObject(node), targetObject(node)})
+                if (object)
+                    scriptedTriggers.insert(keyOf(object));
+    for (const TCompareTreeNode *node : viewNodes) {
+        const auto *view = dynamic_cast<const TQFSQLView *>(targetObject(node));
+        if (!view || !sourceObject(node) || !takesPart(node) || node->Data->Status == TItemEqualStatus::ExtPropsDiffer)
+            continue;
+        for (const TQFSQLTrigger *trigger : m_context.Target->TriggersOn(*view)) {
+            if (scriptedTriggers.contains(keyOf(trigger)))
+                continue;
+            TObjectScript createPart;
+            GetObjectTransformSQL(trigger, nullptr, TItemEqualStatus::MissingFromTarget, m_context, createPart);
             creates.AddStatements(createPart.Create);
         }
     }
@@ -1160,6 +1194,7 @@ void TGeneration::fullScript(TQFSQLStatements &out)
     categoryParts(TCompareNodeType::Triggers, triggers);
     TQFSQLStatements rebuiltTriggerDrops, rebuiltTriggerCreates;
     triggersOfRebuiltTables(tableParts.RebuiltSource, true, rebuiltTriggerDrops, rebuiltTriggerCreates);
+    triggersOfRecreatedViews(changedChildren(groupOf(m_root, TCompareNodeType::Views)), true, rebuiltTriggerCreates);
 
     for (const TQFSQLStatements *list :
          {&catalogsTop, &rolesTop, &schemasTop, &xmlTop, &defaultsTop, &rulesTop, &udtTop, &rebuiltTriggerDrops, &triggers.Drop,

@@ -200,3 +200,22 @@ TEST(GoldenScripts, FunctionScriptTakesTheCheckThatCallsItAroundIt)
     EXPECT_EQ(f.script(functions->Child(0)).toStdString(), expected);
     EXPECT_EQ(f.script(functions).toStdString(), expected);
 }
+
+// DROP VIEW takes the view's INSTEAD OF trigger along: the view's own script creates the
+// unchanged trigger again after the view.
+TEST(GoldenScripts, ViewScriptCreatesItsTriggerAgain)
+{
+    TransformFixture f(fixture(QStringLiteral("code_objects"), "source.sql"),
+                       fixture(QStringLiteral("code_objects"), "target.sql"), TSQLScripter::Sql2005());
+    const TCompareTreeNode *views = f.comparison.Tree->Group(TCompareNodeType::Views);
+    ASSERT_NE(views, nullptr);
+    const TCompareTreeNode *view = nullptr;
+    for (int i = 0; i < views->ChildCount(); ++i)
+        if (views->Child(i)->Text.endsWith(QStringLiteral("vRows")))
+            view = views->Child(i);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(f.script(view).toStdString(),
+              "DROP VIEW [dbo].[vRows]\r\nGO\r\n"
+              "CREATE VIEW dbo.vRows AS SELECT id, 1 AS one FROM dbo.Rows\r\nGO\r\n"
+              "CREATE TRIGGER dbo.trRows ON dbo.vRows INSTEAD OF INSERT AS INSERT INTO dbo.Rows (id) SELECT id FROM inserted\r\nGO\r\n");
+}
