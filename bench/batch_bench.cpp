@@ -3,6 +3,8 @@
 // errors files. Each iteration is one process; its wall-clock time is what is reported, with
 // these counters:
 //   script_MB        the two scripts together
+//   best_s           the fastest iteration's wall-clock time (the least disturbed by other
+//                    work on the machine)
 //   user_s           the process's user CPU time (both parser threads count)
 //   peak_RSS_MB      the process's peak resident size (the largest of the iterations)
 //   peak_per_input   peak_RSS_MB over script_MB
@@ -17,6 +19,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -103,6 +106,7 @@ void runBatch(benchmark::State &state, const std::string &program)
                                              pair.dir.filePath(QStringLiteral("errors.txt")).toStdString()};
     double user = 0;
     double peak = 0;
+    double best = 0;
     int runs = 0;
     for (auto _ : state) {
         const ChildRun run = runChild(program, arguments);
@@ -113,10 +117,12 @@ void runBatch(benchmark::State &state, const std::string &program)
         state.SetIterationTime(run.WallSeconds);
         user += run.UserSeconds;
         peak = std::max(peak, run.PeakMegabytes);
+        best = runs == 0 ? run.WallSeconds : std::min(best, run.WallSeconds);
         ++runs;
     }
     const double megabytes = pair.Megabytes();
     state.counters["script_MB"] = megabytes;
+    state.counters["best_s"] = best;
     state.counters["user_s"] = runs ? user / runs : 0;
     state.counters["peak_RSS_MB"] = peak;
     state.counters["peak_per_input"] = megabytes > 0 ? peak / megabytes : 0;
