@@ -242,9 +242,13 @@ bool TDBSQLParser::dropRefusedInUse(TScriptObjectType kind, const TQFSQLObjectNa
                         QStringLiteral("THE COLLECTION IS STILL USED BY COLUMN %1.%2").arg(tableName(*table), field->Name));
             }
         }
-        // A parameter (or a function's value) of the type holds it as well.
-        if (kind == TScriptObjectType::UDT) {
+        // A parameter (or a function's value) of the type or typed with the collection holds it
+        // as well.
+        {
             const auto usedBy = [&](const TQFSQLType &declared) {
+                if (kind == TScriptObjectType::XmlSchemaCollection)
+                    return !declared.XmlSchemaCollection().isEmpty() &&
+                           SameText(lastPart(declared.XmlSchemaCollection()), name.Name);
                 return declared.IsUserDefined() && SameText(StripBrackets(declared.DeclaredTypeName()), name.Name) &&
                        sameOwner(declared.TypeOwner(), name.Owner);
             };
@@ -263,9 +267,12 @@ bool TDBSQLParser::dropRefusedInUse(TScriptObjectType kind, const TQFSQLObjectNa
             };
             for (const QString &user : {routineUsing(m_structure->StoredProcs), routineUsing(m_structure->Functions)})
                 if (!user.isEmpty())
-                    return refuse(QStringLiteral("THE TYPE IS STILL USED BY ") + user);
-            dropTypeBindings(name);
+                    return refuse((kind == TScriptObjectType::UDT ? QStringLiteral("THE TYPE IS STILL USED BY ")
+                                                                  : QStringLiteral("THE COLLECTION IS STILL USED BY ")) +
+                                  user);
         }
+        if (kind == TScriptObjectType::UDT)
+            dropTypeBindings(name);
         return false;
     }
     if (kind == TScriptObjectType::Role) {

@@ -229,6 +229,11 @@ TEST(UnbindProcedures, DropStatementsRefusedWhileInUse)
         {"DROP TABLE s.Items\nGO\nCREATE FUNCTION dbo.f () RETURNS Code AS BEGIN RETURN 'a' END\nGO\nDROP TYPE dbo.Code\nGO\n",
          "Create Function dbo.f",
          "Parse Error: \"DROP TYPE dbo.Code: THE TYPE IS STILL USED BY THE VALUE OF dbo.f, THE DROP IS IGNORED\""},
+        {"DROP TABLE s.Items\nGO\nCREATE PROCEDURE dbo.q @d xml(dbo.Doc) AS SELECT 1\nGO\n"
+         "DROP XML SCHEMA COLLECTION dbo.Doc\nGO\n",
+         "Create Procedure dbo.q",
+         "Parse Error: \"DROP XML SCHEMA COLLECTION dbo.Doc: THE COLLECTION IS STILL USED BY PARAMETER @d OF dbo.q, THE "
+         "DROP IS IGNORED\""},
         {"DROP TABLE s.Items\nGO\nCREATE PROCEDURE dbo.p @c dbo.Code AS SELECT 1\nGO\nDROP PROCEDURE dbo.p\nGO\n"
          "DROP TYPE dbo.Code\nGO\n",
          "Drop UDT dbo.Code", ""},
