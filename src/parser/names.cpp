@@ -217,6 +217,47 @@ bool TDBSQLParser::BindingNameFromConstant(const QString &text, TQFSQLObjectName
     return !name.Name.isEmpty();
 }
 
+QStringList TDBSQLParser::NameParts(const QString &text)
+{
+    QStringList parts;
+    QString part;
+    // Blanks around a part are not part of it; blanks inside delimiters are.
+    qsizetype delimitedEnd = 0;
+    const auto endPart = [&] {
+        qsizetype end = part.size();
+        while (end > delimitedEnd && part[end - 1].isSpace())
+            --end;
+        parts.append(part.left(end));
+        part.clear();
+        delimitedEnd = 0;
+    };
+    QChar closing;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (!closing.isNull()) {
+            if (c != closing) {
+                part += c;
+            } else if (i + 1 < text.size() && text[i + 1] == closing) {
+                part += c; // a doubled closing delimiter stands for one
+                ++i;
+            } else {
+                closing = QChar();
+                delimitedEnd = part.size();
+            }
+        } else if (c == u'[') {
+            closing = u']';
+        } else if (c == u'"') {
+            closing = u'"';
+        } else if (c == u'.') {
+            endPart();
+        } else if (!c.isSpace() || !part.isEmpty() || delimitedEnd > 0) {
+            part += c;
+        }
+    }
+    endPart();
+    return parts;
+}
+
 QString TDBSQLParser::StripBrackets(const QString &part)
 {
     if (part.size() < 2 || part.front() != u'[' || part.back() != u']')

@@ -19,41 +19,6 @@
 namespace kestrum {
 namespace {
 
-// The parts of a name written in a string: «dbo.t.c», «[dbo].[t].[c]», «"t"."c"». Brackets and
-// double quotes are removed; a dot inside them belongs to the part.
-QStringList nameParts(const QString &text)
-{
-    QStringList parts;
-    QString part;
-    QChar closing;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (!closing.isNull()) {
-            if (c == closing) {
-                // A doubled closing delimiter stands for one.
-                if (i + 1 < text.size() && text[i + 1] == closing) {
-                    part += c;
-                    ++i;
-                } else {
-                    closing = QChar();
-                }
-            } else {
-                part += c;
-            }
-        } else if (c == u'[') {
-            closing = u']';
-        } else if (c == u'"') {
-            closing = u'"';
-        } else if (c == u'.') {
-            parts << part;
-            part.clear();
-        } else {
-            part += c;
-        }
-    }
-    parts << part.trimmed();
-    return parts;
-}
 
 // The name of the table or object that the parts before the last name (owner and name).
 TQFSQLObjectName objectName(const QStringList &parts, int lastIndex)
@@ -296,8 +261,8 @@ void TDBSQLParser::ParseRename()
     if (!m_structure)
         return;
 
-    const QStringList parts = nameParts(oldText);
-    const QStringList newParts = nameParts(newText);
+    const QStringList parts = NameParts(oldText);
+    const QStringList newParts = NameParts(newText);
     const QString newName = newParts.last();
     const QString oldName = parts.last();
     const int last = int(parts.size()) - 1;

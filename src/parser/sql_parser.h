@@ -173,6 +173,10 @@ public:
     static bool BindingNameFromConstant(const QString &text, TQFSQLObjectName &name);
     // «[a]» gives «a» ("]]" inside stays as written); each doubled quote becomes one quote.
     static QString StripBrackets(const QString &part);
+    // A name written in a string («dbo.t.c», «[dbo].[t.x]», «"t"."c"») split into its parts at
+    // the dots outside [brackets] and "double quotes": each part without its delimiters (a
+    // doubled closing delimiter inside stands for one) and without the blanks around it.
+    static QStringList NameParts(const QString &text);
 
     // ---- Statement loop (statement_loop.cpp) ------------------------------------------------
     void ParseStatement();

@@ -23,27 +23,6 @@ bool isQuoted(const QString &text)
     return text.size() > 1 && text.front() == u'\'' && text.back() == u'\'';
 }
 
-// «a.b.c» split at the dots that are not inside brackets.
-QStringList splitName(const QString &text)
-{
-    QStringList parts;
-    QString part;
-    bool inBrackets = false;
-    for (QChar c : text) {
-        if (c == u'[')
-            inBrackets = true;
-        else if (c == u']')
-            inBrackets = false;
-        if (c == u'.' && !inBrackets) {
-            parts.append(part.trimmed());
-            part.clear();
-        } else {
-            part += c;
-        }
-    }
-    parts.append(part.trimmed());
-    return parts;
-}
 
 QString quotedName(const QString &name)
 {
@@ -151,7 +130,7 @@ void TDBSQLParser::ParseBindDefault()
     }
     const bool found = Structure()->DefaultByName(name) != nullptr;
 
-    const QStringList parts = splitName(objectName);
+    const QStringList parts = NameParts(objectName);
     if (parts.size() == 1) {
         auto reference = std::make_unique<TQFSQLUDDTRef>();
         reference->TypeName = StripBrackets(parts[0]);
@@ -253,7 +232,7 @@ void TDBSQLParser::ParseBindRule()
     const QString objectConstant = params.QuotedValue(objectAt);
     std::unique_ptr<TQFSQLRuleBinding> binding;
     if (objectConstant.contains(u'.')) {
-        const QStringList parts = splitName(params.Values[objectAt]);
+        const QStringList parts = NameParts(params.Values[objectAt]);
         QString owner;
         QString table;
         QString column;

@@ -17,27 +17,6 @@
 namespace kestrum {
 namespace {
 
-// «a.b.c» split at the dots outside brackets, each part without its brackets.
-QStringList nameParts(const QString &text)
-{
-    QStringList parts;
-    QString part;
-    bool inBrackets = false;
-    for (QChar c : text) {
-        if (c == u'[')
-            inBrackets = true;
-        else if (c == u']')
-            inBrackets = false;
-        if (c == u'.' && !inBrackets) {
-            parts.append(TDBSQLParser::StripBrackets(part.trimmed()));
-            part.clear();
-        } else {
-            part += c;
-        }
-    }
-    parts.append(TDBSQLParser::StripBrackets(part.trimmed()));
-    return parts;
-}
 
 // An owner left out is the default owner, so it matches any owner written on the other side.
 bool sameOwner(const QString &a, const QString &b)
@@ -87,7 +66,7 @@ bool tableStands(const TDBStructure &structure, const TQFSQLTable &table)
 // The last part of a name as written («[dbo].[c]» → «c»).
 QString lastPart(const QString &written)
 {
-    const QStringList parts = nameParts(written);
+    const QStringList parts = TDBSQLParser::NameParts(written);
     return parts.isEmpty() ? QString() : parts.last();
 }
 
@@ -100,7 +79,7 @@ bool readUnbindCall(TDBSQLParser &parser, QStringView procedure, UnbindTarget &t
     const int at = params.IndexOf(QStringLiteral("@objname"), 0);
     const QString argument = at >= 0 ? params.Values[at] : QString();
     target.written = argument;
-    const QStringList parts = nameParts(argument.trimmed());
+    const QStringList parts = TDBSQLParser::NameParts(argument.trimmed());
     if (argument.isEmpty() || parts.size() > 3 || parts.contains(QString())) {
         parser.LogParseError(QStringLiteral("%1: \"[<owner>.]<table>.<column>\" OR \"<type>\" EXPECTED, \"%2\" FOUND INSTEAD")
                           .arg(procedure.toString().toUpper(), argument));
@@ -197,7 +176,7 @@ void TDBSQLParser::dropType(TScriptOperation **operation)
         return;
     const int at = params.IndexOf(QStringLiteral("@typename"), 0);
     const QString text = at >= 0 ? params.Values[at].trimmed() : QString();
-    const QStringList parts = nameParts(text);
+    const QStringList parts = NameParts(text);
     TQFSQLObjectName name;
     name.Name = parts.last();
     if (parts.size() == 2)

@@ -117,6 +117,24 @@ TEST(Names, BindingNamesAndBrackets)
     EXPECT_EQ(TDBSQLParser::StripBrackets(QStringLiteral("[")), QStringLiteral("["));
 }
 
+// Names written inside strings, as the system procedures take them.
+TEST(Names, NamePartsOfANameInAString)
+{
+    const std::pair<const char *, QStringList> cases[] = {
+        {"dbo.t.c", {"dbo", "t", "c"}},
+        {"[dbo].[my.table]", {"dbo", "my.table"}},
+        {"\"t\".\"c\"", {"t", "c"}},
+        {"[a]]b].c", {"a]b", "c"}},
+        {" dbo . t ", {"dbo", "t"}},
+        {"[ spaced ].x", {" spaced ", "x"}},
+        {"t", {"t"}},
+        {"", {""}},
+        {"t.", {"t", ""}},
+    };
+    for (const auto &[text, parts] : cases)
+        EXPECT_EQ(TDBSQLParser::NameParts(QString::fromLatin1(text)), parts) << text;
+}
+
 TEST(Names, StringConstantsKeepTheirQuotesAndReportN)
 {
     ReaderHarness h(QByteArray("N'It''s' 'x' n'y' 12"));
