@@ -235,8 +235,11 @@ private:
             return;
         }
         // A routine re-created for a replaced type is dropped and created whatever else differs.
+        // So is a schema-bound object that uses an object the script drops.
         const TItemEqualStatus status =
-            m_movedRoutines.contains(node) && !takesPart(node) ? TItemEqualStatus::Different : node->Data->Status;
+            (m_movedRoutines.contains(node) || m_boundDependents.contains(node)) && !takesPart(node)
+                ? TItemEqualStatus::Different
+                : node->Data->Status;
         if (!procedureGroupParts(sourceObject(node), targetObject(node), status, script))
             GetObjectTransformSQL(sourceObject(node), targetObject(node), status, m_context, script);
         keepFirstUnbinds(script.Unbinds);
@@ -296,6 +299,7 @@ private:
             parts.Binds.AddStatements(script.Binds);
         }
     }
+    void addSchemaBoundDependents(std::vector<const TCompareTreeNode *> &code);
     void checksOnDroppedFunctions(const std::vector<const TCompareTreeNode *> &functions, bool withTables,
                                   TQFSQLStatements &drops, TQFSQLStatements &creates);
     void triggersOfRebuiltTables(const std::vector<const TQFSQLTable *> &rebuiltSource, bool onlyEqual,
@@ -330,6 +334,8 @@ private:
     QSet<QString> m_unbinds;
     // The numbered procedure groups dropped and created again so far.
     QSet<QString> m_rebuiltGroups;
+    // Unchanged schema-bound views and functions dropped and created again with what they use.
+    QSet<const TCompareTreeNode *> m_boundDependents;
 };
 
 void TGeneration::Node(const TCompareTreeNode *node, TQFSQLStatements &out)
@@ -739,7 +745,8 @@ void TGeneration::triggersOfRecreatedViews(const std::vector<const TCompareTreeN
                     scriptedTriggers.insert(keyOf(object));
     for (const TCompareTreeNode *node : viewNodes) {
         const auto *view = dynamic_cast<const TQFSQLView *>(targetObject(node));
-        if (!view || !sourceObject(node) || !takesPart(node) || node->Data->Status == TItemEqualStatus::ExtPropsDiffer)
+        if (!view || !sourceObject(node) || (!takesPart(node) && !m_boundDependents.contains(node)) ||
+            node->Data->Status == TItemEqualStatus::ExtPropsDiffer)
             continue;
         for (const TQFSQLTrigger *trigger : m_context.Target->TriggersOn(*view)) {
             if (scriptedTriggers.contains(keyOf(trigger)))
@@ -861,6 +868,55 @@ QString codeText(const TQFSQLBaseObject *object)
     if (const auto *view = dynamic_cast<const TQFSQLView *>(object))
         return view->StatementText.Get();
     return QString();
+}
+
+// The server refuses to drop a view or function that a schema-bound view or function still
+// uses. Those the script would leave alone are dropped before it and created again after it
+// (in the order of what they use), and so on for what is bound to them.
+void TGeneration::addSchemaBoundDependents(std::vector<const TCompareTreeNode *> &code)
+{
+    QSet<QString> dropped;
+    QSet<QString> droppedBare;
+    const auto addDropped = [&](const TQFSQLBaseObject &object) {
+        dropped.insert(keyOf(&object));
+        droppedBare.insert(object.BareName().toCaseFolded());
+    };
+    for (const TCompareTreeNode *node : code) {
+        const TQFSQLBaseObject *target = targetObject(node);
+        if (target && !(sourceObject(node) && node->Data->Status == TItemEqualStatus::ExtPropsDiffer))
+            addDropped(*target);
+    }
+    std::vector<const TCompareTreeNode *> candidates;
+    for (TCompareNodeType type : {TCompareNodeType::Views, TCompareNodeType::Functions}) {
+        const TCompareTreeNode *group = groupOf(m_root, type);
+        for (int i = 0; group && i < group->ChildCount(); ++i) {
+            const TCompareTreeNode *node = group->Child(i);
+            if (takesPart(node) || m_movedRoutines.contains(node) || !sourceObject(node))
+                continue;
+            const TQFSQLBaseObject *target = targetObject(node);
+            const auto *view = dynamic_cast<const TQFSQLView *>(target);
+            const auto *function = dynamic_cast<const TQFSQLFunction *>(target);
+            if ((view && view->HasAttribute(TViewAttribute::SchemaBinding)) || (function && function->SchemaBinding))
+                candidates.push_back(node);
+        }
+    }
+    for (bool grew = !dropped.isEmpty(); grew;) {
+        grew = false;
+        for (const TCompareTreeNode *node : candidates) {
+            if (m_boundDependents.contains(node))
+                continue;
+            bool uses = false;
+            for (const TMentionedName &mention : MentionedNames(codeText(targetObject(node))))
+                uses = uses || (mention.Owner.isEmpty() ? droppedBare.contains(mention.Name.toCaseFolded())
+                                                        : dropped.contains(ObjectKey(mention.Owner, mention.Name)));
+            if (!uses)
+                continue;
+            m_boundDependents.insert(node);
+            code.push_back(node);
+            addDropped(*targetObject(node));
+            grew = true;
+        }
+    }
 }
 
 void TGeneration::codeObjects(const std::vector<const TCompareTreeNode *> &nodes, CodeParts &parts)
@@ -1181,6 +1237,13 @@ void TGeneration::fullScript(TQFSQLStatements &out)
                                    tableFunctions.contains(object->BareName().toCaseFolded());
             (forTables ? early : code).push_back(node);
         }
+    {
+        std::vector<const TCompareTreeNode *> all = early;
+        all.insert(all.end(), code.begin(), code.end());
+        const size_t before = all.size();
+        addSchemaBoundDependents(all);
+        code.insert(code.end(), all.begin() + qsizetype(before), all.end());
+    }
     CodeParts earlyParts, codeParts;
     codeObjects(early, earlyParts);
     codeObjects(code, codeParts);
@@ -1194,7 +1257,7 @@ void TGeneration::fullScript(TQFSQLStatements &out)
     categoryParts(TCompareNodeType::Triggers, triggers);
     TQFSQLStatements rebuiltTriggerDrops, rebuiltTriggerCreates;
     triggersOfRebuiltTables(tableParts.RebuiltSource, true, rebuiltTriggerDrops, rebuiltTriggerCreates);
-    triggersOfRecreatedViews(changedChildren(groupOf(m_root, TCompareNodeType::Views)), true, rebuiltTriggerCreates);
+    triggersOfRecreatedViews(code, true, rebuiltTriggerCreates);
 
     for (const TQFSQLStatements *list :
          {&catalogsTop, &rolesTop, &schemasTop, &xmlTop, &defaultsTop, &rulesTop, &udtTop, &rebuiltTriggerDrops, &triggers.Drop,

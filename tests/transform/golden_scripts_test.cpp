@@ -195,7 +195,7 @@ TEST(GoldenScripts, FunctionScriptTakesTheCheckThatCallsItAroundIt)
     ASSERT_EQ(functions->ChildCount(), 1);
     const std::string expected = "ALTER TABLE [dbo].[Checked] DROP CONSTRAINT [CK_Checked]\r\nGO\r\n"
                                  "DROP FUNCTION [dbo].[fCheck]\r\nGO\r\n"
-                                 "CREATE FUNCTION dbo.fCheck (@v int) RETURNS bit AS BEGIN RETURN 0 END\r\nGO\r\n"
+                                 "CREATE FUNCTION dbo.fCheck (@v int) RETURNS bit WITH SCHEMABINDING AS BEGIN RETURN 0 END\r\nGO\r\n"
                                  "ALTER TABLE [dbo].[Checked] ADD CONSTRAINT [CK_Checked] CHECK (dbo.fCheck(v) = 1)\r\nGO\r\n";
     EXPECT_EQ(f.script(functions->Child(0)).toStdString(), expected);
     EXPECT_EQ(f.script(functions).toStdString(), expected);
