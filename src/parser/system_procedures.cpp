@@ -437,10 +437,10 @@ bool TDBSQLParser::ParseEmbeddedStatement()
 {
     bool any = false;
     for (;;) {
-        if (IsKeyword(PeekTokenView(), u"N") && NextTokensAre({u"N", u"'"}))
-            GetTokenView();
-        else if (PeekTokenView() != u"'")
+        if (!AtStringLiteral())
             return any;
+        if (!IsChar(PeekTokenView(), u'\''))
+            GetTokenView(); // the N of N'...'
         // A statement split over several literals («'CREATE SCHEMA ' + @name») cannot be read
         // from the first alone.
         const bool whole = !any && !continuesWithPlus();
