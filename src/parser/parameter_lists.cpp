@@ -142,9 +142,15 @@ void TDBSQLParser::ReadParameterList(TQFSQLParams &params)
             const QString name = GetTokenView().toString();
             value.clear();
             written.clear();
-            // «@name =» right before a comma or the end gives the parameter no value.
-            if (SkipKeyword(u"=") && !AtCallEnd() && !IsChar(PeekTokenView(), u','))
-                readArgumentValue(value, written);
+            // «@name =» right before a comma or the end gives the parameter no value, and so
+            // does «@name» alone; a value after the name without "=" is no argument list.
+            if (SkipKeyword(u"=")) {
+                if (!AtCallEnd() && !IsChar(PeekTokenView(), u','))
+                    readArgumentValue(value, written);
+            } else if (!AtCallEnd() && !IsChar(PeekTokenView(), u',')) {
+                throw EQFSQLParamsError(
+                    QStringLiteral("%1 \"=\" EXPECTED, \"%2\" FOUND INSTEAD.").arg(name, PeekTokenView().toString()));
+            }
             params.AddNamed(name, value, written);
         } else {
             readArgumentValue(value, written);

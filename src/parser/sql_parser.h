@@ -384,7 +384,7 @@ public:
     void ReadComputedExpression(int &persisted, QString &text);
     // The arguments of a system procedure call, «[@name [= value]]» or «value» separated by
     // commas, up to the end of the call (see AtCallEnd); values as TQFSQLParams keeps them. A
-    // name given twice raises EQFSQLParamsError.
+    // name given twice, or a name followed by a value without "=", raises EQFSQLParamsError.
     void ReadParameterList(TQFSQLParams &params);
     // The batch ends here: GO or the end of the script (or of the string being read).
     bool AtBatchEnd()

@@ -67,6 +67,12 @@ void TDBSQLParser::ParseAddType()
         type->BaseTypeText = params.Values[baseAt];
     if (nullAt >= 0)
         type->NullText = params.Values[nullAt];
+    for (int i = 3; i < params.Count(); ++i) {
+        if (params.IsPositional(i)) {
+            logCallMessage(params, QStringLiteral("MORE THAN 3 PARAMETERS ENCOUNTERED FOR SP_ADDTYPE"), true);
+            break;
+        }
+    }
     // Something else where a comma belongs is taken out with the message.
     if (baseAt < 0 || (params.Count() == 2 && !AtCallEnd())) {
         const QString next = PeekTokenView().toString();

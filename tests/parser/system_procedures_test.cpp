@@ -32,6 +32,14 @@ TEST(SystemProcedures, AddTypeMakesAUserTypeAndItsOperation)
     EXPECT_EQ(s.structure.OperationAt(0)->Object, &ssn);
 }
 
+// A fourth argument (the owner of the oldest servers) is said, and the type is made all the same.
+TEST(SystemProcedures, AddTypeWithMoreArgumentsThanItTakes)
+{
+    const Script s("EXEC sp_addtype t2, 'int', 'NULL', 'extra'\nGO\nCREATE TABLE after_call (a int)\nGO\n");
+    EXPECT_EQ(lines(s.bare), lines({"Parse Error: \"MORE THAN 3 PARAMETERS ENCOUNTERED FOR SP_ADDTYPE\""}));
+    EXPECT_EQ(lines(s.operations()), lines({"Create UDT t2", "Create Table after_call"}));
+}
+
 TEST(SystemProcedures, BindDefaultToColumnsAndTypesBeforeAndAfterTheDefault)
 {
     const Script s("CREATE TABLE dbo.t (c int, d int)\nGO\n"
@@ -138,6 +146,7 @@ TEST(SystemProcedures, CallsThatCannotBeReadBecomeUnknownStatements)
         {"EXEC sp_addextendedproperty\nGO\n",
          "Parse Error: \"SP_ADDEXTENDEDPROPERTY DEFINITION APPEARS TO BE INVALID, NO PARAMETERS FOUND, \"GO\" FOUND INSTEAD\""},
         {"EXEC sp_addtype\nGO\n", "Parse Error: \"EXEC SP_ADDTYPE \"'<NAME>'\" EXPECTED, \"GO\" FOUND INSTEAD\""},
+        {"EXEC sp_bindrule @rulename 'r', 't.c'\nGO\n", "Parse Error: \"@rulename \"=\" EXPECTED, \"'\" FOUND INSTEAD.\""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.sql);
