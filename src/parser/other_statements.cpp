@@ -229,43 +229,62 @@ void TDBSQLParser::ParseCreateRole(const TQFSQLObjectName &name, TScriptOperatio
     operation.Object = Structure()->AddRole(std::move(role));
 }
 
-// FOR LOGIN login WITH DEFAULT_SCHEMA = schema; users are not modelled.
+// Users are not modelled, but every form the server accepts is read without a message:
+//   CREATE USER name [ {FOR | FROM} LOGIN login | {FOR | FROM} CERTIFICATE c
+//                    | {FOR | FROM} ASYMMETRIC KEY k | FROM EXTERNAL PROVIDER | WITHOUT LOGIN ]
+//                    [ WITH option = value [, ...] ]
+// Scripting tools write «WITHOUT LOGIN» for users that have none and leave WITH out when the
+// user has no default schema.
 void TDBSQLParser::ParseCreateUser(const TQFSQLObjectName &)
 {
-    QString next = PeekTokenView().toString();
-    if (!IsKeyword(next, u"FOR")) {
-        LogParseError(QStringLiteral("CREATE USER ... \"FOR\" EXPECTED BUT \"%1\" FOUND INSTEAD.").arg(next));
-        return;
+    QString login;
+    if (SkipKeyword(u"WITHOUT")) {
+        if (!SkipKeyword(u"LOGIN")) {
+            LogParseError(QStringLiteral("CREATE USER ... WITHOUT \"LOGIN\" EXPECTED BUT \"%1\" FOUND INSTEAD.")
+                              .arg(PeekTokenView()));
+            return;
+        }
+    } else if (SkipKeyword(u"FOR") || SkipKeyword(u"FROM")) {
+        if (SkipKeyword(u"LOGIN") || SkipKeyword(u"CERTIFICATE")) {
+            login = ReadIdentifier();
+        } else if (NextTokensAre({u"ASYMMETRIC", u"KEY"}) || NextTokensAre({u"EXTERNAL", u"PROVIDER"})) {
+            const bool key = NextTokenIs(u"ASYMMETRIC");
+            GetTokenView();
+            GetTokenView();
+            if (key)
+                login = ReadIdentifier();
+        } else {
+            LogParseError(QStringLiteral("CREATE USER ... FOR \"LOGIN\" EXPECTED BUT \"%1\" FOUND INSTEAD.").arg(PeekTokenView()));
+            return;
+        }
     }
-    GetTokenView();
-    next = PeekTokenView().toString();
-    if (!IsKeyword(next, u"LOGIN")) {
-        LogParseError(QStringLiteral("CREATE USER ... FOR \"LOGIN\" EXPECTED BUT \"%1\" FOUND INSTEAD.").arg(next));
-        return;
-    }
-    GetTokenView();
-    const QString login = ReadIdentifier();
-    next = PeekTokenView().toString();
+    const QStringView next = PeekTokenView();
     if (!IsKeyword(next, u"WITH")) {
-        LogParseError(QStringLiteral("CREATE USER ... FOR LOGIN %1 \"WITH\" EXPECTED BUT \"%2\" FOUND INSTEAD.").arg(login, next));
+        // The statement ends here (a user of the login of its own name when nothing followed).
+        if (!next.isEmpty() && next != u";" && !NextTokenStartsStatement() && !IsKeyword(next, u"GO"))
+            LogParseError(QStringLiteral("CREATE USER ... \"FOR\" EXPECTED BUT \"%1\" FOUND INSTEAD.").arg(next));
         return;
     }
     GetTokenView();
-    next = PeekTokenView().toString();
-    if (!IsKeyword(next, u"DEFAULT_SCHEMA")) {
-        LogParseError(QStringLiteral("CREATE USER ... FOR LOGIN %1 WITH \"DEFAULT_SCHEMA\" EXPECTED BUT \"%2\" FOUND INSTEAD.")
-                          .arg(login, next));
-        return;
+    // DEFAULT_SCHEMA, DEFAULT_LANGUAGE, SID, PASSWORD, ALLOW_ENCRYPTED_VALUE_MODIFICATIONS.
+    for (;;) {
+        const QString option = GetTokenView().toString();
+        if (PeekTokenView() != u"=") {
+            LogParseError(QStringLiteral("CREATE USER ... FOR LOGIN %1 WITH %2 \"=\" EXPECTED BUT \"%3\" FOUND INSTEAD.")
+                              .arg(login, option, PeekTokenView()));
+            return;
+        }
+        GetTokenView();
+        if (AtStringLiteral()) {
+            QString ignored;
+            ReadLiteralInBatch(ignored);
+        } else {
+            skipLiteralOrName();
+        }
+        if (PeekTokenView() != u",")
+            return;
+        GetTokenView();
     }
-    GetTokenView();
-    next = PeekTokenView().toString();
-    if (next != u"=") {
-        LogParseError(QStringLiteral("CREATE USER ... FOR LOGIN %1 WITH DEFAULT_SCHEMA \"=\" EXPECTED BUT \"%2\" FOUND INSTEAD.")
-                          .arg(login, next));
-        return;
-    }
-    GetTokenView();
-    ReadIdentifier();
 }
 
 // ---- XML SCHEMA COLLECTION -----------------------------------------------------------------------

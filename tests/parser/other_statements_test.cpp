@@ -100,14 +100,39 @@ TEST(OtherStatements, SchemasRolesAndUsers)
                    "CREATE USER u2 FOR LOGIN l\nGO\n"
                    "CREATE USER u3 WITHOUT LOGIN\nGO\n");
     EXPECT_EQ(lines(s.bare),
-              lines({"Parse Warning: \"CREATE SCHEMA AUTHORIZATION is not supported - it will be ignored.\"",
-                     "Parse Error: \"CREATE USER ... FOR LOGIN l \"WITH\" EXPECTED BUT \"GO\" FOUND INSTEAD.\"",
-                     "Parse Error: \"CREATE USER ... \"FOR\" EXPECTED BUT \"WITHOUT\" FOUND INSTEAD.\""}));
+              lines({"Parse Warning: \"CREATE SCHEMA AUTHORIZATION is not supported - it will be ignored.\""}));
     ASSERT_EQ(s.structure.Schemas.Count(), 1);
     EXPECT_EQ(s.structure.Schemas.At(0)->Authorization, QStringLiteral("dbo"));
     EXPECT_NE(s.structure.RoleByName(TQFSQLObjectName(QStringLiteral("clerks"))), nullptr);
     EXPECT_EQ(lines(s.operations()), lines({"Create Schema sales", "Create Role clerks", "Create User u", "Create User u2",
                                             "Create User u3"}));
+}
+
+// Every form of CREATE USER the server accepts is read without a message, and the statement
+// after it in the batch is still read; a clause it cannot be is an error naming the token.
+TEST(OtherStatements, CreateUserForms)
+{
+    const char *accepted[] = {
+        "CREATE USER [u] WITHOUT LOGIN WITH DEFAULT_SCHEMA=[dbo]",
+        "CREATE USER u WITHOUT LOGIN;",
+        "CREATE USER u",
+        "CREATE USER u FROM LOGIN [DOMAIN\\u]",
+        "CREATE USER u FOR CERTIFICATE c",
+        "CREATE USER u FROM ASYMMETRIC KEY k",
+        "CREATE USER [u] FROM EXTERNAL PROVIDER",
+        "CREATE USER u WITH PASSWORD = N'it''s, secret', DEFAULT_SCHEMA = sales, SID = 0x01AB",
+        "CREATE USER u FOR LOGIN l WITH DEFAULT_LANGUAGE = [British], ALLOW_ENCRYPTED_VALUE_MODIFICATIONS = ON",
+    };
+    for (const char *statement : accepted) {
+        SCOPED_TRACE(statement);
+        const Script s(QByteArray(statement) + "\nCREATE TABLE t (a int)\nGO\n");
+        EXPECT_EQ(lines(s.bare), "");
+        EXPECT_EQ(lines(s.operations()), lines({"Create User u", "Create Table t"}));
+    }
+    const Script bad("CREATE USER u FOR SOMETHING\nGO\nCREATE USER v WITHOUT PASSWORD\nGO\n");
+    EXPECT_EQ(lines(bad.bare),
+              lines({"Parse Error: \"CREATE USER ... FOR \"LOGIN\" EXPECTED BUT \"SOMETHING\" FOUND INSTEAD.\"",
+                     "Parse Error: \"CREATE USER ... WITHOUT \"LOGIN\" EXPECTED BUT \"PASSWORD\" FOUND INSTEAD.\""}));
 }
 
 // The XML of a collection is data: a comment or "--" inside it, blanks and doubled quotes are
