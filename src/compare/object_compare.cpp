@@ -2,6 +2,7 @@
 
 #include "compare/compare_result.h"
 #include "compare/property_compare.h"
+#include "compare/table_compare.h"
 #include "model/defaults.h"
 #include "model/model_text.h"
 #include "model/name_compare.h"
@@ -51,6 +52,25 @@ St compareByText(const T &a, const T *b, const QString &(*text)(const T &), cons
 const QString &schemaAuthorization(const TQFSQLSchema &schema) { return schema.Authorization; }
 const QString &roleAuthorization(const TQFSQLRole &role) { return role.Authorization; }
 const QString &collectionText(const TQFSQLXmlSchemaCollection &collection) { return collection.SchemaText; }
+
+// sp_addtype and CREATE TYPE ... FROM make the same alias type; a table type and a CLR type are
+// other things altogether.
+int udtFamily(TUDDTKind kind)
+{
+    return kind == TUDDTKind::ukAddType ? int(TUDDTKind::ukFrom) : int(kind);
+}
+
+// A table type cannot be altered: any difference of its columns (names, order, types,
+// nullability, defaults, identity, computed text), keys, checks or indexes means it must be
+// made again, so nothing the table comparison would call equivalent is kept as equal.
+bool sameTableTypeDefinition(const TQFSQLUDDT &a, const TQFSQLUDDT &b, const TCompareContext &context)
+{
+    if (!a.TypeTable || !b.TypeTable)
+        return !a.TypeTable && !b.TypeTable;
+    TCompareSubItems parts;
+    QString ignored;
+    return CompareTables(*a.TypeTable, b.TypeTable.get(), false, context, parts, ignored) == St::Equal;
+}
 
 } // namespace
 
@@ -180,7 +200,8 @@ TItemEqualStatus CompareRoles(const TQFSQLRole &a, const TQFSQLRole *b, QString 
                          QStringLiteral("Role definitions differ"), description);
 }
 
-TItemEqualStatus CompareUDTs(const TQFSQLUDDT &a, const TQFSQLUDDT *b, QString &description)
+TItemEqualStatus CompareUDTs(const TQFSQLUDDT &a, const TQFSQLUDDT *b, const TCompareContext &context,
+                             QString &description)
 {
     if (!b) {
         description = QStringLiteral("UDT missing from the second script");
@@ -190,12 +211,22 @@ TItemEqualStatus CompareUDTs(const TQFSQLUDDT &a, const TQFSQLUDDT *b, QString &
     if (!SameText(a.BareName(), b->BareName())) {
         status = St::Different;
         description = QStringLiteral("UDT names differ");
+    } else if (udtFamily(a.Kind) != udtFamily(b->Kind)) {
+        status = St::Different;
+        description = QStringLiteral("UDT kinds differ");
     } else if (a.BaseTypeText != b->BaseTypeText) {
         status = St::Different;
         description = QStringLiteral("UDTs types differ");
     } else if (a.NullText != b->NullText) {
         status = St::Equivalent;
         description = QStringLiteral("UDTs null types differ");
+    } else if (a.Kind == TUDDTKind::ukTable && !sameTableTypeDefinition(a, *b, context)) {
+        status = St::Different;
+        description = QStringLiteral("Table type definitions differ");
+    } else if (a.Kind == TUDDTKind::ukExternalName &&
+               (!SameText(a.AssemblyName, b->AssemblyName) || a.ClassName != b->ClassName)) {
+        status = St::Different;
+        description = QStringLiteral("UDT external names differ");
     } else if (NameDiffersByCaseOnly(a, *b)) {
         status = St::Equivalent;
         description = QStringLiteral("Names equivalent, not equal.");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "compare/compare_context.h"
 #include "compare/item_equal_status.h"
 
 #include <QString>
@@ -34,7 +35,11 @@ TItemEqualStatus CompareXmlSchemaCollections(const TQFSQLXmlSchemaCollection &a,
                                              QString &description);
 // The AUTHORIZATION owner (case ignored); the members play no part.
 TItemEqualStatus CompareRoles(const TQFSQLRole &a, const TQFSQLRole *b, QString &description);
-// Base type with size, then nullability; the kind, table columns and assembly play no part.
-TItemEqualStatus CompareUDTs(const TQFSQLUDDT &a, const TQFSQLUDDT *b, QString &description);
+// Kind (alias, table or CLR type), base type with size, nullability, then a table type's
+// definition (its columns, keys, checks and indexes, compared as tables are; any difference is
+// Different, since a table type cannot be altered) or a CLR type's assembly (case ignored) and
+// class.
+TItemEqualStatus CompareUDTs(const TQFSQLUDDT &a, const TQFSQLUDDT *b, const TCompareContext &context,
+                             QString &description);
 
 } // namespace kestrum

@@ -25,7 +25,7 @@ TItemEqualStatus CompareDBObjects(const TQFSQLBaseObject &a, const TQFSQLBaseObj
     if (const auto *value = dynamic_cast<const TQFSQLDefault *>(&a))
         return CompareDefaults(*value, dynamic_cast<const TQFSQLDefault *>(b), description);
     if (const auto *type = dynamic_cast<const TQFSQLUDDT *>(&a))
-        return CompareUDTs(*type, dynamic_cast<const TQFSQLUDDT *>(b), description);
+        return CompareUDTs(*type, dynamic_cast<const TQFSQLUDDT *>(b), context, description);
     if (const auto *rule = dynamic_cast<const TQFSQLRule *>(&a))
         return CompareRules(*rule, dynamic_cast<const TQFSQLRule *>(b), description);
     if (const auto *schema = dynamic_cast<const TQFSQLSchema *>(&a))

@@ -48,8 +48,8 @@ TQFSQLField *columnWithDefault(const TQFSQLTable &table, const QString &name)
 
 } // namespace
 
-// Properties are placed once the whole script is read. A module, rule or default dropped and
-// created again later in the script stays in the structure with its first CREATE; the
+// Properties are placed once the whole script is read. A module, rule, default or type dropped
+// and created again later in the script stays in the structure with its first CREATE; the
 // property belongs to the object that stands at the end (the server drops an object's
 // properties with it), so those kinds are looked up by their last object of the name.
 TQFSQLObjectWithProperties *FindPropertyTarget(const TDBStructure &structure,
@@ -68,8 +68,11 @@ TQFSQLObjectWithProperties *FindPropertyTarget(const TDBStructure &structure,
         return nullptr;
     };
 
-    if (levels.Has(u"type"))
-        return structure.UDDTByBareName(levels.NameOf(u"type"));
+    // A type is found by its name alone, of any owner.
+    if (levels.Has(u"type")) {
+        const auto &types = structure.UDDTs.Candidates(levels.NameOf(u"type"));
+        return types.empty() ? nullptr : types.back();
+    }
 
     if (levels.Has(u"trigger")) {
         if (auto trigger = structure.Triggers.LastByName(named(u"trigger")))

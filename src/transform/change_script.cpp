@@ -193,6 +193,9 @@ private:
         const TCompareTreeNode *Node = nullptr;
         const TQFSQLUDDT *Source = nullptr;
         const TQFSQLUDDT *Target = nullptr;
+        // A table type: only routines use it, so it is dropped and created again between their
+        // drops and creations instead of being renamed out of the way.
+        bool RoutinesAround = false;
     };
 
     void single(const TCompareTreeNode *node, TQFSQLStatements &out);
@@ -774,8 +777,13 @@ void TGeneration::prepareTypeReplacements(const std::vector<const TCompareTreeNo
     for (const TCompareTreeNode *node : typeNodes) {
         const auto *source = dynamic_cast<const TQFSQLUDDT *>(sourceObject(node));
         const auto *target = dynamic_cast<const TQFSQLUDDT *>(targetObject(node));
-        if (!source || !target || !target->ObjectName || node->Data->Status == TItemEqualStatus::ExtPropsDiffer ||
-            !TypeNeedsReplacement(*target, *m_context.Target))
+        if (!source || !target || !target->ObjectName || node->Data->Status == TItemEqualStatus::ExtPropsDiffer)
+            continue;
+        if (TableTypeUsedByRoutines(*target, *m_context.Target)) {
+            m_replacements.push_back({node, source, target, true});
+            continue;
+        }
+        if (!TypeNeedsReplacement(*target, *m_context.Target))
             continue;
         m_replacements.push_back({node, source, target});
         // The rows the moved tables copy convert to the new base type.
@@ -786,15 +794,16 @@ void TGeneration::prepareTypeReplacements(const std::vector<const TCompareTreeNo
     }
     if (m_replacements.empty())
         return;
-    const auto usesReplaced = [&](const TQFSQLType &declared) {
-        for (const TypeReplacement &replacement : m_replacements)
-            if (UsesType(declared, *replacement.Target))
-                return true;
-        return false;
-    };
     const auto routineUsesReplaced = [&](const TQFSQLProcBase &routine) {
         for (const TypeReplacement &replacement : m_replacements)
             if (RoutineUsesType(routine, *replacement.Target))
+                return true;
+        return false;
+    };
+    // No column can be of a table type: only alias types move tables.
+    const auto usesRenamed = [&](const TQFSQLType &declared) {
+        for (const TypeReplacement &replacement : m_replacements)
+            if (!replacement.RoutinesAround && UsesType(declared, *replacement.Target))
                 return true;
         return false;
     };
@@ -804,7 +813,7 @@ void TGeneration::prepareTypeReplacements(const std::vector<const TCompareTreeNo
             if (!table)
                 continue;
             for (const auto &field : table->Fields())
-                if (usesReplaced(*field)) {
+                if (usesRenamed(*field)) {
                     m_movedTables.insert(tables->Child(i));
                     break;
                 }
@@ -840,7 +849,10 @@ void TGeneration::singleTypeReplacement(const TCompareTreeNode *node, TQFSQLStat
     const TypeReplacement &replacement = *replacementOf(node);
     TObjectScript script;
     TQFSQLStatements dropOld;
-    GetTypeReplacementSQL(*replacement.Source, *replacement.Target, m_context, nullptr, script, dropOld);
+    if (replacement.RoutinesAround)
+        objectParts(node, script);
+    else
+        GetTypeReplacementSQL(*replacement.Source, *replacement.Target, m_context, nullptr, script, dropOld);
 
     m_onlyMoved = true;
     TQFSQLStatements tablesScript;
@@ -853,8 +865,14 @@ void TGeneration::singleTypeReplacement(const TCompareTreeNode *node, TQFSQLStat
     codeObjects(routines, routineParts);
     m_onlyMoved = false;
 
-    for (const TQFSQLStatements *list : {&script.Drop, &script.Create, &script.Binds, &routineParts.Drops,
-                                         &tablesScript, &routineParts.Creates, &routineParts.Properties, &dropOld})
+    const std::vector<const TQFSQLStatements *> order =
+        replacement.RoutinesAround
+            ? std::vector<const TQFSQLStatements *>{&routineParts.Drops, &script.Drop, &script.Create,
+                                                    &routineParts.Creates, &routineParts.Properties}
+            : std::vector<const TQFSQLStatements *>{&script.Drop, &script.Create, &script.Binds, &routineParts.Drops,
+                                                    &tablesScript, &routineParts.Creates, &routineParts.Properties,
+                                                    &dropOld};
+    for (const TQFSQLStatements *list : order)
         if (list->Count() > 0)
             out.AddStatements(*list);
 }
@@ -1151,10 +1169,20 @@ void TGeneration::fullScript(TQFSQLStatements &out)
     // Objects that others are built on: a changed one is dropped right before it is created
     // again; a new one is created at the top, one the source lacks dropped at the bottom.
     prepareTypeReplacements(changedChildren(groupOf(m_root, TCompareNodeType::UDTs)));
+    // Table types that routines use: dropped and created again once those routines are dropped.
+    TQFSQLStatements tableTypes;
     auto foundation = [&](TCompareNodeType type, TQFSQLStatements &top, TQFSQLStatements &bottom,
                           TQFSQLStatements *propertiesAtBottom) {
         for (const TCompareTreeNode *node : changedChildren(groupOf(m_root, type))) {
-            if (const TypeReplacement *replacement = replacementOf(node)) {
+            const TypeReplacement *replacement = replacementOf(node);
+            if (replacement && replacement->RoutinesAround) {
+                TObjectScript script;
+                objectParts(node, script);
+                tableTypes.AddStatements(script.Drop);
+                tableTypes.AddStatements(script.Create);
+                continue;
+            }
+            if (replacement) {
                 // Rules and defaults that take part bind themselves, after the tables.
                 const auto bindsElsewhere = [&](const TQFSQLBaseObject &object) {
                     const TCompareNodeType category = dynamic_cast<const TQFSQLRule *>(&object)
@@ -1261,7 +1289,7 @@ void TGeneration::fullScript(TQFSQLStatements &out)
 
     for (const TQFSQLStatements *list :
          {&catalogsTop, &rolesTop, &schemasTop, &xmlTop, &defaultsTop, &rulesTop, &udtTop, &rebuiltTriggerDrops, &triggers.Drop,
-          &checkDrops, &codeParts.Drops, &earlyParts.Drops, &earlyParts.Creates, &earlyParts.Properties, &tablesScript,
+          &checkDrops, &codeParts.Drops, &earlyParts.Drops, &tableTypes, &earlyParts.Creates, &earlyParts.Properties, &tablesScript,
           &codeParts.Creates, &checkCreates, &codeParts.Properties, &triggers.Create, &triggers.Properties, &rebuiltTriggerCreates,
           &udtBottom, &rulesBottom, &binds, &xmlBottom, &schemasBottom, &rolesBottom, &catalogsBottom})
         if (list->Count() > 0)

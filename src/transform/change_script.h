@@ -16,6 +16,8 @@
 //     new type created and bound to the rules and defaults the target keeps, and the tables
 //     and routines that use it re-created below);
 //   drops of triggers, then of procedures, functions and views, dependents first;
+//   changed table types that routine parameters use, dropped and created again (the routines
+//     that use them are among those dropped above and created below);
 //   the functions that computed columns call;
 //   the tables script (table generator: see table_transform.h), with foreign keys of other
 //     tables dropped before and re-created after a rebuilt table, and the foreign keys that

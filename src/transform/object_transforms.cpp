@@ -724,6 +724,21 @@ bool RoutineUsesType(const TQFSQLProcBase &routine, const TQFSQLUDDT &type)
     return function && function->ReturnType && UsesType(*function->ReturnType, type);
 }
 
+namespace {
+
+bool anyRoutineUses(const TQFSQLUDDT &type, const TDBStructure &target)
+{
+    const auto anyParameter = [&](const auto &routines) {
+        for (const auto &routine : routines)
+            if (RoutineUsesType(*routine, type))
+                return true;
+        return false;
+    };
+    return anyParameter(target.StoredProcs) || anyParameter(target.Functions);
+}
+
+} // namespace
+
 bool TypeNeedsReplacement(const TQFSQLUDDT &type, const TDBStructure &target)
 {
     if (type.Kind != TUDDTKind::ukAddType && type.Kind != TUDDTKind::ukFrom)
@@ -732,13 +747,12 @@ bool TypeNeedsReplacement(const TQFSQLUDDT &type, const TDBStructure &target)
         for (const auto &field : table->Fields())
             if (UsesType(*field, type))
                 return true;
-    const auto anyParameter = [&](const auto &routines) {
-        for (const auto &routine : routines)
-            if (RoutineUsesType(*routine, type))
-                return true;
-        return false;
-    };
-    return anyParameter(target.StoredProcs) || anyParameter(target.Functions);
+    return anyRoutineUses(type, target);
+}
+
+bool TableTypeUsedByRoutines(const TQFSQLUDDT &type, const TDBStructure &target)
+{
+    return type.Kind == TUDDTKind::ukTable && anyRoutineUses(type, target);
 }
 
 namespace {

@@ -65,6 +65,11 @@ bool RoutineUsesType(const TQFSQLProcBase &routine, const TQFSQLUDDT &type);
 // dropped (sp_droptype and DROP TYPE refuse it). Only alias types are replaced this way.
 bool TypeNeedsReplacement(const TQFSQLUDDT &type, const TDBStructure &target);
 
+// A table type of the target that a routine parameter (READONLY) uses. No column can be of a
+// table type, so a changed one is not renamed: its routines are dropped first, the type
+// dropped and created again, and the routines created again.
+bool TableTypeUsedByRoutines(const TQFSQLUDDT &type, const TDBStructure &target);
+
 // The values of the old type may not convert, or not whole, to the new type's base type (a
 // shorter length, a narrower number, another family).
 bool TypeReplacementMayLoseData(const TQFSQLUDDT &source, const TQFSQLUDDT &target);

@@ -2,6 +2,8 @@
 #include "compare/property_compare.h"
 #include "compare/view_compare.h"
 #include "compare_support.h"
+#include "model/user_types.h"
+#include "table_script_support.h"
 
 #include <gtest/gtest.h>
 
@@ -240,6 +242,7 @@ TEST(CompareRules, DefinitionAndBindings)
 
 TEST(CompareOtherObjects, SchemasRolesCollectionsAndTypes)
 {
+    const TAppOptions options;
     QString description;
     {
         TQFSQLRole a(TQFSQLObjectName(QStringLiteral("Readers")));
@@ -285,20 +288,105 @@ TEST(CompareOtherObjects, SchemasRolesCollectionsAndTypes)
         a.BaseTypeText = b.BaseTypeText = QStringLiteral("varchar(20)");
         a.NullText = QStringLiteral("NOT NULL");
         description.clear();
-        EXPECT_EQ(CompareUDTs(a, &b, description), St::Equivalent);
+        EXPECT_EQ(CompareUDTs(a, &b, options, description), St::Equivalent);
         EXPECT_EQ(description, QStringLiteral("UDTs null types differ"));
         b.BaseTypeText = QStringLiteral("varchar(30)");
-        EXPECT_EQ(CompareUDTs(a, &b, description), St::Different);
+        EXPECT_EQ(CompareUDTs(a, &b, options, description), St::Different);
         EXPECT_EQ(description, QStringLiteral("UDTs types differ"));
         b.BaseTypeText = a.BaseTypeText;
         b.NullText = a.NullText;
         b.ObjectName->Name = QStringLiteral("PHONE");
-        EXPECT_EQ(CompareUDTs(a, &b, description), St::Equivalent);
+        EXPECT_EQ(CompareUDTs(a, &b, options, description), St::Equivalent);
         EXPECT_EQ(description, QStringLiteral("Names equivalent, not equal."));
         b.ObjectName->Name = QStringLiteral("Phone");
         // The type's own extended property list decides the last step.
         b.Properties.Add(makeProperty(QStringLiteral("N'MS_Description'"), QStringLiteral("N'x'")));
         description.clear();
-        EXPECT_EQ(CompareUDTs(a, &b, description), St::ExtPropsDiffer);
+        EXPECT_EQ(CompareUDTs(a, &b, options, description), St::ExtPropsDiffer);
+    }
+}
+
+// A table type is compared by its definition; it cannot be altered, so every difference the
+// server would see makes it Different. A CLR type is compared by its assembly and class.
+TEST(CompareUDTs, TableAndClrTypesByTheirDefinition)
+{
+    const QString base = QStringLiteral(
+        "CREATE TYPE dbo.Lines AS TABLE (id int NOT NULL PRIMARY KEY, qty decimal(10,2) NULL CHECK (qty > 0), "
+        "note varchar(20) NULL)\r\nGO\r\n");
+    struct Case
+    {
+        const char *script;
+        St status;
+        const char *description;
+    };
+    const Case cases[] = {
+        {"CREATE TYPE dbo.Lines AS TABLE (id int NOT NULL PRIMARY KEY, qty decimal(10,2) NULL CHECK (qty > 0), "
+         "note varchar(20) NULL)",
+         St::Equal, ""},
+        {"CREATE TYPE [dbo].[Lines] AS TABLE ( id INT NOT NULL PRIMARY KEY ,\r\n qty DECIMAL(10, 2) NULL CHECK (qty > 0),"
+         " note VARCHAR(20) NULL )",
+         St::Equal, ""},
+        {"CREATE TYPE dbo.Lines AS TABLE (id int NOT NULL PRIMARY KEY, qty decimal(10,2) NULL CHECK (qty > 0), "
+         "note varchar(40) NULL)",
+         St::Different, "Table type definitions differ"},
+        {"CREATE TYPE dbo.Lines AS TABLE (id int NOT NULL PRIMARY KEY, qty decimal(10,2) NOT NULL CHECK (qty > 0), "
+         "note varchar(20) NULL)",
+         St::Different, "Table type definitions differ"},
+        {"CREATE TYPE dbo.Lines AS TABLE (id int NOT NULL PRIMARY KEY, qty decimal(10,2) NULL CHECK (qty > 0))",
+         St::Different, "Table type definitions differ"},
+        {"CREATE TYPE dbo.Lines AS TABLE (id int NOT NULL PRIMARY KEY, note varchar(20) NULL, "
+         "qty decimal(10,2) NULL CHECK (qty > 0))",
+         St::Different, "Table type definitions differ"},
+        {"CREATE TYPE dbo.Lines AS TABLE (id int NOT NULL, qty decimal(10,2) NULL CHECK (qty > 0), "
+         "note varchar(20) NULL)",
+         St::Different, "Table type definitions differ"},
+        {"CREATE TYPE dbo.Lines AS TABLE (id int NOT NULL PRIMARY KEY, qty decimal(10,2) NULL CHECK (qty >= 0), "
+         "note varchar(20) NULL)",
+         St::Different, "Table type definitions differ"},
+        {"CREATE TYPE dbo.Lines AS TABLE (id int NOT NULL PRIMARY KEY, qty decimal(10,2) NULL CHECK (qty > 0), "
+         "note varchar(20) NULL, UNIQUE (note))",
+         St::Different, "Table type definitions differ"},
+        {"CREATE TYPE dbo.Lines FROM varchar(20) NULL", St::Different, "UDT kinds differ"},
+        {"CREATE TYPE dbo.Lines EXTERNAL NAME Geo.[Geo.Point]", St::Different, "UDT kinds differ"},
+    };
+    const TAppOptions options;
+    const TableScript source(base);
+    const TQFSQLUDDT *a = source.structure.UDDTByBareName(u"Lines");
+    ASSERT_NE(a, nullptr);
+    ASSERT_TRUE(a->TypeTable);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.script);
+        const TableScript target(QString::fromLatin1(c.script) + QStringLiteral("\r\nGO\r\n"));
+        const TQFSQLUDDT *b = target.structure.UDDTByBareName(u"Lines");
+        ASSERT_NE(b, nullptr);
+        QString description;
+        EXPECT_EQ(CompareUDTs(*a, b, options, description), c.status);
+        EXPECT_EQ(description.toStdString(), c.description);
+        // The same either way round.
+        description.clear();
+        EXPECT_EQ(CompareUDTs(*b, a, options, description), c.status);
+    }
+
+    const TableScript clr(QStringLiteral("CREATE TYPE dbo.Point EXTERNAL NAME Geo.[Geo.Point]\r\nGO\r\n"));
+    const TQFSQLUDDT *point = clr.structure.UDDTByBareName(u"Point");
+    ASSERT_NE(point, nullptr);
+    const struct
+    {
+        const char *script;
+        St status;
+    } clrCases[] = {
+        {"CREATE TYPE dbo.Point EXTERNAL NAME Geo.[Geo.Point]", St::Equal},
+        {"CREATE TYPE dbo.Point EXTERNAL NAME GEO.[Geo.Point]", St::Equal},
+        {"CREATE TYPE dbo.Point EXTERNAL NAME Geo.[Geo.Point2]", St::Different},
+        {"CREATE TYPE dbo.Point EXTERNAL NAME Geo2.[Geo.Point]", St::Different},
+    };
+    for (const auto &c : clrCases) {
+        SCOPED_TRACE(c.script);
+        const TableScript target(QString::fromLatin1(c.script) + QStringLiteral("\r\nGO\r\n"));
+        const TQFSQLUDDT *b = target.structure.UDDTByBareName(u"Point");
+        ASSERT_NE(b, nullptr);
+        QString description;
+        EXPECT_EQ(CompareUDTs(*point, b, options, description), c.status);
+        EXPECT_EQ(description.isEmpty(), c.status == St::Equal) << description.toStdString();
     }
 }

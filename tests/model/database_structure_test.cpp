@@ -320,6 +320,9 @@ TEST(DatabaseStructure, AttachesPropertiesToTheObjectsTheirLevelsName)
     auto *pk = orders->AddConstraint(std::make_unique<TDBConstraint>(TConstraintKind::ckPrimaryKey, QStringLiteral("PK_Orders")));
     auto *salesOrders = structure.AddTable(object<TQFSQLTable>(QStringLiteral("sales.Orders")));
     auto *type = structure.AddUDDT(object<TQFSQLUDDT>(QStringLiteral("hr.MyType")));
+    // A type dropped and created again later in the script: the last one stands.
+    structure.AddUDDT(object<TQFSQLUDDT>(QStringLiteral("dbo.Lines")));
+    auto *lines = structure.AddUDDT(object<TQFSQLUDDT>(QStringLiteral("dbo.Lines")));
     auto *trigger = structure.AddTrigger(object<TQFSQLTrigger>(QStringLiteral("dbo.trOrders")));
     auto *proc = structure.AddStoredProc(object<TQFSQLStoredProc>(QStringLiteral("GetOrders")));
     auto param = std::make_unique<TQFSQLParam>();
@@ -341,6 +344,7 @@ TEST(DatabaseStructure, AttachesPropertiesToTheObjectsTheirLevelsName)
         {"table without owner", {"table", "orders"}, orders, {}},
         {"constraint of table", {"user", "dbo", "table", "Orders", "constraint", "PK_Orders"}, pk, {}},
         {"type of any owner", {"type", "MYTYPE"}, type, {}},
+        {"type created again", {"schema", "dbo", "type", "Lines"}, lines, {}},
         {"trigger before table", {"user", "dbo", "table", "Orders", "trigger", "trOrders"}, trigger, {}},
         {"parameter", {"user", "dbo", "procedure", "GetOrders", "parameter", "@ID"}, procParam, {}},
         {"procedure", {"user", "dbo", "procedure", "GetOrders"}, proc, {}},

@@ -77,7 +77,11 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, GoldenScripts,
                                            GoldenCase{"code_objects", TMSSQLVersionCode::sv2005},
                                            GoldenCase{"role_members", TMSSQLVersionCode::sv2005},
                                            GoldenCase{"server2005", TMSSQLVersionCode::sv2005},
-                                           GoldenCase{"names", TMSSQLVersionCode::sv2005}),
+                                           GoldenCase{"names", TMSSQLVersionCode::sv2005},
+                                           // A changed table type procedure and function parameters use:
+                                           // the routines dropped, the type dropped and created, the
+                                           // routines created again.
+                                           GoldenCase{"table_type", TMSSQLVersionCode::sv2005}),
                          [](const auto &info) { return std::string(info.param.folder); });
 
 
@@ -96,6 +100,7 @@ TEST(FoundationNodeScripts, NodeAloneMovesWhatUsesTheObject)
         {"udt_keys", TMSSQLVersionCode::sv2005, TCompareNodeType::UDTs},
         {"udt_bound", TMSSQLVersionCode::sv2000, TCompareNodeType::UDTs},
         {"udt_sv65", TMSSQLVersionCode::sv65, TCompareNodeType::UDTs},
+        {"table_type", TMSSQLVersionCode::sv2005, TCompareNodeType::UDTs},
         {"xml_collection", TMSSQLVersionCode::sv2005, TCompareNodeType::XmlSchemaCollections},
         {"schema_owner", TMSSQLVersionCode::sv2005, TCompareNodeType::Schemas},
         {"schema_owner", TMSSQLVersionCode::sv2005, TCompareNodeType::Roles},
@@ -125,6 +130,32 @@ TEST(FoundationNodeScripts, NodeAloneMovesWhatUsesTheObject)
         }
         EXPECT_TRUE(f.warnings.isEmpty()) << f.warnings.join(u'\n').toStdString();
     }
+}
+
+// A table type cannot be dropped while a routine's READONLY parameter uses it: its script drops
+// those routines first, and only the type's own routines are re-created.
+TEST(TypeNodeScripts, TableTypeGoesBetweenItsRoutinesDropsAndCreations)
+{
+    const QString folder = QStringLiteral("table_type");
+    TransformFixture f(fixture(folder, "source.sql"), fixture(folder, "target.sql"), TSQLScripter::Sql2005());
+    const TReadBackCheck bare = f.readBackEverything(QStringLiteral("DROP TYPE [dbo].[OrderLines]\r\nGO\r\n"));
+    EXPECT_EQ(bare.Refused.size(), 1) << bare.ReportLines().join(u'\n').toStdString();
+    const TCompareTreeNode *types = f.comparison.Tree->Group(TCompareNodeType::UDTs);
+    ASSERT_NE(types, nullptr);
+    const TCompareTreeNode *lines = nullptr;
+    for (int i = 0; i < types->ChildCount(); ++i)
+        if (types->Child(i)->Text == QStringLiteral("dbo.OrderLines"))
+            lines = types->Child(i);
+    ASSERT_NE(lines, nullptr);
+    EXPECT_EQ(lines->Data->Status, TItemEqualStatus::Different);
+    const QString script = f.script(lines);
+    const qsizetype dropProcedure = script.indexOf(QStringLiteral("DROP PROCEDURE [dbo].[AddLines]"));
+    const qsizetype dropType = script.indexOf(QStringLiteral("DROP TYPE [dbo].[OrderLines]"));
+    const qsizetype createType = script.indexOf(QStringLiteral("CREATE TYPE dbo.OrderLines"));
+    const qsizetype createProcedure = script.indexOf(QStringLiteral("CREATE PROCEDURE dbo.AddLines"));
+    EXPECT_TRUE(dropProcedure >= 0 && dropProcedure < dropType && dropType < createType && createType < createProcedure)
+        << script.toStdString();
+    EXPECT_FALSE(script.contains(QStringLiteral("TagCount"))) << script.toStdString();
 }
 
 // The rows of the moved tables convert to the new base type: a narrower one may cut them.
