@@ -453,6 +453,7 @@ void rebuildTable(const TQFSQLTable &source, const TQFSQLTable &target, const TT
     rebuild.NewBatch();
     rebuild.Add(QStringLiteral("SET QUOTED_IDENTIFIER ON"), SK::skSetOption);
     rebuild.Add(QStringLiteral("SET TRANSACTION ISOLATION LEVEL SERIALIZABLE"), SK::skSetOption);
+    // SET XACT_ABORT is there from SQL Server 6.5 on.
     rebuild.Add(QStringLiteral("SET XACT_ABORT ON"), SK::skSetOption);
     rebuild.Add(QStringLiteral("BEGIN TRANSACTION"), SK::skSetOption);
     guard.SetInTransaction(true);
@@ -520,8 +521,18 @@ void rebuildTable(const TQFSQLTable &source, const TQFSQLTable &target, const TT
 
     rebuild.AddAsBatch(QStringLiteral("DROP TABLE %1").arg(table), SK::skReplaceTable);
     guard.Guard();
+    // SQL Server 6.5's sp_rename reads a name with a point as table.column and knows no quoted
+    // parts: the temporary table is named bare, and found among the caller's own objects.
+    QString renamed = temp;
+    if (scripter.Version().Is(TMSSQLVersionCode::sv65)) {
+        renamed = tempName.Name;
+        if (!tempName.HasDefaultOwner())
+            context.warn(QStringLiteral("Table %1 belongs to %2: on SQL Server 6.5 sp_rename renames only the objects "
+                                        "of the user who runs it, so the script must be run as %2")
+                             .arg(source.ObjectName->DisplayText(), tempName.Owner));
+    }
     rebuild.AddAsBatch(QStringLiteral("EXECUTE sp_rename %1, %2")
-                           .arg(StringLiteral(temp, true), StringLiteral(source.BareName(), true)),
+                           .arg(StringLiteral(renamed, true), StringLiteral(source.BareName(), true)),
                        SK::skReplaceTable);
     guard.Guard();
 

@@ -128,7 +128,10 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, TableGolden,
                                            TableCase{"tables_fk_rebuild", TMSSQLVersionCode::sv2005},
                                            TableCase{"tables_add_not_null", TMSSQLVersionCode::sv2005},
                                            TableCase{"tables_type_change", TMSSQLVersionCode::sv2005},
-                                           TableCase{"tables_unnamed_keys", TMSSQLVersionCode::sv2005}),
+                                           TableCase{"tables_unnamed_keys", TMSSQLVersionCode::sv2005},
+                                           // SQL Server 6.5: sp_rename takes the temporary table's name
+                                           // bare (a name with a point is table.column there).
+                                           TableCase{"tables_sv65", TMSSQLVersionCode::sv65}),
                          [](const auto &info) { return std::string(info.param.folder); });
 
 // Keys written without a name: the server made their names up, so a changed primary key or
@@ -203,6 +206,29 @@ TEST(TableUnnamedKeys, GeneratedScriptKeepsTheLookupAndReadsBackClean)
     ASSERT_TRUE(result.ReadBackRan);
     EXPECT_TRUE(result.ReadBack.IsClean()) << result.ReadBack.ReportLines().join(u'\n').toStdString();
     EXPECT_FALSE(result.IsIncomplete());
+}
+
+// On SQL Server 6.5 the rebuilt table's temporary copy is renamed by its bare name, which
+// sp_rename looks up among the objects of the user running it: a table of another owner is
+// said, and the name is still written without its owner.
+TEST(TableRebuild65, TemporaryTableRenamedByItsBareName)
+{
+    const ScratchDir dir;
+    for (const char *owner : {"dbo", "sales"}) {
+        SCOPED_TRACE(owner);
+        const QString table = QLatin1String(owner) + QStringLiteral(".Bins");
+        const QString source = dir.write(QStringLiteral("source.sql"),
+                                         QStringLiteral("CREATE TABLE %1 (BinID int NOT NULL, Code char(4) NULL, Row int NULL)\nGO\n")
+                                             .arg(table)
+                                             .toLatin1());
+        const QString target = dir.write(QStringLiteral("target.sql"),
+                                         QStringLiteral("CREATE TABLE %1 (BinID int NOT NULL, Row int NULL)\nGO\n").arg(table).toLatin1());
+        TransformFixture f(source, target, TSQLScripter(TMSSQLVersionCode::sv65));
+        const QString script = fullScript(f);
+        EXPECT_TRUE(script.contains(QStringLiteral("EXECUTE sp_rename 'qftmp_Bins', 'Bins'"))) << script.toStdString();
+        EXPECT_EQ(f.warnings.size(), qsizetype(QLatin1String(owner) == QLatin1String("sales") ? 1 : 0))
+            << f.warnings.join(u'\n').toStdString();
+    }
 }
 
 // The bundled examples, newer against older and older against newer.
