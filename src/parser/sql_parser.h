@@ -366,6 +366,7 @@ public:
     void ParseDropRole();
     void ParseAddRoleMember();
     void ParseDropRoleMember();
+    bool readRoleMemberArguments(const QString &procedure, QString &role, QString &member);
     // sp_rename (renames.cpp): the object, column, index or constraint gets its new name in the
     // model; a name the script has not defined is reported as a warning.
     void ParseRename();

@@ -586,11 +586,11 @@ void TDBSQLParser::ParseDropRole()
     Structure()->AddOperation(std::move(operation));
 }
 
-void TDBSQLParser::ParseAddRoleMember()
+// The role and member of sp_addrolemember / sp_droprolemember, named or by position. False
+// (reported, the call kept as unknown) when the call has not both.
+bool TDBSQLParser::readRoleMemberArguments(const QString &procedure, QString &role, QString &member)
 {
     TQFSQLParams params;
-    QString role;
-    QString member;
     try {
         ReadParameterList(params);
         if (params.HasName(QStringLiteral("@rolename"))) {
@@ -599,16 +599,25 @@ void TDBSQLParser::ParseAddRoleMember()
         } else {
             if (params.Count() < 2)
                 throw EQFSQLParamsError(
-                    QStringLiteral("EXEC SP_ADDROLEMEMBER [@rolename=] '<role>', [@membername=] '<member>' EXPECTED, \"%1\" FOUND INSTEAD")
-                        .arg(PeekTokenView().toString()));
+                    QStringLiteral("EXEC %1 [@rolename=] '<role>', [@membername=] '<member>' EXPECTED, \"%2\" FOUND INSTEAD")
+                        .arg(procedure, PeekTokenView().toString()));
             role = params.Value(TQFSQLParamValueIndex::ByPosition(0));
             member = params.Value(TQFSQLParamValueIndex::ByPosition(1));
         }
     } catch (const EQFException &e) {
         LogParseError(e.message());
         SkipAsUnknownObject();
-        return;
+        return false;
     }
+    return true;
+}
+
+void TDBSQLParser::ParseAddRoleMember()
+{
+    QString role;
+    QString member;
+    if (!readRoleMemberArguments(QStringLiteral("SP_ADDROLEMEMBER"), role, member))
+        return;
     if (TQFSQLRole *target = Structure()->RoleByName(TQFSQLObjectName(StripBrackets(role))))
         target->Members.append(StripBrackets(member));
     else
@@ -618,27 +627,10 @@ void TDBSQLParser::ParseAddRoleMember()
 // The member leaves the role (a change script empties a role before it drops it).
 void TDBSQLParser::ParseDropRoleMember()
 {
-    TQFSQLParams params;
     QString role;
     QString member;
-    try {
-        ReadParameterList(params);
-        if (params.HasName(QStringLiteral("@rolename"))) {
-            role = params.Value(TQFSQLParamValueIndex::ByName(QStringLiteral("@rolename")));
-            member = params.Value(TQFSQLParamValueIndex::ByName(QStringLiteral("@membername")));
-        } else {
-            if (params.Count() < 2)
-                throw EQFSQLParamsError(
-                    QStringLiteral("EXEC SP_DROPROLEMEMBER [@rolename=] '<role>', [@membername=] '<member>' EXPECTED, \"%1\" FOUND INSTEAD")
-                        .arg(PeekTokenView().toString()));
-            role = params.Value(TQFSQLParamValueIndex::ByPosition(0));
-            member = params.Value(TQFSQLParamValueIndex::ByPosition(1));
-        }
-    } catch (const EQFException &e) {
-        LogParseError(e.message());
-        SkipAsUnknownObject();
+    if (!readRoleMemberArguments(QStringLiteral("SP_DROPROLEMEMBER"), role, member))
         return;
-    }
     TQFSQLRole *target = Structure()->Roles.LastByName(TQFSQLObjectName(StripBrackets(role)));
     const qsizetype removed =
         target ? target->Members.removeIf([&](const QString &m) { return SameText(m, StripBrackets(member)); }) : 0;
