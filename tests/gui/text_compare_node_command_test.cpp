@@ -38,6 +38,27 @@ public:
     QStringList messages;
 };
 
+// Compares the two example scripts in the window and selects the node of dbo.Customers.
+void compareExamplesAndSelectCustomers(TfrmMain &window, const TCompareTreeNode *&customers)
+{
+    window.SetReferences(QStringLiteral(KESTRUM_EXAMPLES "/chandlery_v2.sql"),
+                         QStringLiteral(KESTRUM_EXAMPLES "/chandlery_v1.sql"));
+    QSignalSpy finished(&window, &TfrmMain::ComparisonFinished);
+    QTest::mouseClick(window.CompareButton(), Qt::LeftButton);
+    if (window.IsBusy()) {
+        ASSERT_TRUE(finished.wait(60000));
+    }
+    customers = nullptr;
+    window.ResultModel()->Tree()->Walk([&](const TCompareTreeNode &node, int) {
+        if (!customers && node.Text == QLatin1String("dbo.Customers"))
+            customers = &node;
+        return !customers;
+    });
+    ASSERT_TRUE(customers);
+    window.SelectNode(customers);
+    window.RefreshNodeCommands();
+}
+
 TEST(CompareSqlTextCommand, OpensTheNodesTwoTextsSideBySide)
 {
     test::ScratchDir dir;
@@ -59,22 +80,8 @@ TEST(CompareSqlTextCommand, OpensTheNodesTwoTextsSideBySide)
         InstallTextCompareCommand(window);
         window.show();
 
-        window.SetReferences(QStringLiteral(KESTRUM_EXAMPLES "/chandlery_v2.sql"),
-                             QStringLiteral(KESTRUM_EXAMPLES "/chandlery_v1.sql"));
-        QSignalSpy finished(&window, &TfrmMain::ComparisonFinished);
-        QTest::mouseClick(window.CompareButton(), Qt::LeftButton);
-        if (window.IsBusy()) {
-            ASSERT_TRUE(finished.wait(60000));
-        }
         const TCompareTreeNode *customers = nullptr;
-        window.ResultModel()->Tree()->Walk([&](const TCompareTreeNode &node, int) {
-            if (!customers && node.Text == QLatin1String("dbo.Customers"))
-                customers = &node;
-            return !customers;
-        });
-        ASSERT_TRUE(customers);
-        window.SelectNode(customers);
-        window.RefreshNodeCommands();
+        ASSERT_NO_FATAL_FAILURE(compareExamplesAndSelectCustomers(window, customers));
         QAction *action = window.NodeCommandAction(NodeCommand::CompareSQLText);
         ASSERT_TRUE(action->isEnabled());
         action->trigger();
@@ -142,22 +149,8 @@ TEST(CompareSqlTextCommand, HandsTheTwoTextsToTheConfiguredUtility)
         window.SetOptions(options);
         window.show();
 
-        window.SetReferences(QStringLiteral(KESTRUM_EXAMPLES "/chandlery_v2.sql"),
-                             QStringLiteral(KESTRUM_EXAMPLES "/chandlery_v1.sql"));
-        QSignalSpy finished(&window, &TfrmMain::ComparisonFinished);
-        QTest::mouseClick(window.CompareButton(), Qt::LeftButton);
-        if (window.IsBusy()) {
-            ASSERT_TRUE(finished.wait(60000));
-        }
         const TCompareTreeNode *customers = nullptr;
-        window.ResultModel()->Tree()->Walk([&](const TCompareTreeNode &node, int) {
-            if (!customers && node.Text == QLatin1String("dbo.Customers"))
-                customers = &node;
-            return !customers;
-        });
-        ASSERT_TRUE(customers);
-        window.SelectNode(customers);
-        window.RefreshNodeCommands();
+        ASSERT_NO_FATAL_FAILURE(compareExamplesAndSelectCustomers(window, customers));
         QAction *action = window.NodeCommandAction(NodeCommand::CompareSQLText);
         ASSERT_TRUE(action->isEnabled());
         action->trigger();
