@@ -120,8 +120,8 @@ void renameTableReferences(TDBStructure &structure, const TQFSQLTable &table, co
             }
 }
 
-// The server keeps a type's users by its id: columns and parameters of the type, and the rules
-// and defaults bound to it, carry the new name.
+// The server keeps a type's users by its id: columns (of tables and table types) and parameters
+// of the type, and the rules and defaults bound to it, carry the new name.
 void renameTypeReferences(TDBStructure &structure, const TQFSQLUDDT &type, const QString &oldName,
                           const QString &newName)
 {
@@ -137,6 +137,10 @@ void renameTypeReferences(TDBStructure &structure, const TQFSQLUDDT &type, const
     for (const auto &table : structure.Tables)
         for (const auto &field : table->Fields())
             follow(*field);
+    for (const auto &tableType : structure.UDDTs)
+        if (tableType->TypeTable)
+            for (const auto &field : tableType->TypeTable->Fields())
+                follow(*field);
     for (const auto &procedure : structure.StoredProcs)
         for (const auto &parameter : procedure->Params)
             follow(*parameter);

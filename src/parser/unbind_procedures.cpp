@@ -14,6 +14,9 @@
 #include "model/user_types.h"
 #include "parser/parameter_lists.h"
 
+#include <utility>
+#include <vector>
+
 namespace kestrum {
 namespace {
 
@@ -207,18 +210,24 @@ bool TDBSQLParser::dropRefusedInUse(TScriptObjectType kind, const TQFSQLObjectNa
         return table.ObjectName ? table.ObjectName->DisplayText() : QString();
     };
     if (kind == TScriptObjectType::UDT || kind == TScriptObjectType::XmlSchemaCollection) {
-        for (const auto &table : m_structure->Tables) {
-            if (!tableStands(*m_structure, *table))
-                continue;
+        // The columns of standing tables and of standing table types.
+        std::vector<std::pair<const TQFSQLTable *, QString>> holders;
+        for (const auto &table : m_structure->Tables)
+            if (tableStands(*m_structure, *table))
+                holders.emplace_back(table.get(), tableName(*table));
+        for (const auto &tableType : m_structure->UDDTs)
+            if (tableType->TypeTable && tableType->ObjectName && objectStands(*m_structure, *tableType))
+                holders.emplace_back(tableType->TypeTable.get(), tableType->ObjectName->DisplayText());
+        for (const auto &[table, holderName] : holders) {
             for (const auto &field : table->Fields()) {
                 if (kind == TScriptObjectType::UDT && field->IsUserDefined() &&
                     SameText(StripBrackets(field->DeclaredTypeName()), name.Name) &&
                     sameOwner(field->TypeOwner(), name.Owner))
-                    return refuse(QStringLiteral("THE TYPE IS STILL USED BY COLUMN %1.%2").arg(tableName(*table), field->Name));
+                    return refuse(QStringLiteral("THE TYPE IS STILL USED BY COLUMN %1.%2").arg(holderName, field->Name));
                 if (kind == TScriptObjectType::XmlSchemaCollection && !field->XmlSchemaCollection().isEmpty() &&
                     SameText(lastPart(field->XmlSchemaCollection()), name.Name))
                     return refuse(
-                        QStringLiteral("THE COLLECTION IS STILL USED BY COLUMN %1.%2").arg(tableName(*table), field->Name));
+                        QStringLiteral("THE COLLECTION IS STILL USED BY COLUMN %1.%2").arg(holderName, field->Name));
             }
         }
         // A parameter (or a function's value) of the type or typed with the collection holds it

@@ -238,9 +238,11 @@ private:
             return;
         }
         // A routine re-created for a replaced type is dropped and created whatever else differs.
-        // So is a schema-bound object that uses an object the script drops.
+        // So is a schema-bound object that uses an object the script drops, and a table type
+        // made again on a replaced type.
         const TItemEqualStatus status =
-            (m_movedRoutines.contains(node) || m_boundDependents.contains(node)) && !takesPart(node)
+            (m_movedRoutines.contains(node) || m_boundDependents.contains(node) || m_movedTableTypes.contains(node)) &&
+                    !takesPart(node)
                 ? TItemEqualStatus::Different
                 : node->Data->Status;
         if (!procedureGroupParts(sourceObject(node), targetObject(node), status, script))
@@ -330,6 +332,8 @@ private:
     // Nodes of the tables re-created on a replaced type and of the routines re-created with
     // their parameters on it; m_onlyMoved: the run changes nothing else of their categories.
     QSet<const TCompareTreeNode *> m_movedTables, m_movedRoutines;
+    // Nodes of the table types made again because a column of theirs is of a replaced type.
+    QSet<const TCompareTreeNode *> m_movedTableTypes;
     bool m_onlyMoved = false;
     std::unique_ptr<TForeignKeyIndex> m_sourceKeys, m_targetKeys;
     const TDBStructure *m_indexed[2] = {nullptr, nullptr};
@@ -772,6 +776,7 @@ void TGeneration::prepareTypeReplacements(const std::vector<const TCompareTreeNo
     m_replacements.clear();
     m_movedTables.clear();
     m_movedRoutines.clear();
+    m_movedTableTypes.clear();
     if (!m_context.Target)
         return;
     for (const TCompareTreeNode *node : typeNodes) {
@@ -794,6 +799,24 @@ void TGeneration::prepareTypeReplacements(const std::vector<const TCompareTreeNo
     }
     if (m_replacements.empty())
         return;
+    // A table type whose column is of a renamed type would hold the old type: it is dropped and
+    // made again (its routines around it) once the new type exists.
+    if (const TCompareTreeNode *types = groupOf(m_root, TCompareNodeType::UDTs)) {
+        const size_t renamed = m_replacements.size();
+        for (int i = 0; i < types->ChildCount(); ++i) {
+            const TCompareTreeNode *child = types->Child(i);
+            const auto *tableType = dynamic_cast<const TQFSQLUDDT *>(targetObject(child));
+            if (!child->Data || !tableType || !tableType->TypeTable || replacementOf(child))
+                continue;
+            for (size_t j = 0; j < renamed; ++j) {
+                if (m_replacements[j].RoutinesAround || !TableTypeUsesType(*tableType, *m_replacements[j].Target))
+                    continue;
+                m_replacements.push_back({child, dynamic_cast<const TQFSQLUDDT *>(sourceObject(child)), tableType, true});
+                m_movedTableTypes.insert(child);
+                break;
+            }
+        }
+    }
     const auto routineUsesReplaced = [&](const TQFSQLProcBase &routine) {
         for (const TypeReplacement &replacement : m_replacements)
             if (RoutineUsesType(routine, *replacement.Target))
@@ -853,6 +876,16 @@ void TGeneration::singleTypeReplacement(const TCompareTreeNode *node, TQFSQLStat
         objectParts(node, script);
     else
         GetTypeReplacementSQL(*replacement.Source, *replacement.Target, m_context, nullptr, script, dropOld);
+    // The table types made again on the new type, between their routines' drops and creations.
+    TQFSQLStatements tableTypes;
+    for (const TypeReplacement &moved : m_replacements) {
+        if (moved.Node == node || !m_movedTableTypes.contains(moved.Node))
+            continue;
+        TObjectScript typeScript;
+        objectParts(moved.Node, typeScript);
+        tableTypes.AddStatements(typeScript.Drop);
+        tableTypes.AddStatements(typeScript.Create);
+    }
 
     m_onlyMoved = true;
     TQFSQLStatements tablesScript;
@@ -870,8 +903,8 @@ void TGeneration::singleTypeReplacement(const TCompareTreeNode *node, TQFSQLStat
             ? std::vector<const TQFSQLStatements *>{&routineParts.Drops, &script.Drop, &script.Create,
                                                     &routineParts.Creates, &routineParts.Properties}
             : std::vector<const TQFSQLStatements *>{&script.Drop, &script.Create, &script.Binds, &routineParts.Drops,
-                                                    &tablesScript, &routineParts.Creates, &routineParts.Properties,
-                                                    &dropOld};
+                                                    &tableTypes, &tablesScript, &routineParts.Creates,
+                                                    &routineParts.Properties, &dropOld};
     for (const TQFSQLStatements *list : order)
         if (list->Count() > 0)
             out.AddStatements(*list);
@@ -1224,6 +1257,15 @@ void TGeneration::fullScript(TQFSQLStatements &out)
     foundation(TCompareNodeType::Schemas, schemasTop, schemasBottom, nullptr);
     foundation(TCompareNodeType::XmlSchemaCollections, xmlTop, xmlBottom, nullptr);
     foundation(TCompareNodeType::UDTs, udtTop, udtBottom, &udtBottom);
+    // Table types the tree shows equal that are made again on a replaced type.
+    for (const TypeReplacement &moved : m_replacements) {
+        if (takesPart(moved.Node) || !m_movedTableTypes.contains(moved.Node))
+            continue;
+        TObjectScript script;
+        objectParts(moved.Node, script);
+        tableTypes.AddStatements(script.Drop);
+        tableTypes.AddStatements(script.Create);
+    }
 
     // Defaults and rules: unbinds and drops at the top, binds at the bottom.
     TQFSQLStatements defaultsTop, rulesTop, rulesBottom, binds;

@@ -747,7 +747,20 @@ bool TypeNeedsReplacement(const TQFSQLUDDT &type, const TDBStructure &target)
         for (const auto &field : table->Fields())
             if (UsesType(*field, type))
                 return true;
+    for (const auto &tableType : target.UDDTs)
+        if (TableTypeUsesType(*tableType, type))
+            return true;
     return anyRoutineUses(type, target);
+}
+
+bool TableTypeUsesType(const TQFSQLUDDT &tableType, const TQFSQLUDDT &type)
+{
+    if (!tableType.TypeTable)
+        return false;
+    for (const auto &field : tableType.TypeTable->Fields())
+        if (UsesType(*field, type))
+            return true;
+    return false;
 }
 
 bool TableTypeUsedByRoutines(const TQFSQLUDDT &type, const TDBStructure &target)

@@ -61,9 +61,13 @@ class TQFSQLProcBase;
 // A parameter of the routine, or the value a function returns, is of the type.
 bool RoutineUsesType(const TQFSQLProcBase &routine, const TQFSQLUDDT &type);
 
-// The target's columns or routine parameters use the type: on the server such a type cannot be
-// dropped (sp_droptype and DROP TYPE refuse it). Only alias types are replaced this way.
+// The target's columns (of tables or table types) or routine parameters use the type: on the
+// server such a type cannot be dropped (sp_droptype and DROP TYPE refuse it). Only alias types
+// are replaced this way.
 bool TypeNeedsReplacement(const TQFSQLUDDT &type, const TDBStructure &target);
+
+// A column of the table type is of the type.
+bool TableTypeUsesType(const TQFSQLUDDT &tableType, const TQFSQLUDDT &type);
 
 // A table type of the target that a routine parameter (READONLY) uses. No column can be of a
 // table type, so a changed one is not renamed: its routines are dropped first, the type

@@ -237,6 +237,14 @@ TEST(UnbindProcedures, DropStatementsRefusedWhileInUse)
         {"DROP TABLE s.Items\nGO\nCREATE PROCEDURE dbo.p @c dbo.Code AS SELECT 1\nGO\nDROP PROCEDURE dbo.p\nGO\n"
          "DROP TYPE dbo.Code\nGO\n",
          "Drop UDT dbo.Code", ""},
+        // So do the columns of a table type, also under a name the type was given later.
+        {"DROP TABLE s.Items\nGO\nCREATE TYPE dbo.Lines AS TABLE (n int NOT NULL, c dbo.Code)\nGO\n"
+         "EXEC sp_rename 'dbo.Code', 'OldCode', 'USERDATATYPE'\nGO\nDROP TYPE dbo.OldCode\nGO\n",
+         "Create UDT dbo.Lines",
+         "Parse Error: \"DROP TYPE dbo.OldCode: THE TYPE IS STILL USED BY COLUMN dbo.Lines.c, THE DROP IS IGNORED\""},
+        {"DROP TABLE s.Items\nGO\nCREATE TYPE dbo.Lines AS TABLE (n int NOT NULL, c dbo.Code)\nGO\n"
+         "DROP TYPE dbo.Lines\nGO\nDROP TYPE dbo.Code\nGO\n",
+         "Drop UDT dbo.Code", ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.sql);

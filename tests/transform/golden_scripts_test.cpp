@@ -81,7 +81,10 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, GoldenScripts,
                                            // A changed table type procedure and function parameters use:
                                            // the routines dropped, the type dropped and created, the
                                            // routines created again.
-                                           GoldenCase{"table_type", TMSSQLVersionCode::sv2005}),
+                                           GoldenCase{"table_type", TMSSQLVersionCode::sv2005},
+                                           // A changed alias type a table type's column uses: the table
+                                           // type and its routines are made again on the new type.
+                                           GoldenCase{"udt_table_type", TMSSQLVersionCode::sv2005}),
                          [](const auto &info) { return std::string(info.param.folder); });
 
 
@@ -101,6 +104,7 @@ TEST(FoundationNodeScripts, NodeAloneMovesWhatUsesTheObject)
         {"udt_bound", TMSSQLVersionCode::sv2000, TCompareNodeType::UDTs},
         {"udt_sv65", TMSSQLVersionCode::sv65, TCompareNodeType::UDTs},
         {"table_type", TMSSQLVersionCode::sv2005, TCompareNodeType::UDTs},
+        {"udt_table_type", TMSSQLVersionCode::sv2005, TCompareNodeType::UDTs},
         {"xml_collection", TMSSQLVersionCode::sv2005, TCompareNodeType::XmlSchemaCollections},
         {"schema_owner", TMSSQLVersionCode::sv2005, TCompareNodeType::Schemas},
         {"schema_owner", TMSSQLVersionCode::sv2005, TCompareNodeType::Roles},
