@@ -14,17 +14,49 @@ bool TSQLText::fitsLatin1(QStringView text)
     return (bits & 0xFF00) == 0;
 }
 
+TSQLText::TSQLText(const TSQLText &other)
+    : m_first(other.m_first),
+      m_more(other.m_more ? std::make_unique<std::vector<Piece>>(*other.m_more) : nullptr),
+      m_wide(other.m_wide)
+{
+}
+
+TSQLText &TSQLText::operator=(const TSQLText &other)
+{
+    if (this != &other) {
+        TSQLText copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+void TSQLText::clear()
+{
+    m_first = Piece{};
+    m_more.reset();
+}
+
+void TSQLText::addPiece(Piece piece)
+{
+    if (!m_first.Block) {
+        m_first = std::move(piece);
+        return;
+    }
+    if (!m_more)
+        m_more = std::make_unique<std::vector<Piece>>();
+    m_more->push_back(std::move(piece));
+}
+
 QByteArray TSQLText::bytes() const
 {
     qsizetype total = 0;
-    for (const Piece &piece : m_pieces)
-        total += piece.Size;
+    forEachPiece([&total](const Piece &piece) { total += piece.Size; });
     QByteArray result(total, Qt::Uninitialized);
     char *out = result.data();
-    for (const Piece &piece : m_pieces) {
+    forEachPiece([&out](const Piece &piece) {
         piece.Block->Read(piece.Offset, piece.Size, out);
         out += piece.Size;
-    }
+    });
     return result;
 }
 
@@ -45,7 +77,7 @@ void TSQLText::appendBytes(const char *data, qsizetype size, TSQLTextStore *stor
         TSQLTextBlockRef block(new TSQLTextBlock(size));
         block->Write(data, size);
         block->Seal(false);
-        m_pieces.push_back(Piece{block, 0, quint32(size)});
+        addPiece(Piece{block, 0, quint32(size)});
         return;
     }
     while (size > 0) {
@@ -53,10 +85,11 @@ void TSQLText::appendBytes(const char *data, qsizetype size, TSQLTextStore *stor
         const qsizetype part = std::min(size, block->Free());
         const qsizetype at = block->Write(data, part);
         // Lines appended one after another to the same text stay one piece.
-        if (!m_pieces.empty() && m_pieces.back().Block == block && m_pieces.back().Offset + m_pieces.back().Size == at)
-            m_pieces.back().Size += quint32(part);
+        Piece *last = !m_first.Block ? nullptr : m_more ? &m_more->back() : &m_first;
+        if (last && last->Block == block && last->Offset + last->Size == at)
+            last->Size += quint32(part);
         else
-            m_pieces.push_back(Piece{block, quint32(at), quint32(part)});
+            addPiece(Piece{block, quint32(at), quint32(part)});
         data += part;
         size -= part;
     }
@@ -81,7 +114,7 @@ void TSQLText::appendText(QStringView text, TSQLTextStore *store)
 
 void TSQLText::Set(QStringView text, TSQLTextStore *store)
 {
-    m_pieces.clear();
+    clear();
     m_wide = !fitsLatin1(text);
     appendText(text, store);
 }
@@ -91,7 +124,7 @@ void TSQLText::AppendLine(QStringView text, TSQLTextStore *store)
     if (!m_wide && !fitsLatin1(text)) {
         // A first wide character: the text so far is written again as UTF-16.
         const QString before = Get();
-        m_pieces.clear();
+        clear();
         m_wide = true;
         appendText(before, store);
     }
