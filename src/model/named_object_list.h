@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringView>
+#include <algorithm>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -108,21 +109,21 @@ public:
             item = dynamic_cast<const T *>(&object);
         if (!item)
             return;
-        const auto filed = m_filedKey.constFind(item);
-        if (filed == m_filedKey.constEnd())
-            return; // not filed yet: the next lookup files it under its name as it is then
         const QString key = keyOf(item);
-        if (*filed == key)
-            return;
+        const auto current = m_byKey.constFind(key);
+        if (current != m_byKey.constEnd() && std::find(current->begin(), current->end(), item) != current->end())
+            return; // filed under its name as it is
+        const auto holding = bucketHolding(item);
+        if (holding == m_byKey.end())
+            return; // not filed yet: the next lookup files it under its name as it is then
+        removeFrom(holding, item);
         T *mutableItem = const_cast<T *>(item);
-        unfile(mutableItem);
         std::vector<T *> &bucket = m_byKey[key];
         const int position = m_items.IndexOf(item);
         auto at = bucket.begin();
         while (at != bucket.end() && m_items.IndexOf(*at) < position)
             ++at;
         bucket.insert(at, mutableItem);
-        m_filedKey.insert(item, key);
     }
 
     // The items whose Name equals name without regard to case, in list order.
@@ -190,33 +191,50 @@ private:
     {
         for (; m_filed < m_items.Count(); ++m_filed) {
             T *item = m_items.At(m_filed);
-            const QString key = keyOf(item);
-            m_byKey[key].push_back(item);
-            m_filedKey.insert(item, key);
+            m_byKey[keyOf(item)].push_back(item);
         }
     }
 
-    void unfile(T *item) const
+    using Buckets = QHash<QString, std::vector<T *>>;
+
+    // The bucket that holds a filed item; end() for an item not filed.
+    typename Buckets::iterator bucketHolding(const T *item) const
     {
-        const QString key = m_filedKey.take(item);
-        auto bucket = m_byKey.find(key);
-        if (bucket == m_byKey.end())
-            return;
+        for (auto bucket = m_byKey.begin(); bucket != m_byKey.end(); ++bucket)
+            if (std::find(bucket->begin(), bucket->end(), item) != bucket->end())
+                return bucket;
+        return m_byKey.end();
+    }
+
+    void removeFrom(typename Buckets::iterator bucket, const T *item) const
+    {
         std::erase(*bucket, item);
         if (bucket->empty())
             m_byKey.erase(bucket);
     }
 
+    // Takes a filed item out of the index. It lies in the bucket of its name as it is, unless
+    // the name was set directly since it was filed; then the buckets are searched for it.
+    void unfile(const T *item) const
+    {
+        auto bucket = m_byKey.find(keyOf(item));
+        if (bucket == m_byKey.end() || std::find(bucket->begin(), bucket->end(), item) == bucket->end())
+            bucket = bucketHolding(item);
+        if (bucket != m_byKey.end())
+            removeFrom(bucket, item);
+    }
+
     void invalidate() const
     {
         m_byKey.clear();
-        m_filedKey.clear();
         m_filed = 0;
     }
 
     TQFOwnedList<T> m_items;
-    mutable QHash<QString, std::vector<T *>> m_byKey;
-    mutable QHash<const T *, QString> m_filedKey;
+    // Name key -> the filed items of that name, in list order. Where an item is filed is not
+    // remembered apart: it is the bucket of its name unless the name was set directly, and
+    // only a rename has to search for it then.
+    mutable Buckets m_byKey;
     // Items [0, m_filed) are in the index.
     mutable int m_filed = 0;
 };

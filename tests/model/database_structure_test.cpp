@@ -251,6 +251,26 @@ TEST(DatabaseStructure, RenamedObjectsKeepListOrder)
     EXPECT_EQ(structure.Tables.ByBareName(u"b"), first);
 }
 
+// A name set directly after the item was filed, without refiling: taking the item out still
+// takes it out of the index, and a later refile moves it.
+TEST(DatabaseStructure, ItemsNamedDirectlyAreTakenFromTheIndex)
+{
+    TDBStructure structure;
+    auto *first = structure.AddTable(object<TQFSQLTable>(QStringLiteral("dbo.A")));
+    auto *second = structure.AddTable(object<TQFSQLTable>(QStringLiteral("dbo.B")));
+    EXPECT_EQ(structure.Tables.ByBareName(u"a"), first);
+    second->ObjectName->Name = QStringLiteral("C");
+    EXPECT_EQ(structure.Tables.ByBareName(u"B"), second);
+    structure.Tables.Refile(*second);
+    EXPECT_EQ(structure.Tables.ByBareName(u"B"), nullptr);
+    EXPECT_EQ(structure.Tables.ByBareName(u"c"), second);
+    first->ObjectName->Name = QStringLiteral("D");
+    const std::unique_ptr<TQFSQLTable> taken = structure.Tables.Take(0);
+    EXPECT_EQ(structure.Tables.ByBareName(u"A"), nullptr);
+    EXPECT_EQ(structure.Tables.ByBareName(u"D"), nullptr);
+    EXPECT_EQ(structure.Tables.ByBareName(u"C"), second);
+}
+
 TEST(DatabaseStructure, DependentsOfATable)
 {
     TDBStructure structure;
