@@ -115,8 +115,10 @@ TItemEqualStatus CompareRoutines(const TQFSQLProcBase &a, const TQFSQLProcBase *
     bool optionsEqual = true;
     if (b) {
         nameCase = NameDiffersByCaseOnly(a, *b);
-        textExact = a.SQLText == b->SQLText;
-        textCase = textExact || a.SQLText.toUpper() == b->SQLText.toUpper();
+        const QString textA = a.SQLText.Get();
+        const QString textB = b->SQLText.Get();
+        textExact = textA == textB;
+        textCase = textExact || textA.toUpper() == textB.toUpper();
         optionsEqual = sameOptions(a, *b);
     }
 

@@ -77,8 +77,8 @@ TItemEqualStatus CompareViews(const TQFSQLView &a, const TQFSQLView *b, bool rev
         if (TrimText(a.StatementText.Get()) == TrimText(b->StatementText.Get())) {
             text = St::Equal;
         } else {
-            const QString x = withoutBlanksAtLineEnds(a.SQLText);
-            const QString y = withoutBlanksAtLineEnds(b->SQLText);
+            const QString x = withoutBlanksAtLineEnds(a.SQLText.Get());
+            const QString y = withoutBlanksAtLineEnds(b->SQLText.Get());
             if (x == y)
                 text = St::Equal;
             else if (x.toUpper() == y.toUpper())

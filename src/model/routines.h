@@ -39,8 +39,9 @@ public:
 
     // In declaration order.
     TQFOwnedList<TQFSQLParam> Params;
-    // The routine's text as parsed; what the comparison compares.
-    QString SQLText;
+    // The routine's text as parsed; what the comparison compares. Kept packed like the
+    // statement texts: it is nearly as long as the statement.
+    TSQLText SQLText;
     // The whole batch that created the routine.
     TSQLText StatementText;
     bool IsEncrypted = false;

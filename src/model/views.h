@@ -22,8 +22,9 @@ public:
 
     // A table hint of the view's FROM clause, WITH (…).
     QString TableHint;
-    // The view's text as parsed; what the comparison compares.
-    QString SQLText;
+    // The view's text as parsed; what the comparison compares. Kept packed like the statement
+    // texts: it is nearly as long as the statement.
+    TSQLText SQLText;
     // The whole batch that created the view.
     TSQLText StatementText;
     // Every table or view reference of the query as it stands (a table read under two aliases

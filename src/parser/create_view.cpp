@@ -687,7 +687,9 @@ void TDBSQLParser::ParseCreateView(const TQFSQLObjectName &name, TScriptOperatio
         throw;
     }
     StopClauseCapture();
-    ClauseText(view->SQLText);
+    QString text;
+    ClauseText(text);
+    view->SQLText.Set(text, &TextStore());
 
     if (systemView) {
         operation.IsSystemObject = true;

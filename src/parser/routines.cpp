@@ -159,9 +159,11 @@ void TDBSQLParser::ParseCreateProcedure(const TQFSQLObjectName &name, TScriptOpe
         token = GetTokenView().toString();
     }
 
-    if (IsKeyword(token, u"AS"))
-        ReadBodyText(procedure->SQLText);
-    else
+    if (IsKeyword(token, u"AS")) {
+        QString body;
+        ReadBodyText(body);
+        procedure->SQLText.Set(body, &TextStore());
+    } else
         LogParseError(QStringLiteral("CREATE PROCEDURE (..., ...) \"AS\" EXPECTED, \"%1\" FOUND INSTEAD").arg(token));
 
     if (m_structure)
@@ -317,7 +319,9 @@ void TDBSQLParser::ParseCreateFunction(const TQFSQLObjectName &name, TScriptOper
         // A CLR function's body is EXTERNAL NAME assembly.class.method, without BEGIN.
         LogParseError(QStringLiteral("CREATE FUNCTION ... \"BEGIN\" EXPECTED, \"%1\" ENCOUNTERED INSTEAD.").arg(start));
     }
-    ReadBodyText(function->SQLText);
+    QString body;
+    ReadBodyText(body);
+    function->SQLText.Set(body, &TextStore());
     record();
 }
 

@@ -80,7 +80,7 @@ inline std::unique_ptr<TQFSQLParam> makeParam(const QString &name, TSQLFieldType
 inline std::unique_ptr<TQFSQLStoredProc> makeProc(const QString &name, const QString &text)
 {
     auto proc = std::make_unique<TQFSQLStoredProc>(dboName(name));
-    proc->SQLText = text;
+    proc->SQLText.Set(text);
     proc->StatementText.Set(text);
     return proc;
 }
@@ -88,7 +88,7 @@ inline std::unique_ptr<TQFSQLStoredProc> makeProc(const QString &name, const QSt
 inline std::unique_ptr<TQFSQLView> makeView(const QString &name, const QString &text)
 {
     auto view = std::make_unique<TQFSQLView>(dboName(name));
-    view->SQLText = text;
+    view->SQLText.Set(text);
     view->StatementText.Set(text);
     return view;
 }

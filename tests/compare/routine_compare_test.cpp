@@ -105,12 +105,12 @@ TEST(CompareRoutines, TextAndParameterOutcomes)
     {
         // Text differs only in letter case, parameters match.
         RoutinePair p;
-        p.b->SQLText = p.b->SQLText.toLower();
+        p.b->SQLText.Set(p.b->SQLText.Get().toLower());
         EXPECT_EQ(p.compare(), St::TextCaseOnlyParamsMatch);
     }
     {
         RoutinePair p;
-        p.b->SQLText += QStringLiteral(" + 1");
+        p.b->SQLText.Set(QString(p.b->SQLText.Get() + QStringLiteral(" + 1")));
         EXPECT_EQ(p.compare(), St::TextDiffersParamsMatch);
     }
     {
@@ -127,7 +127,7 @@ TEST(CompareRoutines, TextAndParameterOutcomes)
         EXPECT_EQ(items[0].SubKind, TCompareSubKind::ColumnOrParameter);
         EXPECT_EQ(items[0].ItemName, QStringLiteral("@a"));
 
-        p.b->SQLText += QStringLiteral(" ");
+        p.b->SQLText.Set(QString(p.b->SQLText.Get() + QStringLiteral(" ")));
         EXPECT_EQ(p.compare(), St::Different);
     }
     {
@@ -135,9 +135,9 @@ TEST(CompareRoutines, TextAndParameterOutcomes)
         RoutinePair p;
         p.b->ParamAt(0)->TypeCode = TSQLFieldType::ftBigInt;
         EXPECT_EQ(p.compare(), St::TextMatchesParamsDiffer);
-        p.b->SQLText = p.b->SQLText.toLower();
+        p.b->SQLText.Set(p.b->SQLText.Get().toLower());
         EXPECT_EQ(p.compare(), St::TextCaseOnlyParamsDiffer);
-        p.b->SQLText += QStringLiteral(" + 1");
+        p.b->SQLText.Set(QString(p.b->SQLText.Get() + QStringLiteral(" + 1")));
         EXPECT_EQ(p.compare(), St::SomeSubItemsDiffer);
     }
     {
@@ -145,7 +145,7 @@ TEST(CompareRoutines, TextAndParameterOutcomes)
         RoutinePair p;
         p.a->ParamAt(0)->TypeCode = TSQLFieldType::ftVarChar;
         p.b->ParamAt(0)->TypeCode = TSQLFieldType::ftNVarChar;
-        p.b->SQLText += QStringLiteral(" + 1");
+        p.b->SQLText.Set(QString(p.b->SQLText.Get() + QStringLiteral(" + 1")));
         EXPECT_EQ(p.compare(), St::SubItemsUnicodeDiffer);
     }
     {
@@ -200,7 +200,7 @@ TEST(CompareRoutines, FunctionReturnTypeCounts)
 {
     auto makeFunction = [](const QString &text, TSQLFieldType returns) {
         auto function = std::make_unique<TQFSQLFunction>(dboName(QStringLiteral("F")));
-        function->SQLText = text;
+        function->SQLText.Set(text);
         function->AddParam(makeParam(QStringLiteral("@a"), TSQLFieldType::ftInteger, 1));
         auto type = std::make_unique<TQFSQLType>();
         type->TypeCode = returns;
@@ -217,6 +217,6 @@ TEST(CompareRoutines, FunctionReturnTypeCounts)
     // INT to BIGINT with identical parameters: the text decides between the two outcomes.
     auto c = makeFunction(text, TSQLFieldType::ftBigInt);
     EXPECT_EQ(CompareRoutines(*a, c.get(), false, items, description), St::TextMatchesParamsDiffer);
-    c->SQLText.replace(QStringLiteral("RETURNS INT"), QStringLiteral("RETURNS BIGINT"));
+    c->SQLText.Set(c->SQLText.Get().replace(QStringLiteral("RETURNS INT"), QStringLiteral("RETURNS BIGINT")));
     EXPECT_EQ(CompareRoutines(*a, c.get(), false, items, description), St::Different);
 }

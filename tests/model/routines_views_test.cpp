@@ -30,7 +30,7 @@ TEST(Views, TableReferencesKeepEveryAliasButNotTheViewsOwnCTE)
 TEST(Views, CopiesTakeTextsReferencesCTEAndAttributes)
 {
     TQFSQLView view(TQFSQLObjectName(QStringLiteral("V")));
-    view.SQLText = QStringLiteral("SELECT 1");
+    view.SQLText.Set(u"SELECT 1");
     view.StatementText.Set(u"CREATE VIEW V AS SELECT 1");
     view.TableHint = QStringLiteral("NOLOCK");
     view.AddTableRef(TQFSQLObjectName(QStringLiteral("T")), QStringLiteral("t"));
@@ -59,7 +59,7 @@ TEST(Views, CopiesTakeTextsReferencesCTEAndAttributes)
     TQFSQLView target(TQFSQLObjectName(QStringLiteral("W")));
     target.AssignFrom(view);
     EXPECT_EQ(target.ObjectName->Name, QStringLiteral("W"));
-    EXPECT_EQ(target.SQLText, view.SQLText);
+    EXPECT_EQ(target.SQLText.Get(), view.SQLText.Get());
     EXPECT_EQ(target.StatementText.Get(), view.StatementText.Get());
     EXPECT_EQ(target.TableHint, view.TableHint);
     EXPECT_EQ(target.TableRefs.Count(), 1);

@@ -171,7 +171,7 @@ TEST(CreateView, QueryText)
     harness.parser.GetTokenView();
     harness.parser.ParseCreate(false);
     ASSERT_EQ(harness.structure.Views.Count(), 1);
-    EXPECT_EQ(harness.structure.Views.At(0)->SQLText,
+    EXPECT_EQ(harness.structure.Views.At(0)->SQLText.Get(),
               QStringLiteral("\r\n  SELECT a, 'x -- y' AS s FROM t\r\n  WHERE b = N'z'"));
     EXPECT_TRUE(harness.structure.Views.At(0)->HasCheckOption);
     EXPECT_EQ(harness.rest(), QStringLiteral("GO"));
@@ -197,7 +197,7 @@ TEST(CreateView, InsideAnEmbeddedString)
     ASSERT_EQ(harness.structure.Views.Count(), 1);
     const TQFSQLView &view = *harness.structure.Views.At(0);
     EXPECT_EQ(refs(view), (QStringList{QStringLiteral("dbo.t x"), QStringLiteral("u")}));
-    EXPECT_TRUE(view.SQLText.contains(QStringLiteral("'it''s'")));
+    EXPECT_TRUE(view.SQLText.Get().contains(QStringLiteral("'it''s'")));
 }
 
 TEST(CreateView, SystemViewOnDtproperties)

@@ -62,7 +62,7 @@ TEST(Routines, SqlServer2000AndLaterScripts)
     EXPECT_EQ(params(*hist), (QStringList{QStringLiteral("1:@CustomerID 5/5 Input"),
                                           QStringLiteral("2:@Total 8/0 Output = 0")}));
     // The body without comments, one blank for every gap; a GO inside a string is text.
-    EXPECT_EQ(hist->SQLText,
+    EXPECT_EQ(hist->SQLText.Get(),
               QStringLiteral("SELECT ProductName, Total=SUM(Quantity) FROM Products P, [Order Details] OD, Orders O, "
                              "Customers C WHERE C.CustomerID = @CustomerID AND C.CustomerID = O.CustomerID AND "
                              "O.OrderID = OD.OrderID AND OD.ProductID = P.ProductID GROUP BY ProductName "
@@ -82,7 +82,7 @@ TEST(Routines, SqlServer2000AndLaterScripts)
     const TQFSQLStoredProc *logError = procedure(*parsed, "uspLogError");
     ASSERT_TRUE(logError);
     EXPECT_EQ(params(*logError), QStringList{QStringLiteral("1:@ErrorLogID 16/0 Output = 0")});
-    EXPECT_EQ(logError->SQLText, QStringLiteral("BEGIN SET NOCOUNT ON; SELECT [O'Brien] = 1; END;"));
+    EXPECT_EQ(logError->SQLText.Get(), QStringLiteral("BEGIN SET NOCOUNT ON; SELECT [O'Brien] = 1; END;"));
 
     const TQFSQLFunction *contact = function(*parsed, "ufnGetContactInformation");
     ASSERT_TRUE(contact);
@@ -93,7 +93,7 @@ TEST(Routines, SqlServer2000AndLaterScripts)
     EXPECT_EQ(table->Table.ObjectName->Name, QStringLiteral("retContactInformation"));
     ASSERT_EQ(table->Table.FieldCount(), 3);
     EXPECT_EQ(table->Table.FieldAt(1)->Name, QStringLiteral("FirstName"));
-    EXPECT_EQ(contact->SQLText, QStringLiteral("RETURN; END;"));
+    EXPECT_EQ(contact->SQLText.Get(), QStringLiteral("RETURN; END;"));
 
     const TQFSQLFunction *zeros = function(*parsed, "ufnLeadingZeros");
     ASSERT_TRUE(zeros);
@@ -107,7 +107,7 @@ TEST(Routines, SqlServer2000AndLaterScripts)
     EXPECT_EQ(params(*orders), QStringList{QStringLiteral("1:@Since 19/0 Input = '20000101'")});
     ASSERT_TRUE(orders->ReturnType);
     EXPECT_EQ(orders->ReturnType->TypeCode, TSQLFieldType::ftTableInline);
-    EXPECT_EQ(orders->SQLText, QStringLiteral("(SELECT OrderID FROM dbo.Orders WHERE OrderDate >= @Since)"));
+    EXPECT_EQ(orders->SQLText.Get(), QStringLiteral("(SELECT OrderID FROM dbo.Orders WHERE OrderDate >= @Since)"));
 
     EXPECT_EQ(parsed->operations().filter(QStringLiteral("Create Procedure")).size(), 3);
     EXPECT_EQ(parsed->operations().filter(QStringLiteral("Create Function")).size(), 3);
@@ -129,7 +129,7 @@ TEST(Routines, ProcedureHeaders)
     ASSERT_TRUE(p);
     EXPECT_EQ(p->ObjectName->Owner, QStringLiteral("dbo"));
     EXPECT_EQ(params(*p), QStringList{QStringLiteral("1:@a 16/0 Output = 5")});
-    EXPECT_EQ(p->SQLText, QStringLiteral("SELECT 1"));
+    EXPECT_EQ(p->SQLText.Get(), QStringLiteral("SELECT 1"));
     EXPECT_TRUE(parsed.operations().contains(QStringLiteral("Create Procedure dbo.p;2 1-1")))
         << parsed.operations().join(u'\n').toStdString();
 
@@ -176,7 +176,7 @@ TEST(Routines, FunctionHeaders)
     EXPECT_EQ(f->ParamCount(), 0);
     EXPECT_EQ(f->ReturnType->TypeCode, TSQLFieldType::ftTableInline);
     EXPECT_EQ(f->ReturnType->Name, QStringLiteral("TABLE"));
-    EXPECT_EQ(f->SQLText, QStringLiteral("(SELECT 1 AS a)"));
+    EXPECT_EQ(f->SQLText.Get(), QStringLiteral("(SELECT 1 AS a)"));
 
     const TQFSQLFunction *g = function(parsed, "g");
     ASSERT_TRUE(g && g->ReturnType);
@@ -186,7 +186,7 @@ TEST(Routines, FunctionHeaders)
     EXPECT_EQ(table->Table.ObjectName->Name, QStringLiteral("t"));
     ASSERT_EQ(table->Table.FieldCount(), 2);
     EXPECT_EQ(table->Table.FieldAt(0)->Name, QStringLiteral("id"));
-    EXPECT_EQ(g->SQLText, QStringLiteral("RETURN END"));
+    EXPECT_EQ(g->SQLText.Get(), QStringLiteral("RETURN END"));
 
     const TQFSQLFunction *h = function(parsed, "h");
     ASSERT_TRUE(h && h->ReturnType);
@@ -204,7 +204,7 @@ TEST(Routines, FunctionHeaders)
 
     const TQFSQLFunction *j = function(parsed, "j");
     ASSERT_TRUE(j);
-    EXPECT_EQ(j->SQLText, QStringLiteral("EXTERNAL NAME Asm.[Cls].Method"));
+    EXPECT_EQ(j->SQLText.Get(), QStringLiteral("EXTERNAL NAME Asm.[Cls].Method"));
 }
 
 TEST(Routines, Messages)
@@ -268,7 +268,7 @@ TEST(Routines, InsideAnEmbeddedString)
     ASSERT_EQ(harness.structure.StoredProcs.Count(), 1);
     const TQFSQLStoredProc &p = *harness.structure.StoredProcs.At(0);
     EXPECT_EQ(params(p), QStringList{QStringLiteral("1:@s 1/9 Input = 'a'")});
-    EXPECT_EQ(p.SQLText, QStringLiteral("PRINT 'it''s -- GO' SELECT 1"));
+    EXPECT_EQ(p.SQLText.Get(), QStringLiteral("PRINT 'it''s -- GO' SELECT 1"));
 }
 
 // A stub created through sp_executesql and the real definition in an ALTER: the object takes
@@ -293,7 +293,7 @@ TEST(Routines, AlterReplacesTheDefinition)
     ASSERT_EQ(parsed.structure.StoredProcs.Count(), 1);
     const TQFSQLStoredProc &p = *parsed.structure.StoredProcs.At(0);
     EXPECT_EQ(params(p), (QStringList{QStringLiteral("1:@Command 4/-1 Input"), QStringLiteral("2:@Mode 16/0 Input = 1")}));
-    EXPECT_EQ(p.SQLText, QStringLiteral("BEGIN SET NOCOUNT ON END"));
+    EXPECT_EQ(p.SQLText.Get(), QStringLiteral("BEGIN SET NOCOUNT ON END"));
     EXPECT_TRUE(p.StatementText.Get().startsWith(QStringLiteral("/* the real thing */\r\nCREATE PROCEDURE [dbo].[CommandExecute]")))
         << p.StatementText.Get().toStdString();
     // One operation per object: the ALTER is attached to the statement that created it.
