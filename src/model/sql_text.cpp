@@ -16,8 +16,7 @@ bool TSQLText::fitsLatin1(QStringView text)
 
 TSQLText::TSQLText(const TSQLText &other)
     : m_first(other.m_first),
-      m_more(other.m_more ? std::make_unique<std::vector<Piece>>(*other.m_more) : nullptr),
-      m_wide(other.m_wide)
+      m_more(other.m_more ? std::make_unique<std::vector<Piece>>(*other.m_more) : nullptr)
 {
 }
 
@@ -39,7 +38,9 @@ void TSQLText::clear()
 void TSQLText::addPiece(Piece piece)
 {
     if (!m_first.Block) {
+        const bool wide = isWide();
         m_first = std::move(piece);
+        setWide(wide);
         return;
     }
     if (!m_more)
@@ -63,7 +64,7 @@ QByteArray TSQLText::bytes() const
 QString TSQLText::Get() const
 {
     const QByteArray all = bytes();
-    if (!m_wide)
+    if (!isWide())
         return QString::fromLatin1(all);
     return QString(reinterpret_cast<const QChar *>(all.constData()), all.size() / qsizetype(sizeof(char16_t)));
 }
@@ -77,7 +78,7 @@ void TSQLText::appendBytes(const char *data, qsizetype size, TSQLTextStore *stor
         TSQLTextBlockRef block(new TSQLTextBlock(size));
         block->Write(data, size);
         block->Seal(false);
-        addPiece(Piece{block, 0, quint32(size)});
+        addPiece(Piece{.Block = block, .Offset = 0, .Size = quint32(size)});
         return;
     }
     while (size > 0) {
@@ -89,7 +90,7 @@ void TSQLText::appendBytes(const char *data, qsizetype size, TSQLTextStore *stor
         if (last && last->Block == block && last->Offset + last->Size == at)
             last->Size += quint32(part);
         else
-            addPiece(Piece{block, quint32(at), quint32(part)});
+            addPiece(Piece{.Block = block, .Offset = quint32(at), .Size = quint32(part)});
         data += part;
         size -= part;
     }
@@ -97,7 +98,7 @@ void TSQLText::appendBytes(const char *data, qsizetype size, TSQLTextStore *stor
 
 void TSQLText::appendText(QStringView text, TSQLTextStore *store)
 {
-    if (m_wide) {
+    if (isWide()) {
         appendBytes(reinterpret_cast<const char *>(text.utf16()), text.size() * qsizetype(sizeof(char16_t)), store);
         return;
     }
@@ -115,17 +116,17 @@ void TSQLText::appendText(QStringView text, TSQLTextStore *store)
 void TSQLText::Set(QStringView text, TSQLTextStore *store)
 {
     clear();
-    m_wide = !fitsLatin1(text);
+    setWide(!fitsLatin1(text));
     appendText(text, store);
 }
 
 void TSQLText::AppendLine(QStringView text, TSQLTextStore *store)
 {
-    if (!m_wide && !fitsLatin1(text)) {
+    if (!isWide() && !fitsLatin1(text)) {
         // A first wide character: the text so far is written again as UTF-16.
         const QString before = Get();
         clear();
-        m_wide = true;
+        setWide(true);
         appendText(before, store);
     }
     appendText(u"\r\n", store);

@@ -47,9 +47,17 @@ private:
     struct Piece
     {
         TSQLTextBlockRef Block;
-        quint32 Offset = 0;
+        quint32 Offset : 31 = 0;
+        // Set in the text's first piece alone: the bytes are UTF-16 code units, not Latin-1
+        // characters. It takes a bit that offsets never need (a block holds far less than
+        // 2 GB), so that a text is three words wide: every operation holds two.
+        quint32 Wide : 1 = 0;
         quint32 Size = 0;
     };
+    static_assert(TSQLTextStore::kBlockSize < (qsizetype(1) << 31));
+
+    bool isWide() const { return m_first.Wide != 0; }
+    void setWide(bool wide) { m_first.Wide = wide ? 1 : 0; }
 
     static bool fitsLatin1(QStringView text);
     void clear();
@@ -74,8 +82,6 @@ private:
     Piece m_first;
     // The runs after the first, in order; absent for a text of one run.
     std::unique_ptr<std::vector<Piece>> m_more;
-    // The bytes are UTF-16 code units, not Latin-1 characters.
-    bool m_wide = false;
 };
 
 } // namespace kestrum

@@ -57,8 +57,8 @@ TEST(SQLTextStore, TextsReadBackExactlyFromPackedBlocks)
                 expected[i - 7] += QStringLiteral("\r\n") + line;
             }
         }
-        // A text larger than a block, one that turns wide on an appended line, and one of
-        // characters that do not pack.
+        // A text larger than a block, one that turns wide on an appended line, one of
+        // characters that do not pack, and a wide one larger than a block.
         const QString large = QString(statementText(1)).repeated(400);
         texts[1].Set(large, &store);
         expected[1] = large;
@@ -67,6 +67,10 @@ TEST(SQLTextStore, TextsReadBackExactlyFromPackedBlocks)
         const QString noise = noiseText(3 * TSQLTextStore::kBlockSize / 2);
         texts[3].Set(noise, &store);
         expected[3] = noise;
+        // A wide text over several blocks.
+        const QString wideLarge = QStringLiteral("-- 表\r\n") + QString(statementText(4)).repeated(400);
+        texts[4].Set(wideLarge, &store);
+        expected[4] = wideLarge;
         {
             TSQLText original;
             original.Set(expected[5], &store);
@@ -75,6 +79,7 @@ TEST(SQLTextStore, TextsReadBackExactlyFromPackedBlocks)
         }
     }
     ASSERT_GT(expected[1].size(), TSQLTextStore::kBlockSize);
+    ASSERT_GT(expected[4].size(), TSQLTextStore::kBlockSize);
 
     for (int i = kTexts - 1; i >= 0; --i)
         ASSERT_EQ(texts[i].Get(), expected[i]) << "text " << i;
