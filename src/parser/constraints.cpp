@@ -208,7 +208,9 @@ void readCheck(TDBSQLParser &parser, TDBConstraint &constraint, bool columnLevel
             text += QLatin1Char(' ');
         text += piece;
     }
-    constraint.CheckText = text;
+    // Kept as long as the constraint: without the room the appending left over.
+    text.squeeze();
+    constraint.CheckText = std::move(text);
 
     if (columnLevel || parser.AtEndOfScript())
         return;
