@@ -249,6 +249,15 @@ private:
             GetObjectTransformSQL(sourceObject(node), targetObject(node), status, m_context, script);
         keepFirstUnbinds(script.Unbinds);
     }
+    // The node's drop followed by its creation (a table type made again between the drops and
+    // creations of the routines that take it).
+    void dropAndCreate(const TCompareTreeNode *node, TQFSQLStatements &out)
+    {
+        TObjectScript script;
+        objectParts(node, script);
+        out.AddStatements(script.Drop);
+        out.AddStatements(script.Create);
+    }
     // A member of a numbered procedure group the target holds: the group is dropped as a whole
     // and every member of the source's group created again, once for all its changed members.
     bool procedureGroupParts(const TQFSQLBaseObject *source, const TQFSQLBaseObject *target, TItemEqualStatus status,
@@ -427,9 +436,7 @@ void TGeneration::single(const TCompareTreeNode *node, TQFSQLStatements &out)
         return;
     }
     TObjectScript script;
-    if (!procedureGroupParts(source, target, node->Data->Status, script))
-        GetObjectTransformSQL(source, target, node->Data->Status, m_context, script);
-    keepFirstUnbinds(script.Unbinds);
+    objectParts(node, script);
     TQFSQLStatements checkDrops, checkCreates;
     if (dynamic_cast<const TQFSQLFunction *>(source ? source : target))
         checksOnDroppedFunctions({node}, false, checkDrops, checkCreates);
@@ -881,10 +888,7 @@ void TGeneration::singleTypeReplacement(const TCompareTreeNode *node, TQFSQLStat
     for (const TypeReplacement &moved : m_replacements) {
         if (moved.Node == node || !m_movedTableTypes.contains(moved.Node))
             continue;
-        TObjectScript typeScript;
-        objectParts(moved.Node, typeScript);
-        tableTypes.AddStatements(typeScript.Drop);
-        tableTypes.AddStatements(typeScript.Create);
+        dropAndCreate(moved.Node, tableTypes);
     }
 
     m_onlyMoved = true;
@@ -1209,10 +1213,7 @@ void TGeneration::fullScript(TQFSQLStatements &out)
         for (const TCompareTreeNode *node : changedChildren(groupOf(m_root, type))) {
             const TypeReplacement *replacement = replacementOf(node);
             if (replacement && replacement->RoutinesAround) {
-                TObjectScript script;
-                objectParts(node, script);
-                tableTypes.AddStatements(script.Drop);
-                tableTypes.AddStatements(script.Create);
+                dropAndCreate(node, tableTypes);
                 continue;
             }
             if (replacement) {
@@ -1261,10 +1262,7 @@ void TGeneration::fullScript(TQFSQLStatements &out)
     for (const TypeReplacement &moved : m_replacements) {
         if (takesPart(moved.Node) || !m_movedTableTypes.contains(moved.Node))
             continue;
-        TObjectScript script;
-        objectParts(moved.Node, script);
-        tableTypes.AddStatements(script.Drop);
-        tableTypes.AddStatements(script.Create);
+        dropAndCreate(moved.Node, tableTypes);
     }
 
     // Defaults and rules: unbinds and drops at the top, binds at the bottom.

@@ -387,13 +387,18 @@ void schemaScript(const TQFSQLSchema *source, const TQFSQLSchema *target, TItemE
     }
 }
 
+// A name part without its [brackets] («[Doc]» → «Doc», «[a]]b]» → «a]b»).
+QString bareTypeName(QString name)
+{
+    if (name.size() >= 2 && name.front() == QLatin1Char('[') && name.back() == QLatin1Char(']'))
+        name = name.mid(1, name.size() - 2).replace(QStringLiteral("]]"), QStringLiteral("]"));
+    return name;
+}
+
 // The last part of a name as written («[dbo].[Doc]» → «Doc»).
 QString lastNamePart(const QString &written)
 {
-    QString part = written.section(QLatin1Char('.'), -1).trimmed();
-    if (part.size() >= 2 && part.front() == QLatin1Char('[') && part.back() == QLatin1Char(']'))
-        part = part.mid(1, part.size() - 2).replace(QStringLiteral("]]"), QStringLiteral("]"));
-    return part;
+    return bareTypeName(written.section(QLatin1Char('.'), -1).trimmed());
 }
 
 bool typedWith(const TQFSQLType &declared, const TQFSQLXmlSchemaCollection &collection)
@@ -692,17 +697,6 @@ void GetObjectTransformSQL(const TQFSQLBaseObject *source, const TQFSQLBaseObjec
 }
 
 // --- A changed type that the target still uses ----------------------------------------------------
-
-namespace {
-
-QString bareTypeName(QString name)
-{
-    if (name.size() >= 2 && name.front() == QLatin1Char('[') && name.back() == QLatin1Char(']'))
-        name = name.mid(1, name.size() - 2).replace(QStringLiteral("]]"), QStringLiteral("]"));
-    return name;
-}
-
-} // namespace
 
 bool UsesType(const TQFSQLType &declared, const TQFSQLUDDT &type)
 {
