@@ -61,11 +61,6 @@ bool objectStands(const TDBStructure &structure, const TQFSQLBaseObject &object)
     return !dropped;
 }
 
-bool tableStands(const TDBStructure &structure, const TQFSQLTable &table)
-{
-    return objectStands(structure, table);
-}
-
 // The last part of a name as written («[dbo].[c]» → «c»).
 QString lastPart(const QString &written)
 {
@@ -213,52 +208,41 @@ bool TDBSQLParser::dropRefusedInUse(TScriptObjectType kind, const TQFSQLObjectNa
         // The columns of standing tables and of standing table types.
         std::vector<std::pair<const TQFSQLTable *, QString>> holders;
         for (const auto &table : m_structure->Tables)
-            if (tableStands(*m_structure, *table))
+            if (objectStands(*m_structure, *table))
                 holders.emplace_back(table.get(), tableName(*table));
         for (const auto &tableType : m_structure->UDDTs)
             if (tableType->TypeTable && tableType->ObjectName && objectStands(*m_structure, *tableType))
                 holders.emplace_back(tableType->TypeTable.get(), tableType->ObjectName->DisplayText());
-        for (const auto &[table, holderName] : holders) {
-            for (const auto &field : table->Fields()) {
-                if (kind == TScriptObjectType::UDT && field->IsUserDefined() &&
-                    SameText(StripBrackets(field->DeclaredTypeName()), name.Name) &&
-                    sameOwner(field->TypeOwner(), name.Owner))
-                    return refuse(QStringLiteral("THE TYPE IS STILL USED BY COLUMN %1.%2").arg(holderName, field->Name));
-                if (kind == TScriptObjectType::XmlSchemaCollection && !field->XmlSchemaCollection().isEmpty() &&
-                    SameText(lastPart(field->XmlSchemaCollection()), name.Name))
-                    return refuse(
-                        QStringLiteral("THE COLLECTION IS STILL USED BY COLUMN %1.%2").arg(holderName, field->Name));
+        // A column, a parameter or a function's value of the type, or typed with the collection.
+        const auto usedBy = [&](const TQFSQLType &declared) {
+            if (kind == TScriptObjectType::XmlSchemaCollection)
+                return !declared.XmlSchemaCollection().isEmpty() &&
+                       SameText(lastPart(declared.XmlSchemaCollection()), name.Name);
+            return declared.IsUserDefined() && SameText(StripBrackets(declared.DeclaredTypeName()), name.Name) &&
+                   sameOwner(declared.TypeOwner(), name.Owner);
+        };
+        const QString stillUsedBy = kind == TScriptObjectType::UDT ? QStringLiteral("THE TYPE IS STILL USED BY ")
+                                                                   : QStringLiteral("THE COLLECTION IS STILL USED BY ");
+        for (const auto &[table, holderName] : holders)
+            for (const auto &field : table->Fields())
+                if (usedBy(*field))
+                    return refuse(stillUsedBy + QStringLiteral("COLUMN %1.%2").arg(holderName, field->Name));
+        const auto routineUsing = [&](const auto &routines) -> QString {
+            for (const auto &routine : routines) {
+                if (!objectStands(*m_structure, *routine) || !routine->ObjectName)
+                    continue;
+                for (const auto &parameter : routine->Params)
+                    if (usedBy(*parameter))
+                        return QStringLiteral("PARAMETER %1 OF %2").arg(parameter->Name, routine->ObjectName->DisplayText());
+                const auto *function = dynamic_cast<const TQFSQLFunction *>(routine.get());
+                if (function && function->ReturnType && usedBy(*function->ReturnType))
+                    return QStringLiteral("THE VALUE OF %1").arg(routine->ObjectName->DisplayText());
             }
-        }
-        // A parameter (or a function's value) of the type or typed with the collection holds it
-        // as well.
-        {
-            const auto usedBy = [&](const TQFSQLType &declared) {
-                if (kind == TScriptObjectType::XmlSchemaCollection)
-                    return !declared.XmlSchemaCollection().isEmpty() &&
-                           SameText(lastPart(declared.XmlSchemaCollection()), name.Name);
-                return declared.IsUserDefined() && SameText(StripBrackets(declared.DeclaredTypeName()), name.Name) &&
-                       sameOwner(declared.TypeOwner(), name.Owner);
-            };
-            const auto routineUsing = [&](const auto &routines) -> QString {
-                for (const auto &routine : routines) {
-                    if (!objectStands(*m_structure, *routine) || !routine->ObjectName)
-                        continue;
-                    for (const auto &parameter : routine->Params)
-                        if (usedBy(*parameter))
-                            return QStringLiteral("PARAMETER %1 OF %2").arg(parameter->Name, routine->ObjectName->DisplayText());
-                    const auto *function = dynamic_cast<const TQFSQLFunction *>(routine.get());
-                    if (function && function->ReturnType && usedBy(*function->ReturnType))
-                        return QStringLiteral("THE VALUE OF %1").arg(routine->ObjectName->DisplayText());
-                }
-                return QString();
-            };
-            for (const QString &user : {routineUsing(m_structure->StoredProcs), routineUsing(m_structure->Functions)})
-                if (!user.isEmpty())
-                    return refuse((kind == TScriptObjectType::UDT ? QStringLiteral("THE TYPE IS STILL USED BY ")
-                                                                  : QStringLiteral("THE COLLECTION IS STILL USED BY ")) +
-                                  user);
-        }
+            return QString();
+        };
+        for (const QString &user : {routineUsing(m_structure->StoredProcs), routineUsing(m_structure->Functions)})
+            if (!user.isEmpty())
+                return refuse(stillUsedBy + user);
         if (kind == TScriptObjectType::UDT)
             dropTypeBindings(name);
         return false;
