@@ -1,6 +1,7 @@
 #include "compare/structure_compare.h"
 
 #include "compare/collation_order.h"
+#include "compare/pending_comparisons.h"
 #include "foundation/app_options.h"
 #include "foundation/exceptions.h"
 #include "model/database_structure.h"
@@ -218,12 +219,13 @@ private:
         return choice.selector && !m_request.Selection.Has(*choice.selector);
     }
 
-    // Compares thisOperation with thatOperation (or nothing) and adds the node with its
-    // sub-nodes to the group.
-    void addObject(TCompareTreeNode &group, TScriptOperation &thisOperation, TDropAssociation association,
-                   TScriptOperation *thatOperation, bool reverse);
+    // Compares every pending object with its counterpart (or nothing), several at a time, and
+    // adds their nodes to their groups in the order given.
+    void addObjects(const std::vector<PendingObject> &pending);
+    // Adds the node of one compared object, with its sub-nodes, to its group.
+    void addObjectNode(const PendingObject &object, TOperationComparison comparison);
     // Matches the operations of both sides by key and adds an object node for each object.
-    void addObjects();
+    void matchObjects();
     void listStatements();
     void finishRoot(TStructureComparison &result);
 
@@ -237,22 +239,22 @@ private:
     TCompareResultTree *m_tree = nullptr;
 };
 
-void StructureComparer::addObject(TCompareTreeNode &group, TScriptOperation &thisOperation,
-                                  TDropAssociation association, TScriptOperation *thatOperation, bool reverse)
+void StructureComparer::addObjectNode(const PendingObject &object, TOperationComparison comparison)
 {
-    TOperationComparison comparison = CompareOperations(thisOperation, thatOperation, reverse, m_context, m_messages);
-    comparison.Record.Association = resultAssociation(association);
+    TScriptOperation &thisOperation = *object.operation;
+    comparison.Record.Association = resultAssociation(object.association);
     const TItemEqualStatus status = comparison.Record.Status;
     int stateIndex;
-    if (thatOperation)
+    if (object.counterpart)
         stateIndex = StateImage(status);
     else
-        stateIndex = reverse ? state_image::MissingFromSource : state_image::MissingFromTarget;
+        stateIndex = object.reverse ? state_image::MissingFromSource : state_image::MissingFromTarget;
 
     const TQFSQLObjectName noName;
     const QString text = TreeNodeText(thisOperation.ObjectName ? *thisOperation.ObjectName : noName,
                                       m_options.ShowObjectOwnerInTreeView);
     const int image = objectImageIndex(thisOperation.ObjectType, comparison.Record.Association);
+    TCompareTreeNode &group = *object.group;
     TCompareTreeNode *node = group.AddChild(text, image, stateIndex, std::move(comparison.Record));
     node->ReserveChildren(int(comparison.SubItems.size()));
     for (TCompareSubItem &item : comparison.SubItems) {
@@ -263,7 +265,18 @@ void StructureComparer::addObject(TCompareTreeNode &group, TScriptOperation &thi
         node->AddChild(itemText, itemImage, itemState, std::move(item));
     }
     // An object on one side only makes its group differ, whatever its record says.
-    updateGroupState(group, thatOperation ? status : TItemEqualStatus::Different);
+    updateGroupState(group, object.counterpart ? status : TItemEqualStatus::Different);
+}
+
+void StructureComparer::addObjects(const std::vector<PendingObject> &pending)
+{
+    ComparePending(pending, m_context, [this](const PendingObject &object, TOperationComparison comparison,
+                                              const QStringList &problems) {
+        showPosition(object.progress);
+        if (!problems.isEmpty() && m_messages)
+            m_messages(problems);
+        addObjectNode(object, std::move(comparison));
+    });
 }
 
 void StructureComparer::listStatements()
@@ -303,7 +316,7 @@ void StructureComparer::finishRoot(TStructureComparison &result)
     root.StateIndex = StateImage(summary);
 }
 
-void StructureComparer::addObjects()
+void StructureComparer::matchObjects()
 {
     // Pairing the DROPs with their CREATEs and sorting the keys are one pass per side.
     // The two sides only read their own structure: the target's pass runs on a second thread.
@@ -334,14 +347,17 @@ void StructureComparer::addObjects()
 
     showText(QStringLiteral("Finding matching script objects"));
     showMaximum(int(sourceKeys.order.size()));
+    std::vector<PendingObject> pending;
+    pending.reserve(sourceKeys.order.size());
     int position = 0;
     for (int index : sourceKeys.order) {
-        showPosition(++position);
+        ++position;
         TScriptOperation &operation = *m_source.OperationAt(index);
         const GroupChoice choice = groupFor(operation.ObjectType);
-        TCompareTreeNode &group = *m_tree->Group(choice.group);
+        TCompareTreeNode *group = m_tree->Group(choice.group);
         const bool unselected = isUnselected(choice);
         const QString &key = sourceKeys.keys[size_t(index)];
+        const TDropAssociation association = sourceKeys.association[size_t(index)];
 
         bool matched = false;
         auto candidates = targetByKey.find(key);
@@ -351,29 +367,29 @@ void StructureComparer::addObjects()
                 taken[size_t(targetIndex)] = true;
                 matched = true;
                 if (!unselected)
-                    addObject(group, operation, sourceKeys.association[size_t(index)],
-                              m_target.OperationAt(targetIndex), false);
+                    pending.push_back({group, &operation, m_target.OperationAt(targetIndex), association, false,
+                                       position});
             }
         }
         if (!matched)
-            addObject(group, operation, sourceKeys.association[size_t(index)], nullptr, false);
+            pending.push_back({group, &operation, nullptr, association, false, position});
     }
+    addObjects(pending);
 
     showText(QStringLiteral("Dealing with missing script objects"));
-    int remaining = 0;
-    for (int index : targetKeys.order)
-        remaining += taken[size_t(index)] ? 0 : 1;
-    showMaximum(remaining);
+    pending.clear();
     position = 0;
     for (int index : targetKeys.order) {
         if (taken[size_t(index)])
             continue;
-        showPosition(++position);
         TScriptOperation &operation = *m_target.OperationAt(index);
         const GroupChoice choice = groupFor(operation.ObjectType);
         if (!isUnselected(choice))
-            addObject(*m_tree->Group(choice.group), operation, targetKeys.association[size_t(index)], nullptr, true);
+            pending.push_back({m_tree->Group(choice.group), &operation, nullptr,
+                               targetKeys.association[size_t(index)], true, ++position});
     }
+    showMaximum(position);
+    addObjects(pending);
 }
 
 TStructureComparison StructureComparer::Run()
@@ -384,7 +400,7 @@ TStructureComparison StructureComparer::Run()
 
     // The keys and their index are gone once the objects are in the tree: the sort below
     // reuses their memory.
-    addObjects();
+    matchObjects();
     listStatements();
 
     showText(QStringLiteral("Sorting tree view"));
