@@ -8,7 +8,6 @@
 #include "model/model_text.h"
 #include "model/name_compare.h"
 
-#include <QHash>
 #include <algorithm>
 #include <future>
 #include <optional>
@@ -144,8 +143,8 @@ struct KeyedOperations
 KeyedOperations keyedOperations(const TDBStructure &structure)
 {
     KeyedOperations keyed;
-    const TDBStructure::TDropPairing pairing = structure.PairDropsAndCreates();
-    keyed.association = pairing.Association;
+    TDBStructure::TDropPairing pairing = structure.PairDropsAndCreates();
+    keyed.association = std::move(pairing.Association);
     const int count = structure.OperationCount();
     keyed.keys.resize(size_t(count));
     std::vector<int> objects;
@@ -224,6 +223,15 @@ private:
     void addObjects(const std::vector<PendingObject> &pending);
     // Adds the node of one compared object, with its sub-nodes, to its group.
     void addObjectNode(const PendingObject &object, TOperationComparison comparison);
+    // The objects of both sides, matched by key: those of the source (with their counterparts,
+    // if any) in the source's key order, then those of the target alone.
+    struct ObjectPairing
+    {
+        std::vector<PendingObject> matched;
+        std::vector<PendingObject> missing;
+        int sourceCount = 0; // source operations that stand for objects
+    };
+    ObjectPairing pairObjects() const;
     // Matches the operations of both sides by key and adds an object node for each object.
     void matchObjects();
     void listStatements();
@@ -318,6 +326,22 @@ void StructureComparer::finishRoot(TStructureComparison &result)
 
 void StructureComparer::matchObjects()
 {
+    // Which objects meet is settled from the keys before the first node is made: the keys (a
+    // string for every operation of both sides) are gone while the tree grows.
+    ObjectPairing pairing = pairObjects();
+
+    showText(QStringLiteral("Finding matching script objects"));
+    showMaximum(pairing.sourceCount);
+    addObjects(pairing.matched);
+    std::vector<PendingObject>().swap(pairing.matched);
+
+    showText(QStringLiteral("Dealing with missing script objects"));
+    showMaximum(int(pairing.missing.size()));
+    addObjects(pairing.missing);
+}
+
+StructureComparer::ObjectPairing StructureComparer::pairObjects() const
+{
     // Pairing the DROPs with their CREATEs and sorting the keys are one pass per side.
     // The two sides only read their own structure: the target's pass runs on a second thread.
     showText(QStringLiteral("Associating DROPs and CREATEs"));
@@ -332,23 +356,26 @@ void StructureComparer::matchObjects()
     showPosition(50);
     showPosition(100);
 
-    // The target operations of each key, in key order; a key's operations are taken from the
-    // front as source operations claim them.
-    struct TargetCandidates
+    // The target operations by key (exactly as written, not in locale order), those of one key
+    // in key order: the candidates for a source key are one run, found by halving.
+    const std::vector<QString> &targetKey = targetKeys.keys;
+    struct KeyLess
     {
-        std::vector<int> indexes;
-        size_t claimed = 0;
+        const std::vector<QString> &keys;
+        bool operator()(int a, const QString &b) const { return keys[size_t(a)] < b; }
+        bool operator()(const QString &a, int b) const { return a < keys[size_t(b)]; }
+        bool operator()(int a, int b) const { return keys[size_t(a)] < keys[size_t(b)]; }
     };
-    QHash<QString, TargetCandidates> targetByKey;
-    targetByKey.reserve(qsizetype(targetKeys.order.size()));
-    for (int index : targetKeys.order)
-        targetByKey[targetKeys.keys[size_t(index)]].indexes.push_back(index);
-    std::vector<bool> taken(targetKeys.keys.size(), false);
+    const KeyLess less{targetKey};
+    std::vector<int> byKey = targetKeys.order;
+    std::stable_sort(byKey.begin(), byKey.end(), less);
+    std::vector<bool> taken(targetKey.size(), false);
 
-    showText(QStringLiteral("Finding matching script objects"));
-    showMaximum(int(sourceKeys.order.size()));
-    std::vector<PendingObject> pending;
-    pending.reserve(sourceKeys.order.size());
+    // The first source operation of a key is compared with every target operation of that key;
+    // a later source operation of the key finds them taken and stands alone.
+    ObjectPairing pairing;
+    pairing.sourceCount = int(sourceKeys.order.size());
+    pairing.matched.reserve(sourceKeys.order.size());
     int position = 0;
     for (int index : sourceKeys.order) {
         ++position;
@@ -356,28 +383,21 @@ void StructureComparer::matchObjects()
         const GroupChoice choice = groupFor(operation.ObjectType);
         TCompareTreeNode *group = m_tree->Group(choice.group);
         const bool unselected = isUnselected(choice);
-        const QString &key = sourceKeys.keys[size_t(index)];
         const TDropAssociation association = sourceKeys.association[size_t(index)];
 
-        bool matched = false;
-        auto candidates = targetByKey.find(key);
-        if (candidates != targetByKey.end()) {
-            for (size_t &next = candidates->claimed; next < candidates->indexes.size(); ++next) {
-                const int targetIndex = candidates->indexes[next];
-                taken[size_t(targetIndex)] = true;
-                matched = true;
-                if (!unselected)
-                    pending.push_back({group, &operation, m_target.OperationAt(targetIndex), association, false,
-                                       position});
-            }
+        const auto [first, last] = std::equal_range(byKey.begin(), byKey.end(), sourceKeys.keys[size_t(index)], less);
+        if (first == last || taken[size_t(*first)]) {
+            pairing.matched.push_back({group, &operation, nullptr, association, false, position});
+            continue;
         }
-        if (!matched)
-            pending.push_back({group, &operation, nullptr, association, false, position});
+        for (auto candidate = first; candidate != last; ++candidate) {
+            taken[size_t(*candidate)] = true;
+            if (!unselected)
+                pairing.matched.push_back(
+                    {group, &operation, m_target.OperationAt(*candidate), association, false, position});
+        }
     }
-    addObjects(pending);
 
-    showText(QStringLiteral("Dealing with missing script objects"));
-    pending.clear();
     position = 0;
     for (int index : targetKeys.order) {
         if (taken[size_t(index)])
@@ -385,11 +405,10 @@ void StructureComparer::matchObjects()
         TScriptOperation &operation = *m_target.OperationAt(index);
         const GroupChoice choice = groupFor(operation.ObjectType);
         if (!isUnselected(choice))
-            pending.push_back({m_tree->Group(choice.group), &operation, nullptr,
-                               targetKeys.association[size_t(index)], true, ++position});
+            pairing.missing.push_back({m_tree->Group(choice.group), &operation, nullptr,
+                                       targetKeys.association[size_t(index)], true, ++position});
     }
-    showMaximum(position);
-    addObjects(pending);
+    return pairing;
 }
 
 TStructureComparison StructureComparer::Run()
@@ -398,8 +417,6 @@ TStructureComparison StructureComparer::Run()
     result.Tree = std::make_unique<TCompareResultTree>();
     m_tree = result.Tree.get();
 
-    // The keys and their index are gone once the objects are in the tree: the sort below
-    // reuses their memory.
     matchObjects();
     listStatements();
 
