@@ -90,9 +90,9 @@ QString StorageText(const TQFSQLConstraint &constraint)
 }
 
 // A key column's order as ColumnsText writes it with the default order: none given is ASC.
-TSortOrder WrittenOrder(const TQFSQLConstraintField &column)
+TSortOrder WrittenOrder(TSortOrder order)
 {
-    return column.SortOrder == TSortOrder::NotGiven ? TSortOrder::Asc : column.SortOrder;
+    return order == TSortOrder::NotGiven ? TSortOrder::Asc : order;
 }
 
 // Key columns that match one by one (names as written, orders) have equal column texts. Most
@@ -102,12 +102,10 @@ bool SameKeyColumnList(const TQFSQLConstraint &a, const TQFSQLConstraint &b)
 {
     if (a.Columns.Count() != b.Columns.Count())
         return false;
-    for (int i = 0; i < a.Columns.Count(); ++i) {
-        const TQFSQLConstraintField &columnA = *a.Columns.At(i);
-        const TQFSQLConstraintField &columnB = *b.Columns.At(i);
-        if (columnA.ColumnName != columnB.ColumnName || WrittenOrder(columnA) != WrittenOrder(columnB))
+    for (int i = 0; i < a.Columns.Count(); ++i)
+        if (a.Columns.NameAt(i) != b.Columns.NameAt(i)
+            || WrittenOrder(a.Columns.OrderAt(i)) != WrittenOrder(b.Columns.OrderAt(i)))
             return false;
-    }
     return true;
 }
 
@@ -168,7 +166,7 @@ QString IncludedColumnsText(const TQFSQLConstraint &constraint)
 {
     QStringList names;
     for (const auto &column : constraint.IncludedColumns())
-        names << column->ColumnName;
+        names << column.ColumnName;
     return names.join(QStringLiteral(", "));
 }
 
@@ -177,7 +175,7 @@ QStringList SortedIncludedColumns(const TQFSQLConstraint &constraint)
 {
     QStringList names;
     for (const auto &column : constraint.IncludedColumns())
-        names << column->ColumnName;
+        names << column.ColumnName;
     std::sort(names.begin(), names.end(), [](const QString &x, const QString &y) {
         const QString keyX = NameKey(x);
         const QString keyY = NameKey(y);
@@ -225,12 +223,12 @@ bool KeyColumnsCount(const TQFSQLConstraint &constraint)
     return constraint.Kind != TConstraintKind::ckCheck;
 }
 
-bool SameColumnList(const TQFOwnedList<TQFSQLConstraintField> &a, const TQFOwnedList<TQFSQLConstraintField> &b)
+bool SameColumnList(const TQFSQLKeyColumnList &a, const TQFSQLKeyColumnList &b)
 {
     if (a.Count() != b.Count())
         return false;
     for (int i = 0; i < a.Count(); ++i)
-        if (!SameText(a.At(i)->ColumnName, b.At(i)->ColumnName) || a.At(i)->SortOrder != b.At(i)->SortOrder)
+        if (!SameText(a.NameAt(i), b.NameAt(i)) || a.OrderAt(i) != b.OrderAt(i))
             return false;
     return true;
 }

@@ -70,10 +70,10 @@ QString ColumnsText(const TQFSQLConstraint &constraint, bool withOrder, bool wit
 {
     QStringList parts;
     for (const auto &column : constraint.Columns) {
-        QString part = column->ColumnName;
+        QString part = column.ColumnName;
         if (withOrder) {
-            if (column->SortOrder != TSortOrder::NotGiven)
-                part += QLatin1Char(' ') + SortOrderToWideString(column->SortOrder);
+            if (column.SortOrder != TSortOrder::NotGiven)
+                part += QLatin1Char(' ') + SortOrderToWideString(column.SortOrder);
             else if (withDefaultOrder)
                 part += QStringLiteral(" ASC");
         }

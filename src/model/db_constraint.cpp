@@ -56,7 +56,7 @@ std::unique_ptr<TQFSQLObjectWithProperties> TDBConstraint::Clone() const
 
 QString TDBConstraint::GenerateName(const QString &tableName) const
 {
-    const QString column = Columns.Count() == 1 ? Columns.At(0)->ColumnName : QString();
+    const QString column = Columns.Count() == 1 ? Columns.NameAt(0) : QString();
     const auto tableAndColumn = [&](const char *prefix) {
         return QStringLiteral("%1%2_%3").arg(QLatin1String(prefix), tableName, column);
     };
@@ -80,7 +80,7 @@ QString TDBConstraint::GenerateName(const QString &tableName) const
     }
     unsigned sum = 0;
     for (const auto &field : Columns)
-        for (QChar c : field->ColumnName)
+        for (QChar c : field.ColumnName)
             sum += c.unicode();
     for (const QString &name : ReferencedColumns)
         for (QChar c : name)
@@ -139,14 +139,14 @@ QString TDBConstraint::KeyTypeSQL() const
     return result;
 }
 
-QString TDBConstraint::quotedColumns(const TSQLScripter &scripter, const TQFOwnedList<TQFSQLConstraintField> &columns,
+QString TDBConstraint::quotedColumns(const TSQLScripter &scripter, const TQFSQLKeyColumnList &columns,
                                      bool withOrder) const
 {
     QStringList parts;
     for (const auto &column : columns) {
-        QString part = QuotedObjectName(scripter, column->ColumnName);
-        if (withOrder && column->SortOrder != TSortOrder::NotGiven)
-            part += QLatin1Char(' ') + SortOrderToWideString(column->SortOrder);
+        QString part = QuotedObjectName(scripter, column.ColumnName);
+        if (withOrder && column.SortOrder != TSortOrder::NotGiven)
+            part += QLatin1Char(' ') + SortOrderToWideString(column.SortOrder);
         parts.append(part);
     }
     return parts.join(QLatin1Char(','));

@@ -47,7 +47,7 @@ public:
     QString CascadeSQL() const;
 
 private:
-    QString quotedColumns(const TSQLScripter &scripter, const TQFOwnedList<TQFSQLConstraintField> &columns,
+    QString quotedColumns(const TSQLScripter &scripter, const TQFSQLKeyColumnList &columns,
                           bool withOrder) const;
 };
 

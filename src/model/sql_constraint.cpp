@@ -50,20 +50,21 @@ void TQFSQLConstraint::Assign(const TQFSQLObjectWithProperties &source)
         TQFSQLSimpleNamedObject::Assign(source);
 }
 
-TQFSQLConstraintField *TQFSQLConstraint::AddColumn(const QString &columnName, TSortOrder order)
+void TQFSQLConstraint::AddIncludedColumn(const QString &columnName)
 {
-    return Columns.Add(std::make_unique<TQFSQLConstraintField>(columnName, order));
+    m_rare.Ensure().IncludedColumns.Add(columnName);
 }
 
-TQFSQLConstraintField *TQFSQLConstraint::AddIncludedColumn(const QString &columnName)
+const TQFSQLKeyColumnList &TQFSQLConstraint::IncludedColumns() const
 {
-    return m_rare.Ensure().IncludedColumns.Add(std::make_unique<TQFSQLConstraintField>(columnName));
-}
-
-const TQFOwnedList<TQFSQLConstraintField> &TQFSQLConstraint::IncludedColumns() const
-{
-    static const TQFOwnedList<TQFSQLConstraintField> none;
+    static const TQFSQLKeyColumnList none;
     return m_rare ? m_rare->IncludedColumns : none;
+}
+
+void TQFSQLConstraint::SetIncludedColumns(TQFSQLKeyColumnList columns)
+{
+    if (m_rare || !columns.IsEmpty())
+        m_rare.Ensure().IncludedColumns = std::move(columns);
 }
 
 void TQFSQLConstraint::SetPrimaryXmlIndex(std::unique_ptr<TQFSQLObjectName> name)

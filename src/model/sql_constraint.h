@@ -38,7 +38,7 @@ QString ReferentialActionText(TReferentialAction action);
 struct TQFSQLConstraintRareParts
 {
     // The INCLUDE columns of an index.
-    TQFOwnedList<TQFSQLConstraintField> IncludedColumns;
+    TQFSQLKeyColumnList IncludedColumns;
     // For a secondary XML index, the primary XML index of USING XML INDEX; may be absent.
     TQFOwned<TQFSQLObjectName> PrimaryXmlIndex;
     // The value of a default constraint.
@@ -72,7 +72,7 @@ public:
     // A HASH index or key of a memory-optimized table (its BUCKET_COUNT is among the options).
     bool IsHash : 1 = false;
     // The key columns in order.
-    TQFOwnedList<TQFSQLConstraintField> Columns;
+    TQFSQLKeyColumnList Columns;
     // The referenced columns of a foreign key, in order.
     QStringList ReferencedColumns;
     // The table a foreign key references; may be absent.
@@ -92,12 +92,13 @@ public:
     // Copies every field; lists, names and options as deep copies.
     void Assign(const TQFSQLObjectWithProperties &source) override;
 
-    TQFSQLConstraintField *AddColumn(const QString &columnName, TSortOrder order = TSortOrder::NotGiven);
-    TQFSQLConstraintField *AddIncludedColumn(const QString &columnName);
+    void AddColumn(const QString &columnName, TSortOrder order = TSortOrder::NotGiven) { Columns.Add(columnName, order); }
+    void AddIncludedColumn(const QString &columnName);
     bool IsIndex() const { return Kind == TConstraintKind::ckIndex || Kind == TConstraintKind::ckXmlIndex; }
 
     // The INCLUDE columns of an index.
-    const TQFOwnedList<TQFSQLConstraintField> &IncludedColumns() const;
+    const TQFSQLKeyColumnList &IncludedColumns() const;
+    void SetIncludedColumns(TQFSQLKeyColumnList columns);
     // For a secondary XML index, the primary XML index of USING XML INDEX; null when absent.
     const TQFSQLObjectName *PrimaryXmlIndex() const { return m_rare ? m_rare->PrimaryXmlIndex.get() : nullptr; }
     void SetPrimaryXmlIndex(std::unique_ptr<TQFSQLObjectName> name);

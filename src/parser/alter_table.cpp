@@ -170,10 +170,10 @@ QString userOfColumn(const TQFSQLTable &table, const QString &column)
 {
     for (const auto &constraint : table.Constraints()) {
         for (const auto &field : constraint->Columns)
-            if (SameText(field->ColumnName, column))
+            if (SameText(field.ColumnName, column))
                 return constraint->Name;
         for (const auto &field : constraint->IncludedColumns())
-            if (SameText(field->ColumnName, column))
+            if (SameText(field.ColumnName, column))
                 return constraint->Name;
         if ((constraint->Kind == TConstraintKind::ckCheck && ExpressionNamesColumn(constraint->CheckText, column)) ||
             ExpressionNamesColumn(constraint->FilterText(), column))

@@ -42,16 +42,22 @@ bool sameTable(const TQFSQLObjectName &reference, const TQFSQLTable &table)
 
 void renameColumnReferences(TDBStructure &structure, TQFSQLTable &table, const QString &oldName, const QString &newName)
 {
-    const auto renameIn = [&](auto &columns) {
-        for (const auto &column : columns)
-            if (SameText(column->ColumnName, oldName))
-                column->ColumnName = newName;
+    const auto renameIn = [&](TQFSQLKeyColumnList &columns) {
+        bool renamed = false;
+        for (int i = 0; i < columns.Count(); ++i)
+            if (SameText(columns.NameAt(i), oldName)) {
+                columns.SetName(i, newName);
+                renamed = true;
+            }
+        return renamed;
     };
     // Keys, indexes and foreign keys of the table; the conditions of its checks and filtered
     // indexes.
     for (const auto &constraint : table.Constraints()) {
         renameIn(constraint->Columns);
-        renameIn(constraint->IncludedColumns());
+        TQFSQLKeyColumnList included = constraint->IncludedColumns();
+        if (renameIn(included))
+            constraint->SetIncludedColumns(std::move(included));
         if (SameText(constraint->ColumnName, oldName))
             constraint->ColumnName = newName;
         if (constraint->Kind == TConstraintKind::ckCheck)
@@ -64,7 +70,9 @@ void renameColumnReferences(TDBStructure &structure, TQFSQLTable &table, const Q
         if (field->IsComputed)
             SetComputedText(*field, RenameColumnInExpression(field->ComputedDefinition().Text, oldName, newName));
     for (const auto &index : table.Indexes())
-        renameIn(index->Columns);
+        for (const auto &column : index->Columns)
+            if (SameText(column->ColumnName, oldName))
+                column->ColumnName = newName;
     // Foreign keys of every table that point at this table's column.
     for (const auto &other : structure.Tables) {
         for (const auto &constraint : other->Constraints()) {

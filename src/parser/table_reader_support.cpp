@@ -47,7 +47,7 @@ QString SkipParenthesisedGroup(TDBSQLParser &parser)
     return text;
 }
 
-bool ReadKeyColumns(TDBSQLParser &parser, TQFOwnedList<TQFSQLConstraintField> &columns,
+bool ReadKeyColumns(TDBSQLParser &parser, TQFSQLKeyColumnList &columns,
                     const QString &badSeparatorMessage, bool withSortOrder)
 {
     for (;;) {
@@ -57,6 +57,7 @@ bool ReadKeyColumns(TDBSQLParser &parser, TQFOwnedList<TQFSQLConstraintField> &c
         if (next == u")") {
             // An empty list.
             parser.GetTokenView();
+            columns.Squeeze();
             return true;
         }
         const QString name = parser.ReadIdentifier();
@@ -67,7 +68,7 @@ bool ReadKeyColumns(TDBSQLParser &parser, TQFOwnedList<TQFSQLConstraintField> &c
             else if (parser.SkipKeyword(u"DESC"))
                 order = TSortOrder::Desc;
         }
-        columns.Add(std::make_unique<TQFSQLConstraintField>(name, order));
+        columns.Add(name, order);
         const QStringView separator = parser.PeekTokenView();
         if (separator == u",") {
             parser.GetTokenView();
@@ -75,9 +76,12 @@ bool ReadKeyColumns(TDBSQLParser &parser, TQFOwnedList<TQFSQLConstraintField> &c
         }
         if (separator == u")") {
             parser.GetTokenView();
+            // Kept as long as the key: without the room the list grew by.
+            columns.Squeeze();
             return true;
         }
         parser.LogParseError(badSeparatorMessage.arg(separator));
+        columns.Squeeze();
         return false;
     }
 }
@@ -111,7 +115,7 @@ TDBConstraint *AttachConstraint(TDBSQLParser &parser, TQFSQLTableViewBase &owner
     auto *table = dynamic_cast<TQFSQLTable *>(&owner);
     if (added && table && added->Kind == TConstraintKind::ckPrimaryKey)
         for (const auto &column : added->Columns)
-            if (TQFSQLField *field = table->FieldByName(column->ColumnName))
+            if (TQFSQLField *field = table->FieldByName(column.ColumnName))
                 field->IsKey = true;
     return added;
 }

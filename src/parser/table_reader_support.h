@@ -16,9 +16,7 @@ namespace kestrum {
 
 class TQFSQLBaseObject;
 class TQFSQLTableViewBase;
-class TQFSQLConstraintField;
-template <class T>
-class TQFOwnedList;
+class TQFSQLKeyColumnList;
 
 namespace tablereader {
 
@@ -32,7 +30,7 @@ QString SkipParenthesisedGroup(TDBSQLParser &parser);
 // Reads "(" name [ASC|DESC] {"," name [ASC|DESC]} ")" after the "(" has been consumed, into
 // columns. On a separator that is neither "," nor ")" the message is logged (with the token
 // in place of %1) and false is returned; the token is left unread.
-bool ReadKeyColumns(TDBSQLParser &parser, TQFOwnedList<TQFSQLConstraintField> &columns,
+bool ReadKeyColumns(TDBSQLParser &parser, TQFSQLKeyColumnList &columns,
                     const QString &badSeparatorMessage, bool withSortOrder = true);
 
 // Attaches a constraint or index to its table or view. An unnamed constraint whose generated

@@ -429,7 +429,7 @@ void moveTypedColumns(const TQFSQLXmlSchemaCollection &target, const TTransformC
             std::vector<const TDBConstraint *> indexes;
             for (const auto &constraint : table->Constraints())
                 if (constraint->Kind == TConstraintKind::ckXmlIndex && constraint->Columns.Count() > 0 &&
-                    constraint->Columns.At(0)->ColumnName.compare(field->Name, Qt::CaseInsensitive) == 0)
+                    constraint->Columns.NameAt(0).compare(field->Name, Qt::CaseInsensitive) == 0)
                     indexes.push_back(constraint.get());
             for (bool secondary : {true, false})
                 for (const TDBConstraint *index : indexes)

@@ -673,7 +673,7 @@ QString DropUnnamedConstraintSQL(const TQFSQLTable &table, const TDBConstraint &
             condition += QStringLiteral(" AND INDEX_COL(%1, %2, %3) = %4")
                              .arg(tableLiteral, indexColumn)
                              .arg(++position)
-                             .arg(literal(column->ColumnName));
+                             .arg(literal(column.ColumnName));
         condition += QStringLiteral(" AND INDEX_COL(%1, %2, %3) IS NULL").arg(tableLiteral, indexColumn).arg(position + 1);
         return condition;
     };
@@ -711,7 +711,7 @@ QString DropUnnamedConstraintSQL(const TQFSQLTable &table, const TDBConstraint &
                                          "WHERE c.constraint_object_id = f.object_id AND c.constraint_column_id = %1 "
                                          "AND COL_NAME(c.parent_object_id, c.parent_column_id) = %2")
                               .arg(i + 1)
-                              .arg(literal(constraint.Columns.At(i)->ColumnName));
+                              .arg(literal(constraint.Columns.NameAt(i)));
                 if (i < constraint.ReferencedColumns.size())
                     lookup += QStringLiteral(" AND COL_NAME(c.referenced_object_id, c.referenced_column_id) = %1")
                                   .arg(literal(constraint.ReferencedColumns.at(i)));
@@ -725,7 +725,7 @@ QString DropUnnamedConstraintSQL(const TQFSQLTable &table, const TDBConstraint &
             for (int i = 0; i < count && i < 16; ++i) {
                 lookup += QStringLiteral(" AND COL_NAME(r.fkeyid, r.fkey%1) = %2")
                               .arg(i + 1)
-                              .arg(literal(constraint.Columns.At(i)->ColumnName));
+                              .arg(literal(constraint.Columns.NameAt(i)));
                 if (i < constraint.ReferencedColumns.size())
                     lookup += QStringLiteral(" AND COL_NAME(r.rkeyid, r.rkey%1) = %2")
                                   .arg(i + 1)

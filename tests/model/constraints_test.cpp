@@ -111,7 +111,7 @@ TEST(Constraints, CreateAndDropSQLForEveryKind)
     auto pk = make(TConstraintKind::ckPrimaryKey, QStringLiteral("PK_Orders"), {"Id"});
     pk.IsClustered = true;
     auto unique = make(TConstraintKind::ckUnique, QStringLiteral("UC_Orders"), {"Code"});
-    unique.Columns.At(0)->SortOrder = TSortOrder::Desc;
+    unique.Columns.SetOrder(0, TSortOrder::Desc);
     auto fk = make(TConstraintKind::ckForeignKey, QStringLiteral("FK_Orders_Customers"), {"CustomerId"});
     fk.ReferencedTable = std::make_unique<TQFSQLObjectName>(QStringLiteral("sales"), QStringLiteral("Customers"));
     fk.ReferencedColumns = QStringList{QStringLiteral("Id")};
@@ -125,7 +125,7 @@ TEST(Constraints, CreateAndDropSQLForEveryKind)
     defaultConstraint.SetDefaultText(QStringLiteral("0"));
     defaultConstraint.ColumnName = QStringLiteral("Amount");
     auto index = make(TConstraintKind::ckIndex, QStringLiteral("IX_Date"), {"Date", "Id"});
-    index.Columns.At(0)->SortOrder = TSortOrder::Asc;
+    index.Columns.SetOrder(0, TSortOrder::Asc);
     auto uniqueIndex = make(TConstraintKind::ckIndex, QStringLiteral("IX_Code"), {"Code"});
     uniqueIndex.IsUnique = true;
     uniqueIndex.IsClustered = true;
@@ -374,8 +374,8 @@ TEST(Constraints, DescriptionTexts)
     EXPECT_EQ(ReplicationText(check), QStringLiteral("off"));
 
     auto index = make(TConstraintKind::ckIndex, QStringLiteral("IX"), {"a", "b", "c"});
-    index.Columns.At(0)->SortOrder = TSortOrder::Desc;
-    index.Columns.At(2)->SortOrder = TSortOrder::Asc;
+    index.Columns.SetOrder(0, TSortOrder::Desc);
+    index.Columns.SetOrder(2, TSortOrder::Asc);
     EXPECT_EQ(ColumnsText(index, false, false), QStringLiteral("a, b, c"));
     EXPECT_EQ(ColumnsText(index, true, false), QStringLiteral("a DESC, b, c ASC"));
     EXPECT_EQ(ColumnsText(index, true, true), QStringLiteral("a DESC, b ASC, c ASC"));
@@ -425,12 +425,12 @@ TEST(Constraints, CopiesAreDeep)
     fk.OnUpdate = TReferentialAction::raSetNull;
 
     TDBConstraint copy(fk);
-    EXPECT_NE(copy.Columns.At(0), fk.Columns.At(0));
+    EXPECT_NE(&copy.Columns.NameAt(0), &fk.Columns.NameAt(0));
     EXPECT_NE(copy.ReferencedTable.get(), fk.ReferencedTable.get());
-    fk.Columns.At(0)->ColumnName = QStringLiteral("changed");
+    fk.Columns.SetName(0, QStringLiteral("changed"));
     fk.ReferencedTable->Name = QStringLiteral("changed");
     fk.Options.Set(TQFSQLWithOption::woFillFactor, QStringLiteral("10"));
-    EXPECT_EQ(copy.Columns.At(0)->ColumnName, QStringLiteral("a"));
+    EXPECT_EQ(copy.Columns.NameAt(0), QStringLiteral("a"));
     EXPECT_EQ(copy.ReferencedTable->Name, QStringLiteral("Customers"));
     EXPECT_EQ(copy.Options.ValueOf(TQFSQLWithOption::woFillFactor), QStringLiteral("70"));
 
@@ -442,7 +442,7 @@ TEST(Constraints, CopiesAreDeep)
     EXPECT_TRUE(assigned.IsUnnamed);
     EXPECT_EQ(assigned.OnUpdate, TReferentialAction::raSetNull);
     ASSERT_EQ(assigned.Columns.Count(), 1);
-    EXPECT_EQ(assigned.Columns.At(0)->ColumnName, QStringLiteral("a"));
+    EXPECT_EQ(assigned.Columns.NameAt(0), QStringLiteral("a"));
     EXPECT_EQ(assigned.IncludedColumns().Count(), 1);
     EXPECT_NE(assigned.ReferencedTable.get(), copy.ReferencedTable.get());
 }

@@ -221,7 +221,7 @@ TEST(Tables, CopiesAreDeep)
     EXPECT_EQ(copy.FieldAt(0)->ComputedDefinition().Text, QStringLiteral("([a]+[b])"));
     EXPECT_EQ(copy.FieldAt(0)->IdentitySeed(), QStringLiteral("100"));
     EXPECT_NE(copy.ConstraintAt(0), original.ConstraintAt(0));
-    EXPECT_NE(copy.ConstraintAt(0)->Columns.At(0), original.ConstraintAt(0)->Columns.At(0));
+    EXPECT_NE(&copy.ConstraintAt(0)->Columns.NameAt(0), &original.ConstraintAt(0)->Columns.NameAt(0));
     auto *copiedIndex = dynamic_cast<TQFSQLFullTextIndex *>(copy.IndexAt(0));
     ASSERT_NE(copiedIndex, nullptr);
     EXPECT_EQ(copiedIndex->Catalog, QStringLiteral("Cat"));

@@ -40,9 +40,9 @@ QString constraintsOf(const TQFSQLTable &table)
     for (const auto &constraint : table.Constraints()) {
         QStringList columns;
         for (const auto &column : constraint->Columns)
-            columns << column->ColumnName;
+            columns << column.ColumnName;
         for (const auto &column : constraint->IncludedColumns())
-            columns << u'+' + column->ColumnName;
+            columns << u'+' + column.ColumnName;
         list << constraint->Name + u'(' + columns.join(u',') + u')';
     }
     return list.join(u' ');

@@ -30,11 +30,11 @@ TEST(CreateIndex, AttachedToItsTableWithEveryClause)
     EXPECT_FALSE(ix->IsClustered);
     EXPECT_FALSE(ix->IsUnnamed);
     ASSERT_EQ(ix->Columns.Count(), 2);
-    EXPECT_EQ(ix->Columns.At(0)->SortOrder, TSortOrder::Asc);
-    EXPECT_EQ(ix->Columns.At(1)->ColumnName, QStringLiteral("b"));
-    EXPECT_EQ(ix->Columns.At(1)->SortOrder, TSortOrder::Desc);
+    EXPECT_EQ(ix->Columns.OrderAt(0), TSortOrder::Asc);
+    EXPECT_EQ(ix->Columns.NameAt(1), QStringLiteral("b"));
+    EXPECT_EQ(ix->Columns.OrderAt(1), TSortOrder::Desc);
     ASSERT_EQ(ix->IncludedColumns().Count(), 1);
-    EXPECT_EQ(ix->IncludedColumns().At(0)->ColumnName, QStringLiteral("c"));
+    EXPECT_EQ(ix->IncludedColumns().NameAt(0), QStringLiteral("c"));
     EXPECT_EQ(ix->Options.ValueOf(TQFSQLWithOption::woFillFactor), QStringLiteral("80"));
     EXPECT_EQ(ix->Options.ValueOf(TQFSQLWithOption::woOnline), QStringLiteral("OFF"));
     EXPECT_EQ(ix->FileGroup, QStringLiteral("IDX"));
@@ -74,7 +74,7 @@ TEST(CreateIndex, Messages)
     EXPECT_EQ(s.bare.mid(0, 3), expected);
     // An index name used twice keeps the first index.
     EXPECT_TRUE(s.bare.at(3).startsWith(QStringLiteral("Parse Warning: \"CONSTRAINT \"A4\" DEFINED MORE THAN ONCE")));
-    EXPECT_EQ(s.constraint("t", "a4")->Columns.At(0)->ColumnName, QStringLiteral("b"));
+    EXPECT_EQ(s.constraint("t", "a4")->Columns.NameAt(0), QStringLiteral("b"));
 }
 
 TEST(CreateIndex, XmlIndexes)

@@ -37,7 +37,7 @@ TEST(CreateTable, KeyWithFillFactorOnFilegroup)
     EXPECT_TRUE(pk->IsClustered);
     EXPECT_EQ(pk->Options.ValueOf(TQFSQLWithOption::woFillFactor), QStringLiteral("90"));
     ASSERT_EQ(pk->Columns.Count(), 1);
-    EXPECT_EQ(pk->Columns.At(0)->ColumnName, QStringLiteral("a"));
+    EXPECT_EQ(pk->Columns.NameAt(0), QStringLiteral("a"));
 
     // The table is the object of its operation.
     ASSERT_EQ(s.structure.OperationCount(), 1);
@@ -68,7 +68,7 @@ TEST(CreateTable, SsmsStyleTableWithFilegroupsAndOptions)
     TDBConstraint *pk = s.constraint("Doc", "PK_Doc");
     ASSERT_TRUE(pk);
     EXPECT_EQ(pk->FileGroup, QStringLiteral("PRIMARY"));
-    EXPECT_EQ(pk->Columns.At(0)->SortOrder, TSortOrder::Asc);
+    EXPECT_EQ(pk->Columns.OrderAt(0), TSortOrder::Asc);
     EXPECT_EQ(pk->Options.ValueOf(TQFSQLWithOption::woAllowPageLocks), QStringLiteral("ON"));
     EXPECT_TRUE(pk->Options.Has(TQFSQLWithOption::woUnknown));
 }
@@ -310,7 +310,7 @@ TEST(CreateTable, TemporalAndInlineIndexBodyItems)
     TDBConstraint *fu = s.constraint("t", "ix_fu");
     ASSERT_TRUE(fu);
     ASSERT_EQ(fu->Columns.Count(), 2);
-    EXPECT_EQ(fu->Columns.At(1)->SortOrder, TSortOrder::Desc);
+    EXPECT_EQ(fu->Columns.OrderAt(1), TSortOrder::Desc);
 }
 
 // Routine parameters share the column reader: type, default and direction, no column attributes.

@@ -25,7 +25,7 @@ TEST(TableConstraints, InlineForeignKeyWithAction)
     EXPECT_EQ(fk->Kind, TConstraintKind::ckForeignKey);
     EXPECT_FALSE(fk->IsUnnamed);
     ASSERT_EQ(fk->Columns.Count(), 1);
-    EXPECT_EQ(fk->Columns.At(0)->ColumnName, QStringLiteral("g"));
+    EXPECT_EQ(fk->Columns.NameAt(0), QStringLiteral("g"));
     ASSERT_TRUE(fk->ReferencedTable);
     EXPECT_EQ(fk->ReferencedTable->Name, QStringLiteral("u"));
     EXPECT_EQ(fk->ReferencedTable->Owner, QStringLiteral("dbo"));
@@ -61,7 +61,7 @@ TEST(TableConstraints, InlinePrimaryKeyMakesAConstraint)
         EXPECT_EQ(pk->IsClustered, c.clustered);
         EXPECT_EQ(pk->IsUnnamed, QByteArray(c.name).startsWith("PK_U_"));
         ASSERT_EQ(pk->Columns.Count(), 1);
-        EXPECT_EQ(pk->Columns.At(0)->ColumnName, QStringLiteral("Id"));
+        EXPECT_EQ(pk->Columns.NameAt(0), QStringLiteral("Id"));
         EXPECT_TRUE(s.column("t", "Id").IsInlinePrimaryKey);
         EXPECT_TRUE(s.column("t", "Id").IsKey);
         EXPECT_FALSE(s.column("t", "b").IsKey);
@@ -95,7 +95,7 @@ TEST(TableConstraints, SameGeneratedNameIsNumbered)
               (QStringList{QStringLiteral("CK_U_t_"), QStringLiteral("CK_U_t__2"), QStringLiteral("CK_U_t__3"),
                            QStringLiteral("UC_U_t_"), QStringLiteral("UC_U_t__2")}));
     EXPECT_EQ(s.constraint("t", "CK_U_t__2")->CheckText, QStringLiteral("b > 0"));
-    EXPECT_EQ(s.constraint("t", "UC_U_t__2")->Columns.At(0)->ColumnName, QStringLiteral("b"));
+    EXPECT_EQ(s.constraint("t", "UC_U_t__2")->Columns.NameAt(0), QStringLiteral("b"));
 
     ParsedScript named(tableWith(QStringLiteral("a int, CONSTRAINT CK_a CHECK (a > 0),\r\nCONSTRAINT ck_A CHECK (a < 9)")));
     EXPECT_EQ(named.constraintNames("t"), QStringList{QStringLiteral("CK_a")});
@@ -140,7 +140,7 @@ TEST(TableConstraints, InlineCheckAndUnique)
               (QStringList{QStringLiteral("CK_U_t_q"), QStringLiteral("UC_U_t_q"), QStringLiteral("UQ_r")}));
     EXPECT_EQ(s.constraint("t", "CK_U_t_q")->CheckText, QStringLiteral("q > 0"));
     EXPECT_TRUE(s.constraint("t", "UQ_r")->IsClustered);
-    EXPECT_EQ(s.constraint("t", "UQ_r")->Columns.At(0)->ColumnName, QStringLiteral("r"));
+    EXPECT_EQ(s.constraint("t", "UQ_r")->Columns.NameAt(0), QStringLiteral("r"));
 }
 
 TEST(TableConstraints, TableLevelForeignKeyWithActions)
@@ -208,7 +208,7 @@ TEST(TableConstraints, KeyOptionsOldAndNewSyntax)
     TDBConstraint *pk = s.constraint("t", "PK");
     ASSERT_TRUE(pk);
     EXPECT_FALSE(pk->IsClustered);
-    EXPECT_EQ(pk->Columns.At(0)->SortOrder, TSortOrder::Desc);
+    EXPECT_EQ(pk->Columns.OrderAt(0), TSortOrder::Desc);
     EXPECT_TRUE(pk->Options.Has(TQFSQLWithOption::woPadIndex));
     EXPECT_TRUE(pk->Options.ValueOf(TQFSQLWithOption::woPadIndex).isEmpty());
     EXPECT_EQ(pk->Options.ValueOf(TQFSQLWithOption::woFillFactor), QStringLiteral("80"));

@@ -103,7 +103,7 @@ bool constrainedColumn(const TDBStructure &structure, const TQFSQLTable &table, 
 {
     for (const auto &constraint : table.Constraints())
         for (const auto &column : constraint->Columns)
-            if (SameText(column->ColumnName, field.Name))
+            if (SameText(column.ColumnName, field.Name))
                 return true;
     for (const auto &index : table.Indexes())
         for (const auto &column : index->Columns)

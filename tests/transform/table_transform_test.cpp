@@ -41,7 +41,7 @@ TEST(TableForeignKeys, IndexAnswersLikeTheStructure)
     const auto names = [](const std::vector<TForeignKeyIndex::TKey> &keys) {
         QStringList list;
         for (const auto &[table, constraint] : keys)
-            list << table->BareName() + u'.' + constraint->Columns.At(0)->ColumnName;
+            list << table->BareName() + u'.' + constraint->Columns.NameAt(0);
         return list.join(u' ').toStdString();
     };
     for (const auto &table : pair.source.Tables) {
