@@ -251,7 +251,7 @@ void readParameterAttributes(TDBSQLParser &parser, TQFSQLType &parameter)
             QString value;
             parser.ReadLiteral(false, true, value);
             if (param)
-                param->DefaultValue = value;
+                param->DefaultValue = parser.SharedValue(value);
         } else if (IsKeyword(token, u"OUT") || IsKeyword(token, u"OUTPUT")) {
             parser.GetTokenView();
             if (param)
@@ -352,7 +352,8 @@ void TDBSQLParser::ParseDefaultExpression(QString &text)
         afterOperator = isOperator(piece);
         first = false;
     }
-    text = WithoutEnclosingParentheses(text);
+    // The same few defaults stand on column after column: each is kept once.
+    text = SharedValue(WithoutEnclosingParentheses(text));
 }
 
 } // namespace kestrum

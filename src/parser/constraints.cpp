@@ -132,6 +132,8 @@ void readForeignKey(TDBSQLParser &parser, TDBConstraint &constraint, bool afterR
                                      .arg(separator));
             return;
         }
+        // Key after key references the same column of its table ([Id]): the list is kept once.
+        parser.ShareList(constraint.ReferencedColumns);
     } else {
         // REFERENCES table without columns names the table's primary key; only a token that
         // cannot follow a reference at all is reported.
@@ -208,9 +210,9 @@ void readCheck(TDBSQLParser &parser, TDBConstraint &constraint, bool columnLevel
             text += QLatin1Char(' ');
         text += piece;
     }
-    // Kept as long as the constraint: without the room the appending left over.
-    text.squeeze();
-    constraint.CheckText = std::move(text);
+    // Kept as long as the constraint, without the room the appending left over; a condition
+    // that many tables repeat is kept once.
+    constraint.CheckText = parser.SharedValue(text);
 
     if (columnLevel || parser.AtEndOfScript())
         return;

@@ -1,34 +1,90 @@
 #include "parser/identifier_cache.h"
 
 #include <algorithm>
+#include <array>
 
 namespace kestrum {
 namespace {
 
 // Names are short; a multiply-and-add over the characters spreads them well enough over the
 // slots and costs a fraction of a general-purpose string hash.
-size_t slotHash(QStringView text)
+size_t slotHash(QStringView text, size_t hash = 0)
 {
-    size_t hash = size_t(text.size());
+    hash += size_t(text.size());
     for (QChar c : text)
         hash = hash * 31 + c.unicode();
     return hash ^ (hash >> 11);
 }
 
+// Case matters: [Name] and [NAME] are kept as written. Compared here rather than through the
+// library: the texts are short and most lookups find their text.
+bool sameText(QStringView text, const QString &kept)
+{
+    return kept.size() == text.size() && std::equal(text.begin(), text.end(), kept.constBegin());
+}
+
+// Small enough to stay in the processor's nearest caches while a script is read.
+constexpr size_t kNameSlots = 1024;
+// A table repeats few values: a check condition, a default, a literal.
+constexpr size_t kValueSlots = 256;
+constexpr size_t kListSlots = 64;
+// Longer names are rarely repeated and are copied as they are; so are longer values.
+constexpr qsizetype kLongestName = 64;
+constexpr qsizetype kLongestValue = 256;
+
+template <size_t N>
+QString lookUp(std::array<QString, N> &slots, QStringView text)
+{
+    QString &slot = slots[slotHash(text) & (N - 1)];
+    if (!sameText(text, slot))
+        slot = text.toString();
+    return slot;
+}
+
 } // namespace
+
+struct TIdentifierCache::Tables
+{
+    std::array<QString, kNameSlots> names;
+    std::array<QString, kValueSlots> values;
+    std::array<QStringList, kListSlots> lists;
+};
+
+TIdentifierCache::TIdentifierCache() = default;
+TIdentifierCache::~TIdentifierCache() = default;
 
 QString TIdentifierCache::Get(QStringView text)
 {
-    if (text.isEmpty() || text.size() > kLongestCached)
+    if (text.isEmpty() || text.size() > kLongestName)
         return text.toString();
-    if (!m_slots)
-        m_slots = std::make_unique<QString[]>(kSlots);
-    QString &slot = m_slots[slotHash(text) & (kSlots - 1)];
-    // Case matters: [Name] and [NAME] are kept as written. Compared here rather than through
-    // the library: the names are short and most lookups find their name.
-    if (slot.size() != text.size() || !std::equal(text.begin(), text.end(), slot.constBegin()))
-        slot = text.toString();
-    return slot;
+    if (!m_tables)
+        m_tables = std::make_unique<Tables>();
+    return lookUp(m_tables->names, text);
+}
+
+QString TIdentifierCache::GetValue(QStringView text)
+{
+    if (text.isEmpty() || text.size() > kLongestValue)
+        return text.toString();
+    if (!m_tables)
+        m_tables = std::make_unique<Tables>();
+    return lookUp(m_tables->values, text);
+}
+
+void TIdentifierCache::Share(QStringList &list)
+{
+    if (list.isEmpty())
+        return;
+    if (!m_tables)
+        m_tables = std::make_unique<Tables>();
+    size_t hash = 0;
+    for (const QString &item : list)
+        hash = slotHash(item, hash * 131);
+    QStringList &slot = m_tables->lists[hash & (kListSlots - 1)];
+    if (slot == list)
+        list = slot;
+    else
+        slot = list;
 }
 
 } // namespace kestrum

@@ -1,30 +1,41 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <memory>
 
 namespace kestrum {
 
-// Hands out one shared string for identifiers read again and again: the owner of every object,
-// the columns that every table of a script has (ID, Name, ModifiedDate, rowguid, ...), the key
-// columns that name them once more. Each such name then costs a reference, not a string.
+// Hands out one shared string for texts read again and again: the owner of every object, the
+// columns that every table of a script has (ID, Name, ModifiedDate, rowguid, ...), the key
+// columns that name them once more, and the values written alike on many objects (a check
+// condition such as "([Quantity] >= 0)", a default "0", a parameter's "NULL"). Each such text
+// then costs a reference, not a string.
 //
-// The cache is a fixed table of slots chosen by the name's hash, each holding the last name that
-// fell on it: no nodes to allocate, bounded room, and a name that recurs soon after it was read
-// is nearly always still there.
+// Each kind has a fixed table of slots chosen by the text's hash, each holding the last text
+// that fell on it: no nodes to allocate, bounded room, and a text that recurs soon after it was
+// read is nearly always still there. Names and values have tables of their own, so that the
+// one value a table repeats is not pushed out by the many names around it.
 class TIdentifierCache
 {
 public:
-    // A string equal to text, shared with earlier calls for the same text where possible.
+    TIdentifierCache();
+    ~TIdentifierCache();
+    TIdentifierCache(const TIdentifierCache &) = delete;
+    TIdentifierCache &operator=(const TIdentifierCache &) = delete;
+
+    // A string equal to the name, shared with earlier calls for the same name where possible.
     QString Get(QStringView text);
+    // The same for the text of a value or condition, which may be longer than a name.
+    QString GetValue(QStringView text);
+    // Makes list share its storage with an equal list passed before, where there is one (the
+    // columns a foreign key references: the same [Id] in table after table).
+    void Share(QStringList &list);
 
 private:
-    // Small enough to stay in the processor's nearest caches while a script is read.
-    static constexpr size_t kSlots = 1024;
-    // Longer names are rarely repeated and are copied as they are.
-    static constexpr qsizetype kLongestCached = 64;
-    std::unique_ptr<QString[]> m_slots;
+    struct Tables;
+    std::unique_ptr<Tables> m_tables;
 };
 
 } // namespace kestrum

@@ -135,6 +135,10 @@ public:
     QString ReadIdentifier();
     // The identifier as a string shared with the earlier ones of the same text.
     QString SharedIdentifier(QStringView text) { return m_identifiers.Get(text); }
+    // A value or condition text as a string shared with the earlier ones of the same text.
+    QString SharedValue(QStringView text) { return m_identifiers.GetValue(text); }
+    // Makes list share its storage with an equal list read before.
+    void ShareList(QStringList &list) { m_identifiers.Share(list); }
     // A one- to four-part name: name; owner.name; database.owner.name; server.database.owner.name.
     void ReadObjectName(TQFSQLObjectName &name);
     // A name written inside a string constant, as in OBJECT_ID(N'[dbo].[t]'). False when the
