@@ -64,11 +64,23 @@ enum class TResultAssociation : quint8 {
     NotApplicable = 3,
 };
 
-// The result record of one node of a result tree: root, group, object or sub-node. It lives
-// in its node; every view of the tree reaches it through the node, so a status written through
-// one (a change script applied) is seen by all. A large comparison makes close to a million of
-// them: the texts come first and the one-byte fields last, so that nothing is padded.
-struct TTreeViewCompareResultData
+// The part of a node's result record that every node with a record carries, held in the node
+// itself (a large tree has close to a million). Every view of the tree reaches it through the
+// node, so a status written through one (a change script applied) is seen by all.
+struct TCompareNodeRecord
+{
+    TItemEqualStatus Status = TItemEqualStatus::Different;
+    TCompareNodeKind NodeKind = TCompareNodeKind::SubNode;
+    TCompareNodeType NodeType = TCompareNodeType::None;
+    // For a sub-node: a column or parameter, or a constraint or index.
+    TCompareSubKind SubKind = TCompareSubKind::ColumnOrParameter;
+    TResultAssociation Association = TResultAssociation::NotApplicable;
+};
+
+// The whole result record of one node of a result tree (root, group, object or sub-node) as a
+// comparison produces it. A node keeps the common part in itself and the rest (the texts and
+// operations most sub-nodes lack) only where it is set.
+struct TTreeViewCompareResultData : TCompareNodeRecord
 {
     // The name shown for a sub-node.
     QString ItemName;
@@ -78,12 +90,6 @@ struct TTreeViewCompareResultData
     // structures own them.
     TScriptOperation *SourceOperation = nullptr;
     TScriptOperation *TargetOperation = nullptr;
-    // For a sub-node: a column or parameter, or a constraint or index.
-    TCompareSubKind SubKind = TCompareSubKind::ColumnOrParameter;
-    TResultAssociation Association = TResultAssociation::NotApplicable;
-    TItemEqualStatus Status = TItemEqualStatus::Different;
-    TCompareNodeKind NodeKind = TCompareNodeKind::SubNode;
-    TCompareNodeType NodeType = TCompareNodeType::None;
 };
 
 // A sub-item record as an object comparison produces it, with the text to show when the item

@@ -3,13 +3,189 @@
 #include "compare/collation_order.h"
 
 #include <QStringList>
+#include <algorithm>
+#include <stdexcept>
 
 namespace kestrum {
+
+// Sub-nodes are most of a large tree: their size is what the tree costs.
+static_assert(sizeof(TCompareTreeNode) <= 40, "a tree node holds its text, one pointer and eight bytes");
+
+namespace {
+
+const QString &emptyText()
+{
+    static const QString empty;
+    return empty;
+}
+
+// The first run of a group that grows one object at a time; later runs double the children.
+constexpr int kFirstRunCapacity = 8;
+
+} // namespace
+
+TCompareTreeNode *TCompareTreeNode::ChildNodes::lastRun() const
+{
+    if (m_spread && !m_spread->MoreRuns.empty())
+        return m_spread->MoreRuns.back().get();
+    return m_firstRun.get();
+}
+
+TCompareTreeNode *TCompareTreeNode::ChildNodes::At(int index) const
+{
+    if (index < 0 || index >= Count())
+        throw std::out_of_range("result tree child index out of range");
+    return m_spread ? m_spread->Order[size_t(index)] : &m_firstRun[size_t(index)];
+}
+
+void TCompareTreeNode::ChildNodes::spread()
+{
+    if (m_spread)
+        return;
+    m_spread = std::make_unique<Spread>();
+    m_spread->Order.reserve(size_t(m_used));
+    for (int i = 0; i < m_used; ++i)
+        m_spread->Order.push_back(&m_firstRun[size_t(i)]);
+}
+
+void TCompareTreeNode::ChildNodes::newRun(int capacity)
+{
+    if (!m_firstRun && !m_spread) {
+        m_firstRun = std::make_unique<TCompareTreeNode[]>(size_t(capacity));
+    } else {
+        spread();
+        m_spread->MoreRuns.push_back(std::make_unique<TCompareTreeNode[]>(size_t(capacity)));
+    }
+    m_capacity = capacity;
+    m_used = 0;
+}
+
+TCompareTreeNode *TCompareTreeNode::ChildNodes::Add()
+{
+    if (m_used == m_capacity)
+        newRun(std::max(kFirstRunCapacity, Count()));
+    TCompareTreeNode *node = &lastRun()[size_t(m_used++)];
+    if (m_spread)
+        m_spread->Order.push_back(node);
+    return node;
+}
+
+void TCompareTreeNode::ChildNodes::Reserve(int count)
+{
+    if (count <= m_capacity - m_used)
+        return;
+    const int before = Count();
+    newRun(count);
+    if (m_spread)
+        m_spread->Order.reserve(size_t(before + count));
+}
+
+TCompareTreeNode *TCompareTreeNode::ChildNodes::Take(int index)
+{
+    TCompareTreeNode *node = At(index);
+    spread();
+    m_spread->Order.erase(m_spread->Order.begin() + index);
+    return node;
+}
+
+void TCompareTreeNode::ChildNodes::Reorder(const std::vector<int> &order)
+{
+    spread();
+    std::vector<TCompareTreeNode *> reordered;
+    reordered.reserve(order.size());
+    for (int index : order)
+        reordered.push_back(m_spread->Order[size_t(index)]);
+    m_spread->Order = std::move(reordered);
+}
+
+TCompareTreeNode::~TCompareTreeNode()
+{
+    if (hasFlag(HasDetails))
+        delete m_details;
+}
+
+TCompareTreeNode::Details &TCompareTreeNode::details()
+{
+    if (!hasFlag(HasDetails)) {
+        auto *details = new Details;
+        details->Parent = m_parent;
+        m_details = details;
+        m_flags |= HasDetails;
+    }
+    return *m_details;
+}
+
+void TCompareTreeNode::clear()
+{
+    TCompareTreeNode *parent = Parent();
+    if (hasFlag(HasDetails))
+        delete m_details;
+    m_parent = parent;
+    m_flags = 0;
+    m_record = {};
+    Text = QString();
+}
+
+void TCompareTreeNode::SetRecord(const TTreeViewCompareResultData &record)
+{
+    m_record = record;
+    m_flags |= HasRecord;
+    const bool nameIsText = !record.ItemName.isEmpty() && record.ItemName == Text;
+    if (nameIsText)
+        m_flags |= ItemNameIsText;
+    else
+        m_flags &= quint8(~ItemNameIsText);
+    if (hasFlag(HasDetails) || (!nameIsText && !record.ItemName.isEmpty()))
+        details().ItemName = nameIsText ? QString() : record.ItemName;
+    if (hasFlag(HasDetails) || !record.Description.isEmpty())
+        details().Description = record.Description;
+    if (hasFlag(HasDetails) || record.SourceOperation || record.TargetOperation)
+        SetOperations(record.SourceOperation, record.TargetOperation);
+}
+
+const QString &TCompareTreeNode::ItemName() const
+{
+    if (hasFlag(ItemNameIsText))
+        return Text;
+    return hasFlag(HasDetails) ? m_details->ItemName : emptyText();
+}
+
+const QString &TCompareTreeNode::Description() const
+{
+    return hasFlag(HasDetails) ? m_details->Description : emptyText();
+}
+
+void TCompareTreeNode::SetDescription(const QString &description)
+{
+    if (hasFlag(HasDetails) || !description.isEmpty())
+        details().Description = description;
+}
+
+void TCompareTreeNode::SetOperations(TScriptOperation *source, TScriptOperation *target)
+{
+    if (!hasFlag(HasDetails) && !source && !target)
+        return;
+    Details &own = details();
+    own.SourceOperation = source;
+    own.TargetOperation = target;
+}
+
+int TCompareTreeNode::ChildCount() const
+{
+    return hasFlag(HasDetails) ? m_details->Children.Count() : 0;
+}
+
+TCompareTreeNode *TCompareTreeNode::Child(int index) const
+{
+    if (!hasFlag(HasDetails))
+        throw std::out_of_range("result tree child index out of range");
+    return m_details->Children.At(index);
+}
 
 int TCompareTreeNode::Level() const
 {
     int level = 0;
-    for (const TCompareTreeNode *node = m_parent; node; node = node->m_parent)
+    for (const TCompareTreeNode *node = Parent(); node; node = node->Parent())
         ++level;
     return level;
 }
@@ -17,45 +193,39 @@ int TCompareTreeNode::Level() const
 TCompareTreeNode *TCompareTreeNode::AddChild(const QString &text, int imageIndex, int stateIndex,
                                              std::optional<TTreeViewCompareResultData> data)
 {
-    auto child = std::make_unique<TCompareTreeNode>();
-    child->Text = text;
-    child->ImageIndex = imageIndex;
-    child->StateIndex = stateIndex;
-    child->Data = std::move(data);
+    TCompareTreeNode *child = details().Children.Add();
     child->m_parent = this;
-    if (!m_children)
-        m_children = std::make_unique<Children>();
-    m_children->push_back(std::move(child));
-    return m_children->back().get();
+    child->Text = text;
+    child->ImageIndex = qint8(imageIndex);
+    child->StateIndex = qint8(stateIndex);
+    if (data)
+        child->SetRecord(*data);
+    return child;
 }
 
 void TCompareTreeNode::ReserveChildren(int count)
 {
-    if (count <= 0)
-        return;
-    if (!m_children)
-        m_children = std::make_unique<Children>();
-    m_children->reserve(m_children->size() + size_t(count));
+    if (count > 0)
+        details().Children.Reserve(count);
 }
 
 void TCompareTreeNode::RemoveChild(int index)
 {
-    m_children->erase(m_children->begin() + index);
+    if (!hasFlag(HasDetails))
+        throw std::out_of_range("result tree child index out of range");
+    m_details->Children.Take(index)->clear();
 }
 
 void TCompareTreeNode::SortChildrenByText()
 {
-    if (!m_children)
+    const int count = ChildCount();
+    if (count == 0)
         return;
     std::vector<QString> texts;
-    texts.reserve(m_children->size());
-    for (const auto &child : *m_children)
-        texts.push_back(child->Text);
-    Children sorted;
-    sorted.reserve(m_children->size());
-    for (int index : CollationOrder(texts))
-        sorted.push_back(std::move((*m_children)[size_t(index)]));
-    *m_children = std::move(sorted);
+    texts.reserve(size_t(count));
+    for (int i = 0; i < count; ++i)
+        texts.push_back(Child(i)->Text);
+    m_details->Children.Reorder(CollationOrder(texts));
 }
 
 QString GroupNodeText(TCompareNodeType groupType)
@@ -118,9 +288,9 @@ TTreeViewCompareResultData groupRecord(TCompareNodeKind kind, TCompareNodeType t
 TCompareResultTree::TCompareResultTree()
 {
     m_root.Text = GroupNodeText(TCompareNodeType::FullScript);
-    m_root.ImageIndex = GroupImageIndex(TCompareNodeType::FullScript);
+    m_root.ImageIndex = qint8(GroupImageIndex(TCompareNodeType::FullScript));
     m_root.StateIndex = state_image::Equal;
-    m_root.Data = groupRecord(TCompareNodeKind::Root, TCompareNodeType::FullScript);
+    m_root.SetRecord(groupRecord(TCompareNodeKind::Root, TCompareNodeType::FullScript));
     for (TCompareNodeType type : kResultGroups)
         m_root.AddChild(GroupNodeText(type), GroupImageIndex(type), state_image::Equal,
                         groupRecord(TCompareNodeKind::Group, type));
@@ -130,7 +300,7 @@ TCompareTreeNode *TCompareResultTree::Group(TCompareNodeType groupType) const
 {
     for (int i = 0; i < m_root.ChildCount(); ++i) {
         TCompareTreeNode *group = m_root.Child(i);
-        if (group->Data && group->Data->NodeType == groupType)
+        if (group->Record() && group->Record()->NodeType == groupType)
             return group;
     }
     return nullptr;
@@ -140,9 +310,10 @@ void TCompareResultTree::RemoveEmptyStatementGroups()
 {
     for (int i = m_root.ChildCount() - 1; i >= 0; --i) {
         const TCompareTreeNode *group = m_root.Child(i);
-        if (!group->HasChildren() && group->Data
-            && (group->Data->NodeType == TCompareNodeType::UnknownGroup
-                || group->Data->NodeType == TCompareNodeType::UnsupportedGroup))
+        const TCompareNodeRecord *record = group->Record();
+        if (!group->HasChildren() && record
+            && (record->NodeType == TCompareNodeType::UnknownGroup
+                || record->NodeType == TCompareNodeType::UnsupportedGroup))
             m_root.RemoveChild(i);
     }
 }
@@ -169,10 +340,7 @@ namespace {
 
 void detach(TCompareTreeNode &node)
 {
-    if (TTreeViewCompareResultData *record = node.Record()) {
-        record->SourceOperation = nullptr;
-        record->TargetOperation = nullptr;
-    }
+    node.SetOperations(nullptr, nullptr);
     for (int i = 0; i < node.ChildCount(); ++i)
         detach(*node.Child(i));
 }

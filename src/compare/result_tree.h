@@ -14,46 +14,118 @@ class TDBStructure;
 
 // One node of a result tree: its text, icon, state icon and result record. The unknown and
 // unsupported statements listed under their groups carry no record.
+//
+// A large comparison makes close to a million nodes, most of them sub-nodes (columns,
+// parameters, constraints) that differ from nothing. So a node holds only its text, its icons
+// and the common part of its record; its details (children, the description, the item name
+// when it is not the text, the operations) are made only when it has any. Children live in
+// runs of nodes their parent owns, made a run at a time, so that no node ever moves: windows
+// and change scripts keep pointers to nodes.
 class TCompareTreeNode
 {
 public:
     TCompareTreeNode() = default;
+    ~TCompareTreeNode();
     TCompareTreeNode(const TCompareTreeNode &) = delete;
     TCompareTreeNode &operator=(const TCompareTreeNode &) = delete;
 
+    // The text shown; a sub-node shares the string of the name it shows.
     QString Text;
-    int ImageIndex = -1;
-    int StateIndex = state_image::None;
-    // Held in the node itself (a large tree has close to a million); may be absent.
-    std::optional<TTreeViewCompareResultData> Data;
+
+private:
+    struct Details;
+    // The parent, or the details (which then hold the parent): one of them, by m_flags.
+    union {
+        TCompareTreeNode *m_parent = nullptr;
+        Details *m_details;
+    };
+    TCompareNodeRecord m_record;
+
+public:
+    // Icon indexes are small (under 64): one byte each keeps the node at 40 bytes.
+    qint8 ImageIndex = -1;
+    qint8 StateIndex = state_image::None;
 
     // The record, or none.
-    TTreeViewCompareResultData *Record() { return Data ? &*Data : nullptr; }
-    const TTreeViewCompareResultData *Record() const { return Data ? &*Data : nullptr; }
+    TCompareNodeRecord *Record() { return hasFlag(HasRecord) ? &m_record : nullptr; }
+    const TCompareNodeRecord *Record() const { return hasFlag(HasRecord) ? &m_record : nullptr; }
+    // Gives the node this record (the item name, description and operations included).
+    void SetRecord(const TTreeViewCompareResultData &record);
+    // The parts of the record kept apart; empty or none when not set.
+    const QString &ItemName() const;
+    const QString &Description() const;
+    void SetDescription(const QString &description);
+    TScriptOperation *SourceOperation() const { return hasFlag(HasDetails) ? m_details->SourceOperation : nullptr; }
+    TScriptOperation *TargetOperation() const { return hasFlag(HasDetails) ? m_details->TargetOperation : nullptr; }
+    void SetOperations(TScriptOperation *source, TScriptOperation *target);
 
-    TCompareTreeNode *Parent() const { return m_parent; }
-    int ChildCount() const { return m_children ? int(m_children->size()) : 0; }
-    bool HasChildren() const { return m_children && !m_children->empty(); }
-    TCompareTreeNode *Child(int index) const { return m_children->at(size_t(index)).get(); }
+    TCompareTreeNode *Parent() const { return hasFlag(HasDetails) ? m_details->Parent : m_parent; }
+    int ChildCount() const;
+    bool HasChildren() const { return ChildCount() != 0; }
+    TCompareTreeNode *Child(int index) const;
     // 0 for the root, 1 for a group, 2 for an object, 3 for a sub-node.
     int Level() const;
 
     TCompareTreeNode *AddChild(const QString &text, int imageIndex, int stateIndex,
                                std::optional<TTreeViewCompareResultData> data = std::nullopt);
-    // Makes room for that many more children.
+    // Makes room for that many more children in one run.
     void ReserveChildren(int count);
-    // Removes (and frees) the child and everything below it.
+    // Removes the child and frees everything below it (its own slot goes with this node).
     void RemoveChild(int index);
     // Puts the children in alphabetical order of their texts (locale order, case ignored;
     // children with equal texts keep their order).
     void SortChildrenByText();
 
 private:
-    using Children = std::vector<std::unique_ptr<TCompareTreeNode>>;
+    // The children of a node, in runs that never move.
+    class ChildNodes
+    {
+    public:
+        int Count() const { return m_spread ? int(m_spread->Order.size()) : m_used; }
+        TCompareTreeNode *At(int index) const;
+        // A fresh node at the end.
+        TCompareTreeNode *Add();
+        void Reserve(int count);
+        // The child at index goes from the order; its slot stays in its run.
+        TCompareTreeNode *Take(int index);
+        void Reorder(const std::vector<int> &order);
 
-    TCompareTreeNode *m_parent = nullptr;
-    // Made with the first child: most nodes (columns, parameters, constraints) are leaves.
-    std::unique_ptr<Children> m_children;
+    private:
+        // Once the children are in more than one run, or reordered, their order is a list.
+        struct Spread
+        {
+            std::vector<std::unique_ptr<TCompareTreeNode[]>> MoreRuns;
+            std::vector<TCompareTreeNode *> Order;
+        };
+        TCompareTreeNode *lastRun() const;
+        void spread();
+        void newRun(int capacity);
+
+        std::unique_ptr<TCompareTreeNode[]> m_firstRun;
+        // Of the last run.
+        int m_capacity = 0;
+        int m_used = 0;
+        std::unique_ptr<Spread> m_spread;
+    };
+
+    struct Details
+    {
+        TCompareTreeNode *Parent = nullptr;
+        ChildNodes Children;
+        // Only when it is not the node's text.
+        QString ItemName;
+        QString Description;
+        TScriptOperation *SourceOperation = nullptr;
+        TScriptOperation *TargetOperation = nullptr;
+    };
+
+    enum Flag : quint8 { HasRecord = 1, HasDetails = 2, ItemNameIsText = 4 };
+    bool hasFlag(Flag flag) const { return (m_flags & flag) != 0; }
+    Details &details();
+    // Back to a node without record, text or children.
+    void clear();
+
+    quint8 m_flags = 0;
 };
 
 // The groups of a result tree, in the order they are created under the root.

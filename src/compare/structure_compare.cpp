@@ -119,11 +119,12 @@ void raiseSummary(TItemEqualStatus &summary, TItemEqualStatus status)
 // The group's status and its icon after one more object node with this status.
 void updateGroupState(TCompareTreeNode &group, TItemEqualStatus status)
 {
-    TItemEqualStatus summary = group.Data ? group.Data->Status : TItemEqualStatus::Equal;
+    TCompareNodeRecord *record = group.Record();
+    TItemEqualStatus summary = record ? record->Status : TItemEqualStatus::Equal;
     raiseSummary(summary, status);
-    if (group.Data)
-        group.Data->Status = summary;
-    group.StateIndex = StateImage(summary);
+    if (record)
+        record->Status = summary;
+    group.StateIndex = qint8(StateImage(summary));
 }
 
 // The operations of one structure that stand for objects, with their keys, in key order
@@ -309,7 +310,7 @@ void StructureComparer::finishRoot(TStructureComparison &result)
     result.DatabaseLevel.Compare(m_source, m_target);
     TCompareTreeNode &root = m_tree->Root();
     m_tree->SetStructures(&m_source, &m_target);
-    root.Data->Description = result.DatabaseLevel.Description;
+    root.SetDescription(result.DatabaseLevel.Description);
 
     TItemEqualStatus summary = TItemEqualStatus::Equal;
     raiseSummary(summary, result.DatabaseLevel.Status());
@@ -317,11 +318,11 @@ void StructureComparer::finishRoot(TStructureComparison &result)
         if (type == N::UnsupportedGroup || type == N::UnknownGroup)
             continue;
         const TCompareTreeNode *group = m_tree->Group(type);
-        if (group && group->Data)
-            raiseSummary(summary, group->Data->Status);
+        if (group && group->Record())
+            raiseSummary(summary, group->Record()->Status);
     }
-    root.Data->Status = summary;
-    root.StateIndex = StateImage(summary);
+    root.Record()->Status = summary;
+    root.StateIndex = qint8(StateImage(summary));
 }
 
 void StructureComparer::matchObjects()

@@ -34,12 +34,12 @@ const TQFSQLStoredProc *procedureOf(const TScriptOperation *operation)
 
 bool ProcedureRunsWithoutArguments(const TCompareTreeNode &node)
 {
-    const TTreeViewCompareResultData *data = node.Record();
+    const TCompareNodeRecord *data = node.Record();
     if (!data || data->NodeKind != TCompareNodeKind::Object || data->NodeType != TCompareNodeType::StoredProcedure)
         return false;
-    const TQFSQLStoredProc *procedure = procedureOf(data->TargetOperation);
+    const TQFSQLStoredProc *procedure = procedureOf(node.TargetOperation());
     if (!procedure)
-        procedure = procedureOf(data->SourceOperation);
+        procedure = procedureOf(node.SourceOperation());
     // A procedure node whose object is not known (an unread body) is offered as it stands.
     return !procedure || procedure->ParamCount() == 0;
 }
@@ -122,7 +122,7 @@ void TChangeScriptCommands::MakeTargetLikeSource(TCompareTreeNode &node)
 
 void TChangeScriptCommands::PreviewChangeFirst(TCompareTreeNode &node)
 {
-    const bool fullScript = node.Data && node.Data->NodeKind == TCompareNodeKind::Root;
+    const bool fullScript = node.Record() && node.Record()->NodeKind == TCompareNodeKind::Root;
     if (fullScript && m_env.PartialComparison && m_env.PartialComparison() &&
         !confirm(QStringLiteral("Transform process may fail - project options are set to perform partial comparison.  It "
                                 "is recommended that you abort this operation and change the project options to include "
@@ -253,10 +253,10 @@ void TChangeScriptCommands::showPreview(TCompareTreeNode &node, const QString &t
 
 void TChangeScriptCommands::ExecuteProcedure(TCompareTreeNode &node)
 {
-    if (!node.Data)
+    if (!node.Record())
         return;
     // The name as the comparison shows it: the source's, else the target's.
-    const TScriptOperation *operation = node.Data->SourceOperation ? node.Data->SourceOperation : node.Data->TargetOperation;
+    const TScriptOperation *operation = node.SourceOperation() ? node.SourceOperation() : node.TargetOperation();
     if (!operation || !operation->ObjectName)
         return;
     const QString name = m_env.QuoteName ? m_env.QuoteName(*operation->ObjectName)
@@ -414,7 +414,7 @@ TChangeScriptCommands *InstallChangeScriptCommands(TfrmMain &window)
         return GenerateChangeScript(&node, context, session->TargetScriptFile(), options);
     };
     env.NodeStatusChanged = [&window](TCompareTreeNode &node, TItemEqualStatus status) {
-        window.UpdateNodeStatus(status, &node, node.Data ? node.Data->Description : QString());
+        window.UpdateNodeStatus(status, &node, node.Record() ? node.Description() : QString());
     };
     env.Status = [&window](const QString &text) { window.SetStatusText(text); };
     env.Message = [&window](const QString &text, bool error) {

@@ -1078,28 +1078,30 @@ void TfrmMain::clearDetails()
 void TfrmMain::showDetails()
 {
     const TCompareTreeNode *node = SelectedNode();
-    if (!node || !node->Data) {
+    if (!node || !node->Record()) {
         clearDetails();
         return;
     }
-    const TTreeViewCompareResultData &record = *node->Data;
+    const TCompareNodeRecord &record = *node->Record();
+    TScriptOperation *const source = node->SourceOperation();
+    TScriptOperation *const target = node->TargetOperation();
     const QString typeText = NodeTypeText(record.NodeType);
-    QString name = record.ItemName;
+    QString name = node->ItemName();
     if (name.isEmpty() && record.NodeKind == TCompareNodeKind::Object)
         name = node->Text;
     m_itemName->setText(name.isEmpty() ? typeText : name);
     m_itemType->setText(typeText);
     m_resultLabel->setText(StatusText(record.Status));
-    m_description->setPlainText(QString(record.Description).replace(QLatin1String("\r\n"), QLatin1String("\n")));
-    m_sourceOpType->setText(operationKindText(record.SourceOperation));
-    m_targetOpType->setText(operationKindText(record.TargetOperation));
-    m_sourceSql->setPlainText(record.SourceOperation ? record.SourceOperation->SQLText.Get() : QString());
-    m_targetSql->setPlainText(record.TargetOperation ? record.TargetOperation->SQLText.Get() : QString());
-    m_browseSource->setEnabled(record.SourceOperation != nullptr);
-    m_browseTarget->setEnabled(record.TargetOperation != nullptr);
-    if (!record.SourceOperation && record.TargetOperation)
+    m_description->setPlainText(QString(node->Description()).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    m_sourceOpType->setText(operationKindText(source));
+    m_targetOpType->setText(operationKindText(target));
+    m_sourceSql->setPlainText(source ? source->SQLText.Get() : QString());
+    m_targetSql->setPlainText(target ? target->SQLText.Get() : QString());
+    m_browseSource->setEnabled(source != nullptr);
+    m_browseTarget->setEnabled(target != nullptr);
+    if (!source && target)
         m_sqlTabs->setCurrentWidget(m_targetSql);
-    else if (record.SourceOperation && !record.TargetOperation)
+    else if (source && !target)
         m_sqlTabs->setCurrentWidget(m_sourceSql);
 }
 
@@ -1127,9 +1129,9 @@ bool groupHasWork(const TCompareTreeNode &node)
     bool open = false;
     bool failed = false;
     const auto visit = [&](const TCompareTreeNode &child) {
-        if (!child.Data)
+        if (!child.Record())
             return;
-        const TItemEqualStatus s = child.Data->Status;
+        const TItemEqualStatus s = child.Record()->Status;
         if (s == TItemEqualStatus::AppliedWithDoubt)
             failed = true;
         else if (s != TItemEqualStatus::Equal && s != TItemEqualStatus::Applied)
@@ -1137,7 +1139,7 @@ bool groupHasWork(const TCompareTreeNode &node)
     };
     for (int i = 0; i < node.ChildCount(); ++i) {
         const TCompareTreeNode &child = *node.Child(i);
-        if (child.Data) {
+        if (child.Record()) {
             visit(child);
         } else {
             for (int j = 0; j < child.ChildCount(); ++j)
@@ -1158,9 +1160,9 @@ void TfrmMain::RefreshNodeCommands()
     m_nodeActions[NodeCommand::ExecuteProcedure]->setVisible(false);
     m_actExecuteSeparator->setVisible(false);
     const TCompareTreeNode *node = m_busy ? nullptr : SelectedNode();
-    if (!node || !node->Data)
+    if (!node || !node->Record())
         return;
-    const TTreeViewCompareResultData &record = *node->Data;
+    const TCompareNodeRecord &record = *node->Record();
     const auto has = [this](NodeCommand command) { return m_handlers.count(command) != 0; };
     using K = TCompareNodeKind;
     using St = TItemEqualStatus;
@@ -1176,7 +1178,7 @@ void TfrmMain::RefreshNodeCommands()
     }
     m_nodeActions[NodeCommand::MakeTargetLikeSource]->setEnabled(transformable && has(NodeCommand::MakeTargetLikeSource));
     m_nodeActions[NodeCommand::PreviewChangeFirst]->setEnabled(transformable && has(NodeCommand::PreviewChangeFirst));
-    const bool bothOperations = record.SourceOperation && record.TargetOperation;
+    const bool bothOperations = node->SourceOperation() && node->TargetOperation();
     m_nodeActions[NodeCommand::CompareSQLText]->setEnabled(
         bothOperations && (m_options.CompareUtilEnabled || has(NodeCommand::CompareSQLText)));
     const bool clearable = record.NodeKind == K::Root || (record.NodeKind == K::Group && record.NodeType == TCompareNodeType::Tables)
@@ -1190,7 +1192,7 @@ void TfrmMain::RefreshNodeCommands()
                                                              && has(NodeCommand::ExecuteProcedure));
 
     if (record.NodeKind == K::Object) {
-        const TScriptOperation *operation = record.SourceOperation ? record.SourceOperation : record.TargetOperation;
+        const TScriptOperation *operation = node->SourceOperation() ? node->SourceOperation() : node->TargetOperation();
         const QString name = operation && operation->ObjectName ? operation->ObjectName->Name : QString();
         const bool excluded = m_projects.Project().Options.ExcludeMasks.contains(name, Qt::CaseInsensitive);
         m_actExclude->setEnabled(!name.isEmpty() && !excluded);
@@ -1227,7 +1229,7 @@ void TfrmMain::runNodeCommand(NodeCommand command)
 
 void TfrmMain::compareSqlText(TCompareTreeNode &node)
 {
-    if (!node.Data || !node.Data->SourceOperation || !node.Data->TargetOperation)
+    if (!node.Record() || !node.SourceOperation() || !node.TargetOperation())
         return;
     if (!QFileInfo(m_options.CompareUtilFileName).isFile()) {
         Interaction().ShowMessage(QStringLiteral("The comparison utility that has been configured for use when comparing "
@@ -1250,8 +1252,8 @@ void TfrmMain::compareSqlText(TCompareTreeNode &node)
         return WritePrivateTempFile(QStringLiteral("KSTM_%1_").arg(side), QStringLiteral(".sql"), base,
                                     ScriptFileBytes(text, true));
     };
-    const TScriptOperation &source = *node.Data->SourceOperation;
-    const TScriptOperation &target = *node.Data->TargetOperation;
+    const TScriptOperation &source = *node.SourceOperation();
+    const TScriptOperation &target = *node.TargetOperation();
     const QString file1 = write(source, QStringLiteral("SOURCE"));
     const QString file2 = write(target, QStringLiteral("TARGET"));
     const auto display = [](const TScriptOperation &op) {
@@ -1272,9 +1274,9 @@ void TfrmMain::compareSqlText(TCompareTreeNode &node)
 void TfrmMain::includeOrExclude(bool include)
 {
     const TCompareTreeNode *node = SelectedNode();
-    if (!node || !node->Data || node->Data->NodeKind != TCompareNodeKind::Object)
+    if (!node || !node->Record() || node->Record()->NodeKind != TCompareNodeKind::Object)
         return;
-    const TScriptOperation *operation = node->Data->SourceOperation ? node->Data->SourceOperation : node->Data->TargetOperation;
+    const TScriptOperation *operation = node->SourceOperation() ? node->SourceOperation() : node->TargetOperation();
     if (!operation || !operation->ObjectName)
         return;
     const QString name = operation->ObjectName->Name;
@@ -1317,8 +1319,8 @@ void TfrmMain::viewScriptFile(bool source)
 {
     const TCompareTreeNode *node = SelectedNode();
     const TScriptOperation *operation = nullptr;
-    if (node && node->Data)
-        operation = source ? node->Data->SourceOperation : node->Data->TargetOperation;
+    if (node && node->Record())
+        operation = source ? node->SourceOperation() : node->TargetOperation();
     const QString file = source ? m_comparedSourceScript : m_comparedTargetScript;
     if (file.isEmpty())
         return;

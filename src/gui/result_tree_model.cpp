@@ -107,28 +107,28 @@ void ResultTreeModel::SetIconSet(int iconSet)
 
 int ResultTreeModel::ShownStateImage(const TCompareTreeNode &node)
 {
-    if (node.Data && node.Data->Status == St::Applied)
+    if (node.Record() && node.Record()->Status == St::Applied)
         return state_image::Applied;
-    if (node.Data && node.Data->Status == St::AppliedWithDoubt)
+    if (node.Record() && node.Record()->Status == St::AppliedWithDoubt)
         return state_image::AppliedWithDoubt;
     return node.StateIndex;
 }
 
 bool ResultTreeModel::IsDifference(const TCompareTreeNode &node)
 {
-    if (!node.Data)
+    if (!node.Record())
         return false;
-    const TCompareNodeKind kind = node.Data->NodeKind;
+    const TCompareNodeKind kind = node.Record()->NodeKind;
     if (kind != TCompareNodeKind::Object && kind != TCompareNodeKind::SubNode)
         return false;
-    return node.Data->Status != St::Equal && node.Data->Status != St::Applied;
+    return node.Record()->Status != St::Equal && node.Record()->Status != St::Applied;
 }
 
 bool ResultTreeModel::keep(const TCompareTreeNode &node, int level) const
 {
-    if (level <= 1 || !node.Data)
+    if (level <= 1 || !node.Record())
         return true;
-    if (m_onlyDifferent && (node.Data->Status == St::Equal || node.Data->Status == St::Applied))
+    if (m_onlyDifferent && (node.Record()->Status == St::Equal || node.Record()->Status == St::Applied))
         return false;
     return true;
 }
@@ -289,7 +289,7 @@ QVariant ResultTreeModel::data(const QModelIndex &index, int role) const
     if (!v)
         return {};
     const TCompareTreeNode &node = *v->Node;
-    const TTreeViewCompareResultData *record = node.Record();
+    const TCompareNodeRecord *record = node.Record();
     switch (role) {
     case Qt::DisplayRole:
         if (index.column() == NameColumn)
@@ -300,8 +300,8 @@ QVariant ResultTreeModel::data(const QModelIndex &index, int role) const
             return pairIcon(ShownStateImage(node), node.ImageIndex, m_iconSet);
         return {};
     case Qt::ToolTipRole:
-        if (record && !record->Description.isEmpty())
-            return QString(record->Description).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        if (record && !node.Description().isEmpty())
+            return QString(node.Description()).replace(QLatin1String("\r\n"), QLatin1String("\n"));
         return {};
     case Qt::ForegroundRole:
         if (record && index.column() == ResultColumn && (record->Status == St::Equal || record->Status == St::Applied))

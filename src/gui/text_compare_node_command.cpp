@@ -41,17 +41,18 @@ void InstallTextCompareCommand(TfrmMain &window)
 {
     auto comparison = std::make_shared<QPointer<TfrmTextCompare>>();
     window.SetNodeCommandHandler(NodeCommand::CompareSQLText, [comparison](TfrmMain &main, TCompareTreeNode &node) {
-        const TTreeViewCompareResultData *data = node.Record();
-        if (!data || !data->SourceOperation || !data->TargetOperation)
+        const TScriptOperation *source = node.SourceOperation();
+        const TScriptOperation *target = node.TargetOperation();
+        if (!node.Record() || !source || !target)
             return;
         if (!*comparison)
             *comparison = new TfrmTextCompare(&main);
         TfrmTextCompare *form = *comparison;
         const TAppOptions &options = main.Options();
-        form->ShowSqlTexts(sqlOf(*data->SourceOperation, options.CompareIncludeSupplSQLText),
-                           sqlOf(*data->TargetOperation, options.CompareIncludeSupplSQLText),
-                           captionOf(*data->SourceOperation, QStringLiteral("Source")),
-                           captionOf(*data->TargetOperation, QStringLiteral("Target")),
+        form->ShowSqlTexts(sqlOf(*source, options.CompareIncludeSupplSQLText),
+                           sqlOf(*target, options.CompareIncludeSupplSQLText),
+                           captionOf(*source, QStringLiteral("Source")),
+                           captionOf(*target, QStringLiteral("Target")),
                            options.CompareUtilIgnoreTrailingWhitespace,
                            TempBaseFolder(options.UseWindowsTempFolder, options.SpecifiedTempFolder));
         form->show();

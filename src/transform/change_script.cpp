@@ -35,18 +35,18 @@ constexpr auto skDrop = TSQLStatementKind::skDropObject;
 
 bool takesPart(const TCompareTreeNode *node)
 {
-    return node && node->Data && node->Data->Status != TItemEqualStatus::Equal &&
-           node->Data->Status != TItemEqualStatus::Applied;
+    return node && node->Record() && node->Record()->Status != TItemEqualStatus::Equal &&
+           node->Record()->Status != TItemEqualStatus::Applied;
 }
 
 const TQFSQLBaseObject *sourceObject(const TCompareTreeNode *node)
 {
-    return node && node->Data && node->Data->SourceOperation ? node->Data->SourceOperation->Object : nullptr;
+    return node && node->Record() && node->SourceOperation() ? node->SourceOperation()->Object : nullptr;
 }
 
 const TQFSQLBaseObject *targetObject(const TCompareTreeNode *node)
 {
-    return node && node->Data && node->Data->TargetOperation ? node->Data->TargetOperation->Object : nullptr;
+    return node && node->Record() && node->TargetOperation() ? node->TargetOperation()->Object : nullptr;
 }
 
 QString keyOf(const TQFSQLBaseObject *object)
@@ -74,7 +74,7 @@ const TCompareTreeNode *groupOf(const TCompareTreeNode *root, TCompareNodeType t
         return nullptr;
     for (int i = 0; i < root->ChildCount(); ++i) {
         const TCompareTreeNode *child = root->Child(i);
-        if (child->Data && child->Data->NodeType == type)
+        if (child->Record() && child->Record()->NodeType == type)
             return child;
     }
     return nullptr;
@@ -217,7 +217,7 @@ private:
             return nodes;
         for (int i = 0; i < category->ChildCount(); ++i) {
             const TCompareTreeNode *child = category->Child(i);
-            if (!child->Data)
+            if (!child->Record())
                 continue;
             const bool moved = m_movedTables.contains(child) || m_movedRoutines.contains(child);
             if (m_onlyMoved ? moved : (takesPart(child) || moved))
@@ -244,7 +244,7 @@ private:
             (m_movedRoutines.contains(node) || m_boundDependents.contains(node) || m_movedTableTypes.contains(node)) &&
                     !takesPart(node)
                 ? TItemEqualStatus::Different
-                : node->Data->Status;
+                : node->Record()->Status;
         if (!procedureGroupParts(sourceObject(node), targetObject(node), status, script))
             GetObjectTransformSQL(sourceObject(node), targetObject(node), status, m_context, script);
         keepFirstUnbinds(script.Unbinds);
@@ -356,9 +356,9 @@ private:
 
 void TGeneration::Node(const TCompareTreeNode *node, TQFSQLStatements &out)
 {
-    if (!node || !node->Data)
+    if (!node || !node->Record())
         return;
-    const TTreeViewCompareResultData &data = *node->Data;
+    const TCompareNodeRecord &data = *node->Record();
     if (data.NodeKind == TCompareNodeKind::Object) {
         if (takesPart(node))
             single(node, out);
@@ -731,7 +731,7 @@ void TGeneration::triggersOfRebuiltTables(const std::vector<const TQFSQLTable *>
             if (!targetTrigger)
                 continue;
             const TCompareTreeNode *node = triggerNodes.value(keyOf(sourceTrigger), nullptr);
-            const bool equal = !node || !node->Data || node->Data->Status == TItemEqualStatus::Equal;
+            const bool equal = !node || !node->Record() || node->Record()->Status == TItemEqualStatus::Equal;
             if (onlyEqual && !equal)
                 continue;
             TObjectScript dropPart, createPart;
@@ -760,7 +760,7 @@ void TGeneration::triggersOfRecreatedViews(const std::vector<const TCompareTreeN
     for (const TCompareTreeNode *node : viewNodes) {
         const auto *view = dynamic_cast<const TQFSQLView *>(targetObject(node));
         if (!view || !sourceObject(node) || (!takesPart(node) && !m_boundDependents.contains(node)) ||
-            node->Data->Status == TItemEqualStatus::ExtPropsDiffer)
+            node->Record()->Status == TItemEqualStatus::ExtPropsDiffer)
             continue;
         for (const TQFSQLTrigger *trigger : m_context.Target->TriggersOn(*view)) {
             if (scriptedTriggers.contains(keyOf(trigger)))
@@ -789,7 +789,7 @@ void TGeneration::prepareTypeReplacements(const std::vector<const TCompareTreeNo
     for (const TCompareTreeNode *node : typeNodes) {
         const auto *source = dynamic_cast<const TQFSQLUDDT *>(sourceObject(node));
         const auto *target = dynamic_cast<const TQFSQLUDDT *>(targetObject(node));
-        if (!source || !target || !target->ObjectName || node->Data->Status == TItemEqualStatus::ExtPropsDiffer)
+        if (!source || !target || !target->ObjectName || node->Record()->Status == TItemEqualStatus::ExtPropsDiffer)
             continue;
         if (TableTypeUsedByRoutines(*target, *m_context.Target)) {
             m_replacements.push_back({node, source, target, true});
@@ -813,7 +813,7 @@ void TGeneration::prepareTypeReplacements(const std::vector<const TCompareTreeNo
         for (int i = 0; i < types->ChildCount(); ++i) {
             const TCompareTreeNode *child = types->Child(i);
             const auto *tableType = dynamic_cast<const TQFSQLUDDT *>(targetObject(child));
-            if (!child->Data || !tableType || !tableType->TypeTable || replacementOf(child))
+            if (!child->Record() || !tableType || !tableType->TypeTable || replacementOf(child))
                 continue;
             for (size_t j = 0; j < renamed; ++j) {
                 if (m_replacements[j].RoutinesAround || !TableTypeUsesType(*tableType, *m_replacements[j].Target))
@@ -938,7 +938,7 @@ void TGeneration::addSchemaBoundDependents(std::vector<const TCompareTreeNode *>
     };
     for (const TCompareTreeNode *node : code) {
         const TQFSQLBaseObject *target = targetObject(node);
-        if (target && !(sourceObject(node) && node->Data->Status == TItemEqualStatus::ExtPropsDiffer))
+        if (target && !(sourceObject(node) && node->Record()->Status == TItemEqualStatus::ExtPropsDiffer))
             addDropped(*target);
     }
     std::vector<const TCompareTreeNode *> candidates;
@@ -1083,7 +1083,7 @@ void TGeneration::checksOnDroppedFunctions(const std::vector<const TCompareTreeN
             continue;
         const TQFSQLBaseObject *function = targetObject(node);
         if (!function || !function->ObjectName ||
-            (sourceObject(node) && node->Data->Status == TItemEqualStatus::ExtPropsDiffer))
+            (sourceObject(node) && node->Record()->Status == TItemEqualStatus::ExtPropsDiffer))
             continue;
         dropped.insert(keyOf(function));
         droppedByBareName.insert(function->BareName().toCaseFolded(), displayName(function));
@@ -1340,14 +1340,14 @@ void TGeneration::fullScript(TQFSQLStatements &out)
 
 void CollectChangedObjectNodes(const TCompareTreeNode *node, std::vector<const TCompareTreeNode *> &nodes)
 {
-    if (!node || !node->Data)
+    if (!node || !node->Record())
         return;
-    if (node->Data->NodeKind == TCompareNodeKind::Object) {
+    if (node->Record()->NodeKind == TCompareNodeKind::Object) {
         if (takesPart(node) && (sourceObject(node) || targetObject(node)))
             nodes.push_back(node);
         return;
     }
-    if (node->Data->NodeKind == TCompareNodeKind::SubNode)
+    if (node->Record()->NodeKind == TCompareNodeKind::SubNode)
         return;
     for (int i = 0; i < node->ChildCount(); ++i)
         CollectChangedObjectNodes(node->Child(i), nodes);
@@ -1358,7 +1358,7 @@ void GetChangeScriptForNode(const TCompareTreeNode *node, const TTransformContex
 {
     statements.Clear();
     conversionWarning = false;
-    if (!node || !node->Data)
+    if (!node || !node->Record())
         return;
     if (!context.Scripter)
         throw EQFInternalError(QStringLiteral("GetChangeScriptForNode needs the target's scripter"));

@@ -23,13 +23,13 @@ namespace {
 QString nodeKey(const TCompareTreeNode *node)
 {
     const TCompareTreeNode *group = node->Parent();
-    const int type = group && group->Data ? int(group->Data->NodeType) : 0;
+    const int type = group && group->Record() ? int(group->Record()->NodeType) : 0;
     return QString::number(type) + QLatin1Char('|') + node->Text.toCaseFolded();
 }
 
 QString describe(const TCompareTreeNode *node)
 {
-    const QString type = node->Data ? NodeTypeText(node->Data->NodeType) : QString();
+    const QString type = node->Record() ? NodeTypeText(node->Record()->NodeType) : QString();
     return type.isEmpty() ? node->Text : type + QLatin1Char(' ') + node->Text;
 }
 
@@ -44,9 +44,9 @@ QString operationKey(const TScriptOperation &operation)
 
 bool isStatementGroup(const TCompareTreeNode *node)
 {
-    return node && node->Data &&
-           (node->Data->NodeType == TCompareNodeType::UnsupportedGroup ||
-            node->Data->NodeType == TCompareNodeType::UnknownGroup);
+    return node && node->Record() &&
+           (node->Record()->NodeType == TCompareNodeType::UnsupportedGroup ||
+            node->Record()->NodeType == TCompareNodeType::UnknownGroup);
 }
 
 // The whole target script as one text, and its number of lines; the reader takes ANSI, UTF-8
@@ -112,9 +112,9 @@ void CollectReadBackNodes(const TCompareTreeNode *node, TReadBackRequest &reques
             continue;
         for (int j = 0; j < group->ChildCount(); ++j) {
             const TCompareTreeNode *child = group->Child(j);
-            if (child->Data && child->Data->NodeKind == TCompareNodeKind::Object &&
-                child->Data->Status == TItemEqualStatus::Equal &&
-                (child->Data->SourceOperation || child->Data->TargetOperation))
+            if (child->Record() && child->Record()->NodeKind == TCompareNodeKind::Object &&
+                child->Record()->Status == TItemEqualStatus::Equal &&
+                (child->SourceOperation() || child->TargetOperation()))
                 request.ChangedNodes.push_back(child);
         }
     }
@@ -126,7 +126,7 @@ void CollectReadBackNodes(const TCompareTreeNode *node, TReadBackRequest &reques
         addStatements(node);
         return;
     }
-    if (node->Data && node->Data->NodeKind == TCompareNodeKind::Root)
+    if (node->Record() && node->Record()->NodeKind == TCompareNodeKind::Root)
         for (int i = 0; i < node->ChildCount(); ++i)
             if (isStatementGroup(node->Child(i)))
                 addStatements(node->Child(i));
@@ -215,20 +215,20 @@ TReadBackCheck CheckChangeScript(const TReadBackRequest &request, const TAppOpti
 
     QHash<QString, const TCompareTreeNode *> after;
     comparison.Tree->Walk([&](const TCompareTreeNode &node, int level) {
-        if (level == 2 && node.Data && node.Data->NodeKind == TCompareNodeKind::Object)
+        if (level == 2 && node.Record() && node.Record()->NodeKind == TCompareNodeKind::Object)
             after.insert(nodeKey(&node), &node);
         return level < 2;
     });
     for (const TCompareTreeNode *node : request.ChangedNodes) {
         const TCompareTreeNode *now = after.value(nodeKey(node), nullptr);
         // Equivalent objects differ in nothing a change script could change.
-        if (!now || !now->Data || now->Data->Status == TItemEqualStatus::Equal ||
-            now->Data->Status == TItemEqualStatus::Equivalent)
+        if (!now || !now->Record() || now->Record()->Status == TItemEqualStatus::Equal ||
+            now->Record()->Status == TItemEqualStatus::Equivalent)
             continue;
-        if (now->Data->Status == TItemEqualStatus::MissingFromSource && now->Data->TargetOperation &&
-            dropped.contains(operationKey(*now->Data->TargetOperation)))
+        if (now->Record()->Status == TItemEqualStatus::MissingFromSource && now->TargetOperation() &&
+            dropped.contains(operationKey(*now->TargetOperation())))
             continue;
-        check.StillDiffering << describe(node) + QStringLiteral(": ") + StatusText(now->Data->Status);
+        check.StillDiffering << describe(node) + QStringLiteral(": ") + StatusText(now->Record()->Status);
     }
     return check;
 }

@@ -115,14 +115,13 @@ int ClearColumnWorkingDefaults(const TQFSQLTable &source, const TQFSQLTable *tar
 int ClearWorkingDefaultsForNode(const TCompareTreeNode &node)
 {
     const auto clearObject = [](const TCompareTreeNode &objectNode) {
-        const TTreeViewCompareResultData *data = objectNode.Record();
-        if (!data)
+        if (!objectNode.Record())
             return 0;
-        const TQFSQLTable *source = tableOf(data->SourceOperation);
-        const TQFSQLTable *target = tableOf(data->TargetOperation);
+        const TQFSQLTable *source = tableOf(objectNode.SourceOperation());
+        const TQFSQLTable *target = tableOf(objectNode.TargetOperation());
         return source ? ClearColumnWorkingDefaults(*source, target) : 0;
     };
-    const TTreeViewCompareResultData *data = node.Record();
+    const TCompareNodeRecord *data = node.Record();
     if (!data)
         return 0;
     const auto clearTablesGroup = [&](const TCompareTreeNode &group) {
@@ -140,7 +139,7 @@ int ClearWorkingDefaultsForNode(const TCompareTreeNode &node)
         int cleared = 0;
         for (int i = 0; i < node.ChildCount(); ++i) {
             const TCompareTreeNode &child = *node.Child(i);
-            if (child.Data && child.Data->NodeType == TCompareNodeType::Tables)
+            if (child.Record() && child.Record()->NodeType == TCompareNodeType::Tables)
                 cleared += clearTablesGroup(child);
         }
         return cleared;

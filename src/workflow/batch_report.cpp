@@ -12,9 +12,9 @@ const QString kFormat221 = QStringLiteral("2.2.1");
 
 bool isEqualCode(const TCompareTreeNode &node)
 {
-    if (!node.Data)
+    if (!node.Record())
         return false;
-    const QString code = StatusCode(node.Data->Status);
+    const QString code = StatusCode(node.Record()->Status);
     return code == QLatin1String("= ") || code == QLatin1String("==");
 }
 
@@ -40,8 +40,8 @@ void nodeLine(const TCompareTreeNode &node, int indent, QString &line)
 {
     line.resize(0);
     line.resize(indent, QLatin1Char(' '));
-    if (node.Data)
-        line += StatusCode(node.Data->Status);
+    if (node.Record())
+        line += StatusCode(node.Record()->Status);
     else
         line += QLatin1String("  ");
     line += QLatin1String("  ");

@@ -30,8 +30,8 @@ void markBelow(TCompareTreeNode &node, TItemEqualStatus status, int stateImage)
 {
     for (int i = 0; i < node.ChildCount(); ++i) {
         TCompareTreeNode &child = *node.Child(i);
-        if (child.Data)
-            child.Data->Status = status;
+        if (child.Record())
+            child.Record()->Status = status;
         child.StateIndex = stateImage;
         markBelow(child, status, stateImage);
     }
@@ -47,11 +47,11 @@ bool isDoneStatus(TItemEqualStatus status, bool failedCounts)
 // children still differs.
 bool childDone(const TCompareTreeNode &child)
 {
-    if (child.Data)
-        return isDoneStatus(child.Data->Status, true);
+    if (child.Record())
+        return isDoneStatus(child.Record()->Status, true);
     for (int i = 0; i < child.ChildCount(); ++i) {
         const TCompareTreeNode &grandChild = *child.Child(i);
-        if (grandChild.Data && !isDoneStatus(grandChild.Data->Status, false))
+        if (grandChild.Record() && !isDoneStatus(grandChild.Record()->Status, false))
             return false;
     }
     return true;
@@ -77,9 +77,9 @@ QString TransformNotAppliedDescription()
 void MarkNodeTransformed(TCompareTreeNode &node, TItemEqualStatus status, const QString &description)
 {
     const int stateImage = stateImageFor(status, true);
-    if (node.Data) {
-        node.Data->Status = status;
-        node.Data->Description = description;
+    if (node.Record()) {
+        node.Record()->Status = status;
+        node.SetDescription(description);
     }
     node.StateIndex = stateImage;
     markBelow(node, status, stateImageFor(status, false));
@@ -89,15 +89,15 @@ void MarkNodeTransformed(TCompareTreeNode &node, TItemEqualStatus status, const 
             allDone = childDone(*ancestor->Child(i));
         if (!allDone)
             continue;
-        if (ancestor->Data)
-            ancestor->Data->Status = status;
+        if (ancestor->Record())
+            ancestor->Record()->Status = status;
         ancestor->StateIndex = stateImage;
     }
 }
 
 bool NodeAlreadyApplied(const TCompareTreeNode &node)
 {
-    return node.StateIndex == state_image::Applied || (node.Data && node.Data->Status == TItemEqualStatus::Applied);
+    return node.StateIndex == state_image::Applied || (node.Record() && node.Record()->Status == TItemEqualStatus::Applied);
 }
 
 TChangeApplier::TChangeApplier(TChangeScriptFiles &files) : m_files(files) {}

@@ -129,7 +129,7 @@ inline QStringList treeLines(const TCompareResultTree &tree, int maxLevel = 3)
 {
     QStringList lines;
     tree.Walk([&](const TCompareTreeNode &node, int level) {
-        const QString code = node.Data ? StatusCode(node.Data->Status) : QStringLiteral("--");
+        const QString code = node.Record() ? StatusCode(node.Record()->Status) : QStringLiteral("--");
         lines << QString(level * 2, QLatin1Char(' ')) + QStringLiteral("[%1] %2 %3").arg(node.StateIndex).arg(code, node.Text);
         return level < maxLevel;
     });
@@ -145,7 +145,7 @@ inline QStringList groupLines(const TCompareResultTree &tree, TCompareNodeType g
         return lines;
     for (int i = 0; i < node->ChildCount(); ++i) {
         const TCompareTreeNode *child = node->Child(i);
-        lines << (child->Data ? StatusCode(child->Data->Status) : QStringLiteral("--")) + QLatin1Char(' ') + child->Text;
+        lines << (child->Record() ? StatusCode(child->Record()->Status) : QStringLiteral("--")) + QLatin1Char(' ') + child->Text;
     }
     return lines;
 }

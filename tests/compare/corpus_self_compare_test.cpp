@@ -39,8 +39,8 @@ void parseInto(TDBStructure &structure, const QString &file)
 
 bool isStatementGroup(const TCompareTreeNode &node)
 {
-    return node.Data && (node.Data->NodeType == TCompareNodeType::UnknownGroup ||
-                         node.Data->NodeType == TCompareNodeType::UnsupportedGroup);
+    return node.Record() && (node.Record()->NodeType == TCompareNodeType::UnknownGroup ||
+                         node.Record()->NodeType == TCompareNodeType::UnsupportedGroup);
 }
 
 // The path of a node from its group down, for the failure message.
@@ -66,14 +66,14 @@ QStringList differences(const TCompareResultTree &tree, QStringList &listed, int
         }
         if (level < 2)
             return true;
-        if (!node.Data) {
+        if (!node.Record()) {
             found << pathOf(node) + QStringLiteral(" (no result record)");
             return true;
         }
         ++compared;
-        if (node.Data->Status != TItemEqualStatus::Equal)
-            found << pathOf(node) + QStringLiteral(" status ") + QString::number(int(node.Data->Status)) +
-                         QStringLiteral(": ") + node.Data->Description;
+        if (node.Record()->Status != TItemEqualStatus::Equal)
+            found << pathOf(node) + QStringLiteral(" status ") + QString::number(int(node.Record()->Status)) +
+                         QStringLiteral(": ") + node.Description();
         return true;
     });
     return found;

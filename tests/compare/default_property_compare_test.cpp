@@ -19,12 +19,12 @@ QString script(const char *description)
         .arg(QString::fromUtf8(description));
 }
 
-const TTreeViewCompareResultData *columnResult(const TCompareResultTree &tree, const QString &column)
+const TCompareTreeNode *columnResult(const TCompareResultTree &tree, const QString &column)
 {
-    const TTreeViewCompareResultData *found = nullptr;
+    const TCompareTreeNode *found = nullptr;
     tree.Walk([&](const TCompareTreeNode &node, int level) {
-        if (level == 3 && node.Data && node.Data->ItemName == column)
-            found = node.Record();
+        if (level == 3 && node.Record() && node.ItemName() == column)
+            found = &node;
         return true;
     });
     return found;
@@ -50,11 +50,11 @@ TEST(DefaultPropertyCompare, ValueOfTheDefaultsPropertyComparesOnItsColumn)
         ASSERT_TRUE(source.messages.isEmpty()) << source.messages.join(u'\n').toStdString();
         const TStructureComparison result =
             CompareStructures(source.structure, target.structure, TAppOptions{}, TCompareRequest{});
-        const TTreeViewCompareResultData *rowguid = columnResult(*result.Tree, QStringLiteral("rowguid"));
+        const TCompareTreeNode *rowguid = columnResult(*result.Tree, QStringLiteral("rowguid"));
         ASSERT_TRUE(rowguid);
-        EXPECT_EQ(rowguid->Status, c.status) << rowguid->Description.toStdString();
-        const TTreeViewCompareResultData *a = columnResult(*result.Tree, QStringLiteral("a"));
+        EXPECT_EQ(rowguid->Record()->Status, c.status) << rowguid->Description().toStdString();
+        const TCompareTreeNode *a = columnResult(*result.Tree, QStringLiteral("a"));
         ASSERT_TRUE(a);
-        EXPECT_EQ(a->Status, TItemEqualStatus::Equal);
+        EXPECT_EQ(a->Record()->Status, TItemEqualStatus::Equal);
     }
 }

@@ -30,7 +30,7 @@ QStringList rows(const TCompareResultTree &tree)
     tree.Walk([&](const TCompareTreeNode &node, int level) {
         if (level < 2)
             return true;
-        const QString code = node.Data ? StatusCode(node.Data->Status) : QStringLiteral("--");
+        const QString code = node.Record() ? StatusCode(node.Record()->Status) : QStringLiteral("--");
         lines << QString((level - 2) * 2, u' ') + code + u' ' + node.Text;
         return true;
     });
@@ -221,9 +221,9 @@ TEST(EditCaseDescriptions, NameBothValues)
         CompareStructures(source.structure, target.structure, TAppOptions{}, TCompareRequest{});
     const TCompareTreeNode *table = result.Tree->Group(TCompareNodeType::Tables)->Child(0);
     ASSERT_EQ(table->ChildCount(), 2);
-    EXPECT_EQ(table->Child(0)->Data->Description,
+    EXPECT_EQ(table->Child(0)->Description(),
               QStringLiteral("Identity seed and increment are (100,5) in source script and (1,1) in target script"));
-    EXPECT_EQ(table->Child(1)->Data->Description,
+    EXPECT_EQ(table->Child(1)->Description(),
               QStringLiteral("Field collation is \"Latin1_General_CS_AS\" in source script and \"(database default)\" in "
                              "target script"));
 }

@@ -32,9 +32,9 @@ QStringList differences(const TCompareResultTree &tree)
 {
     QStringList found;
     tree.Walk([&](const TCompareTreeNode &node, int level) {
-        if (level >= 1 && node.Data && node.Data->Status != TItemEqualStatus::Equal)
-            found << StatusCode(node.Data->Status) + QLatin1Char(' ') + node.Text + QStringLiteral(": ") +
-                         node.Data->Description;
+        if (level >= 1 && node.Record() && node.Record()->Status != TItemEqualStatus::Equal)
+            found << StatusCode(node.Record()->Status) + QLatin1Char(' ') + node.Text + QStringLiteral(": ") +
+                         node.Description();
         return true;
     });
     return found;

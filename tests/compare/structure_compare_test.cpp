@@ -28,11 +28,20 @@ TStructureComparison compare(TDBStructure &source, TDBStructure &target, TCompar
     });
 }
 
-const TTreeViewCompareResultData &dataOf(const TCompareTreeNode *node)
+// The node's whole record, the parts it keeps apart included.
+TTreeViewCompareResultData dataOf(const TCompareTreeNode *node)
 {
     EXPECT_NE(node, nullptr);
-    EXPECT_TRUE(node && node->Data);
-    return *node->Data;
+    EXPECT_TRUE(node && node->Record());
+    TTreeViewCompareResultData data;
+    if (!node || !node->Record())
+        return data;
+    static_cast<TCompareNodeRecord &>(data) = *node->Record();
+    data.ItemName = node->ItemName();
+    data.Description = node->Description();
+    data.SourceOperation = node->SourceOperation();
+    data.TargetOperation = node->TargetOperation();
+    return data;
 }
 
 } // namespace
@@ -153,7 +162,7 @@ TEST(CompareStructures, StatementsThatWereNotModelledAreListedNotCompared)
     EXPECT_EQ(groupLines(*result.Tree, N::UnsupportedGroup), QStringList{QStringLiteral("-- SOURCE: Create Assembly: dbo.A")});
     const TCompareTreeNode *unknown = result.Tree->Group(N::UnknownGroup)->Child(0);
     EXPECT_EQ(unknown->ImageIndex, 27);
-    EXPECT_FALSE(unknown->Data);
+    EXPECT_FALSE(unknown->Record());
     // Listing them does not make anything different.
     EXPECT_EQ(result.Tree->Group(N::UnknownGroup)->StateIndex, state_image::Equal);
     EXPECT_EQ(result.Tree->Root().StateIndex, state_image::Equal);
@@ -177,7 +186,7 @@ TEST(CompareStructures, EmptyStatementGroupsStayOnlyInBatchMode)
     // The fixed roles every database holds were not created by the scripts: nothing to list.
     EXPECT_EQ(unattended.Tree->Group(N::Roles)->ChildCount(), 0);
     EXPECT_EQ(unattended.Tree->Root().StateIndex, state_image::Equal);
-    EXPECT_EQ(unattended.Tree->Root().Data->Status, St::Equal);
+    EXPECT_EQ(unattended.Tree->Root().Record()->Status, St::Equal);
 }
 
 TEST(CompareStructures, ProceduresDifferingInParametersTextOrCase)
@@ -249,7 +258,7 @@ TEST(CompareStructures, DropsAreAssociatedBeforeMatching)
     ParsedStructure other(script({"CREATE TABLE dbo.T (a INT)"}));
     const auto second = compare(plain.structure, other.structure);
     EXPECT_EQ(second.Tree->Group(N::Tables)->Child(0)->ImageIndex, 39);
-    EXPECT_EQ(second.Tree->Group(N::Tables)->Child(0)->Data->Association, TResultAssociation::NotAssociated);
+    EXPECT_EQ(second.Tree->Group(N::Tables)->Child(0)->Record()->Association, TResultAssociation::NotAssociated);
     const auto again = compare(source.structure, target.structure);
     EXPECT_EQ(treeLines(*again.Tree), treeLines(*result.Tree));
     EXPECT_EQ(again.Tree->Group(N::Tables)->Child(0)->ImageIndex, 1);
@@ -317,7 +326,7 @@ TEST(CompareStructures, GroupAndRootStates)
         const auto result = compare(s, t);
         EXPECT_EQ(result.Tree->Group(N::Views)->StateIndex, state_image::Equivalent);
         EXPECT_EQ(result.Tree->Root().StateIndex, state_image::Equivalent);
-        EXPECT_EQ(result.Tree->Root().Data->Status, St::Equivalent);
+        EXPECT_EQ(result.Tree->Root().Record()->Status, St::Equivalent);
     }
 
     // A procedure whose parameters differ only in Unicode: PROCS shows Unicode Differs, which
@@ -346,7 +355,7 @@ TEST(CompareStructures, GroupAndRootStates)
         s.FullTextState = TFullTextState::Enabled;
         const auto result = compare(s, t);
         EXPECT_EQ(result.Tree->Root().StateIndex, state_image::Different);
-        EXPECT_EQ(result.Tree->Root().Data->Description,
+        EXPECT_EQ(result.Tree->Root().Description(),
                   QStringLiteral("Full-Text Indexing property value is \"Enabled\" in source and \"None\" in target"));
     }
 
@@ -368,7 +377,7 @@ TEST(CompareStructures, GroupAndRootStates)
         const auto result = compare(source, target);
         EXPECT_EQ(result.Tree->Group(N::Views)->StateIndex, state_image::Different);
         EXPECT_EQ(result.Tree->Root().StateIndex, state_image::Different);
-        EXPECT_EQ(result.Tree->Root().Data->Status, St::Different);
+        EXPECT_EQ(result.Tree->Root().Record()->Status, St::Different);
     }
 }
 

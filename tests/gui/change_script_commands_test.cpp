@@ -43,7 +43,7 @@ class ChangeScriptCommandsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        root.Data = record(TItemEqualStatus::Different, TCompareNodeKind::Root);
+        root.SetRecord(record(TItemEqualStatus::Different, TCompareNodeKind::Root));
         tables = root.AddChild(QStringLiteral("TABLES"), 0, state_image::Different, record(TItemEqualStatus::Different, TCompareNodeKind::Group));
         orders = tables->AddChild(QStringLiteral("dbo.Orders"), 0, state_image::Different, record(TItemEqualStatus::Different, TCompareNodeKind::Object));
         items = tables->AddChild(QStringLiteral("dbo.Items"), 0, state_image::Different, record(TItemEqualStatus::Different, TCompareNodeKind::Object));
@@ -95,8 +95,8 @@ TEST_F(ChangeScriptCommandsTest, ScriptFileTargetIsWrittenAndReportedNotApplied)
 {
     commands->MakeTargetLikeSource(*orders);
     EXPECT_EQ(generatedFor, QStringList{QStringLiteral("dbo.Orders")});
-    EXPECT_EQ(orders->Data->Status, TItemEqualStatus::Applied);
-    EXPECT_EQ(orders->Data->Description, TransformNotAppliedDescription());
+    EXPECT_EQ(orders->Record()->Status, TItemEqualStatus::Applied);
+    EXPECT_EQ(orders->Description(), TransformNotAppliedDescription());
     EXPECT_EQ(statusChanges, QStringList{QStringLiteral("dbo.Orders=27")});
     EXPECT_EQ(messages, QStringList{QStringLiteral("I: Change script \"%1\" updated.").arg(oneFile())});
     EXPECT_EQ(test::readAll(oneFile()), (NotAppliedChangeHeader() + script + QStringLiteral("\r\n")).toLatin1());
@@ -112,14 +112,14 @@ TEST_F(ChangeScriptCommandsTest, PreviewIsBoundToItsNodeAndAppliesTheEditedText)
     EXPECT_EQ(preview->Script(), script);
     EXPECT_EQ(preview->windowTitle(), QStringLiteral("Preview SQL Script - TABLES\\dbo.Orders"));
     EXPECT_EQ(preview->Notes(), QStringList{QStringLiteral("Database will not be updated directly (the target is a script file)")});
-    EXPECT_EQ(orders->Data->Status, TItemEqualStatus::Different);
+    EXPECT_EQ(orders->Record()->Status, TItemEqualStatus::Different);
 
     // Whatever the window selects meanwhile, Proceed applies to dbo.Orders.
     preview->Editor()->SetText(QStringLiteral("-- checked\r\n") + script);
     EXPECT_TRUE(preview->Proceed());
     EXPECT_FALSE(preview->isVisible());
-    EXPECT_EQ(orders->Data->Status, TItemEqualStatus::Applied);
-    EXPECT_EQ(items->Data->Status, TItemEqualStatus::Different);
+    EXPECT_EQ(orders->Record()->Status, TItemEqualStatus::Applied);
+    EXPECT_EQ(items->Record()->Status, TItemEqualStatus::Different);
     EXPECT_TRUE(test::readAll(oneFile()).contains("-- checked\r\nALTER TABLE [dbo].[Orders]"));
 }
 
@@ -133,7 +133,7 @@ TEST_F(ChangeScriptCommandsTest, APreviewOfAnEarlierComparisonCannotBeApplied)
     commands->ComparisonStarted();
     EXPECT_FALSE(preview->isVisible());
     EXPECT_FALSE(preview->Proceed());
-    EXPECT_EQ(orders->Data->Status, TItemEqualStatus::Different);
+    EXPECT_EQ(orders->Record()->Status, TItemEqualStatus::Different);
     EXPECT_EQ(errors.size(), 1);
 }
 
@@ -144,7 +144,7 @@ TEST_F(ChangeScriptCommandsTest, ConversionWarningShowsThePreviewInsteadOfApplyi
     ASSERT_TRUE(commands->Preview());
     EXPECT_TRUE(commands->Preview()->isVisible());
     EXPECT_TRUE(commands->Preview()->Notes().value(0).startsWith(QStringLiteral("WARNING: Transform script may fail")));
-    EXPECT_EQ(orders->Data->Status, TItemEqualStatus::Different);
+    EXPECT_EQ(orders->Record()->Status, TItemEqualStatus::Different);
 }
 
 TEST_F(ChangeScriptCommandsTest, FailureAgainstTheDatabaseIsShownAndThePreviewOpens)
@@ -161,7 +161,7 @@ TEST_F(ChangeScriptCommandsTest, FailureAgainstTheDatabaseIsShownAndThePreviewOp
     });
     script = QStringLiteral("CREATE TABLE Orders (id integer)\r\nGO\r\nALTER TABLE NoSuchTable ADD Note text\r\nGO\r\n");
     commands->MakeTargetLikeSource(*orders);
-    EXPECT_EQ(orders->Data->Status, TItemEqualStatus::AppliedWithDoubt);
+    EXPECT_EQ(orders->Record()->Status, TItemEqualStatus::AppliedWithDoubt);
     EXPECT_EQ(statusChanges, QStringList{QStringLiteral("dbo.Orders=28")});
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith(QStringLiteral("E: Unable to apply all changes.  Some changes may have been applied")));

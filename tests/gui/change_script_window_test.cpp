@@ -145,8 +145,8 @@ TEST_F(ChangeScriptWindowTest, PreviewChangeFirstThenProceedWritesTheScriptForTh
     // Another node selected meanwhile: Proceed still applies to dbo.Customers.
     window->SelectNode(find(QStringLiteral("dbo.Customers")));
     EXPECT_TRUE(preview->Proceed());
-    EXPECT_EQ(customers->Data->Status, TItemEqualStatus::Applied);
-    EXPECT_EQ(customers->Data->Description, TransformNotAppliedDescription());
+    EXPECT_EQ(customers->Record()->Status, TItemEqualStatus::Applied);
+    EXPECT_EQ(customers->Description(), TransformNotAppliedDescription());
     const QString file = m_dir.path(QStringLiteral("QFKM_OUT.SQL"));
     EXPECT_TRUE(dialogs.messages.contains(QStringLiteral("Change script \"%1\" updated.").arg(file)))
         << dialogs.messages.join(QStringLiteral(" | ")).toStdString();
@@ -253,7 +253,7 @@ TEST_F(WorkingDefaultsWindowTest, CancelledFormStopsTheChange)
     selectAndTrigger(stock, NodeCommand::MakeTargetLikeSource);
     EXPECT_EQ(formsShown, 1);
     EXPECT_EQ(dialogs.messages, QStringList{QStringLiteral("User aborted operation - didn't supply working defaults")});
-    EXPECT_NE(stock->Data->Status, TItemEqualStatus::Applied);
+    EXPECT_NE(stock->Record()->Status, TItemEqualStatus::Applied);
     EXPECT_FALSE(QFile::exists(m_dir.path(QStringLiteral("QFKM_OUT.SQL"))));
 }
 
@@ -305,8 +305,8 @@ TEST_F(WorkingDefaultsWindowTest, CommandLineTransformAppliesTheNamedNode)
     TCompareTreeNode *refresh = find(QStringLiteral("dbo.Refresh"));
     ASSERT_TRUE(refresh);
     EXPECT_EQ(window->SelectedNode(), refresh);
-    EXPECT_EQ(refresh->Data->Status, TItemEqualStatus::Applied);
-    EXPECT_EQ(refresh->Data->Description, TransformNotAppliedDescription());
+    EXPECT_EQ(refresh->Record()->Status, TItemEqualStatus::Applied);
+    EXPECT_EQ(refresh->Description(), TransformNotAppliedDescription());
     const QString file = m_dir.path(QStringLiteral("QFKM_OUT.SQL"));
     EXPECT_EQ(dialogs.messages, QStringList{QStringLiteral("Change script \"%1\" updated.").arg(file)});
     EXPECT_TRUE(QString::fromLatin1(test::readAll(file)).contains(QStringLiteral("SELECT 1")));
@@ -324,16 +324,16 @@ TEST_F(WorkingDefaultsWindowTest, AChangeThatWouldGoNowhereOpensThePreviewAndMar
     options.ChangeScriptDestination = TChangeScriptDestination::None;
     window->SetOptions(options);
     TCompareTreeNode *refresh = find(QStringLiteral("dbo.Refresh"));
-    const TItemEqualStatus before = refresh->Data->Status;
+    const TItemEqualStatus before = refresh->Record()->Status;
     selectAndTrigger(refresh, NodeCommand::MakeTargetLikeSource);
-    EXPECT_EQ(refresh->Data->Status, before);
+    EXPECT_EQ(refresh->Record()->Status, before);
     ASSERT_TRUE(commands->Preview());
     EXPECT_TRUE(commands->Preview()->isVisible());
     EXPECT_TRUE(commands->Preview()->Notes().contains(QStringLiteral("Script file will not be generated (this feature is turned off)")));
 
     // Proceed cannot do more: it says why and the preview stays open.
     EXPECT_FALSE(commands->Preview()->Proceed());
-    EXPECT_EQ(refresh->Data->Status, before);
+    EXPECT_EQ(refresh->Record()->Status, before);
     EXPECT_TRUE(commands->Preview()->isVisible());
     ASSERT_FALSE(dialogs.messages.isEmpty());
     EXPECT_TRUE(dialogs.messages.last().startsWith(QStringLiteral("Unable to proceed: \"nothing can be run or written")))

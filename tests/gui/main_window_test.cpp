@@ -116,13 +116,13 @@ TEST_F(MainWindowTest, ComparingTheExamplesFillsTheTreeWithGroupsAndStatuses)
     EXPECT_TRUE(tableNodes.contains(QStringLiteral("dbo.Suppliers")));
     const QModelIndex customers = model->index(int(tableNodes.indexOf(QStringLiteral("dbo.Customers"))), 0, tables);
     const TCompareTreeNode *customersNode = model->NodeAt(customers);
-    ASSERT_TRUE(customersNode && customersNode->Data);
-    EXPECT_NE(customersNode->Data->Status, TItemEqualStatus::Equal);
+    ASSERT_TRUE(customersNode && customersNode->Record());
+    EXPECT_NE(customersNode->Record()->Status, TItemEqualStatus::Equal);
     EXPECT_EQ(customers.siblingAtColumn(ResultTreeModel::ResultColumn).data().toString(),
-              StatusText(customersNode->Data->Status));
+              StatusText(customersNode->Record()->Status));
     // dbo.Suppliers is only in the source.
     const QModelIndex suppliers = model->index(int(tableNodes.indexOf(QStringLiteral("dbo.Suppliers"))), 0, tables);
-    EXPECT_EQ(model->NodeAt(suppliers)->Data->Status, TItemEqualStatus::MissingFromTarget);
+    EXPECT_EQ(model->NodeAt(suppliers)->Record()->Status, TItemEqualStatus::MissingFromTarget);
     // Equal objects are left out while only the differences are shown.
     const QModelIndex procs = model->index(int(groups.indexOf(QStringLiteral("STORED PROCS"))), 0, root);
     EXPECT_FALSE(visibleChildren(procs).contains(QStringLiteral("sales.usp_PlaceOrder")));
@@ -136,9 +136,9 @@ TEST_F(MainWindowTest, SelectingANodeShowsItsDetails)
     const TCompareTreeNode *node = find(QStringLiteral("dbo.Customers"));
     ASSERT_TRUE(node);
     window->SelectNode(node);
-    EXPECT_EQ(window->ComparisonResultLabel()->text(), StatusText(node->Data->Status));
+    EXPECT_EQ(window->ComparisonResultLabel()->text(), StatusText(node->Record()->Status));
     EXPECT_FALSE(window->DescriptionBox()->toPlainText().isEmpty());
-    EXPECT_EQ(window->DescriptionBox()->toPlainText(), QString(node->Data->Description).replace("\r\n", "\n"));
+    EXPECT_EQ(window->DescriptionBox()->toPlainText(), QString(node->Description()).replace("\r\n", "\n"));
 }
 
 TEST_F(MainWindowTest, CompareIsDisabledWhileAComparisonRuns)
@@ -289,7 +289,7 @@ TEST_F(MainWindowTest, LaterNodeCommandsStayDisabledUntilAHandlerArrives)
     EXPECT_EQ(seen, find(QStringLiteral("dbo.Customers")));
     // The handler marks the node: applied nodes leave the tree of differences.
     window->UpdateNodeStatus(TItemEqualStatus::Applied);
-    EXPECT_EQ(seen->Data->Status, TItemEqualStatus::Applied);
+    EXPECT_EQ(seen->Record()->Status, TItemEqualStatus::Applied);
     window->SetDisplayOnlyDifferentNodes(false);
     window->SetDisplayOnlyDifferentNodes(true);
     EXPECT_FALSE(window->ResultModel()->IndexOf(seen).isValid());

@@ -164,8 +164,8 @@ TEST(CompareSqlTextCommand, HandsTheTwoTextsToTheConfiguredUtility)
         const QStringList folders = QDir(tempBase).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         ASSERT_EQ(folders.size(), 1);
         EXPECT_EQ(QDir(QDir(tempBase).filePath(folders[0])).entryList(QDir::Files).size(), 2);
-        for (const auto &[copy, operation] : {std::pair{QStringLiteral("/1"), customers->Data->SourceOperation},
-                                              std::pair{QStringLiteral("/2"), customers->Data->TargetOperation}}) {
+        for (const auto &[copy, operation] : {std::pair{QStringLiteral("/1"), customers->SourceOperation()},
+                                              std::pair{QStringLiteral("/2"), customers->TargetOperation()}}) {
             QFile file(copies + copy);
             ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << copy.toStdString();
             const QByteArray bytes = file.readAll();

@@ -157,10 +157,11 @@ TEST(ClearWorkingDefaultsCommand, ForgetsTheValuesOfTheSelectedNode)
     sourceOperation.Object = &source;
     targetOperation.Object = &target;
     TCompareTreeNode node;
-    node.Data.emplace();
-    node.Data->NodeKind = TCompareNodeKind::Object;
-    node.Data->SourceOperation = &sourceOperation;
-    node.Data->TargetOperation = &targetOperation;
+    TTreeViewCompareResultData record;
+    record.NodeKind = TCompareNodeKind::Object;
+    record.SourceOperation = &sourceOperation;
+    record.TargetOperation = &targetOperation;
+    node.SetRecord(record);
 
     const TCompareTreeNode *selected = nullptr;
     QObject owner;

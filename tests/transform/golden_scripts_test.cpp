@@ -117,12 +117,12 @@ TEST(FoundationNodeScripts, NodeAloneMovesWhatUsesTheObject)
         const TCompareTreeNode *group = nullptr;
         const TCompareTreeNode &root = f.comparison.Tree->Root();
         for (int i = 0; i < root.ChildCount(); ++i)
-            if (root.Child(i)->Data && root.Child(i)->Data->NodeType == c.group)
+            if (root.Child(i)->Record() && root.Child(i)->Record()->NodeType == c.group)
                 group = root.Child(i);
         ASSERT_NE(group, nullptr);
         const TCompareTreeNode *changed = nullptr;
         for (int i = 0; i < group->ChildCount(); ++i)
-            if (group->Child(i)->Data && group->Child(i)->Data->Status != TItemEqualStatus::Equal)
+            if (group->Child(i)->Record() && group->Child(i)->Record()->Status != TItemEqualStatus::Equal)
                 changed = group->Child(i);
         ASSERT_NE(changed, nullptr);
         for (const TCompareTreeNode *node : {changed, group}) {
@@ -151,7 +151,7 @@ TEST(TypeNodeScripts, TableTypeGoesBetweenItsRoutinesDropsAndCreations)
         if (types->Child(i)->Text == QStringLiteral("dbo.OrderLines"))
             lines = types->Child(i);
     ASSERT_NE(lines, nullptr);
-    EXPECT_EQ(lines->Data->Status, TItemEqualStatus::Different);
+    EXPECT_EQ(lines->Record()->Status, TItemEqualStatus::Different);
     const QString script = f.script(lines);
     const qsizetype dropProcedure = script.indexOf(QStringLiteral("DROP PROCEDURE [dbo].[AddLines]"));
     const qsizetype dropType = script.indexOf(QStringLiteral("DROP TYPE [dbo].[OrderLines]"));

@@ -93,9 +93,9 @@ public:
         if (scriptNode)
             CollectChangedObjectNodes(scriptNode, changed);
         comparison.Tree->Walk([&](const TCompareTreeNode &node, int level) {
-            if (level == 2 && node.Data && node.Data->NodeKind == TCompareNodeKind::Object &&
-                (node.Data->SourceOperation || node.Data->TargetOperation) &&
-                (!scriptNode || node.Data->Status == TItemEqualStatus::Equal ||
+            if (level == 2 && node.Record() && node.Record()->NodeKind == TCompareNodeKind::Object &&
+                (node.SourceOperation() || node.TargetOperation()) &&
+                (!scriptNode || node.Record()->Status == TItemEqualStatus::Equal ||
                  std::find(changed.begin(), changed.end(), &node) != changed.end()))
                 request.ChangedNodes.push_back(&node);
             return level < 2;

@@ -24,9 +24,9 @@ struct SampleTree
     TCompareResultTree tree;
     SampleTree()
     {
-        tree.Root().Data->Status = TItemEqualStatus::Different;
+        tree.Root().Record()->Status = TItemEqualStatus::Different;
         TCompareTreeNode *tables = tree.Group(TCompareNodeType::Tables);
-        tables->Data->Status = TItemEqualStatus::Different;
+        tables->Record()->Status = TItemEqualStatus::Different;
         TCompareTreeNode *orders = tables->AddChild(QStringLiteral("dbo.Orders"), 0, 0, record(TItemEqualStatus::SomeSubItemsDiffer));
         orders->AddChild(QStringLiteral("Id"), 0, 0, record(TItemEqualStatus::Equal));
         TCompareTreeNode *note = orders->AddChild(QStringLiteral("Note"), 0, 0, record(TItemEqualStatus::MissingFromTarget));

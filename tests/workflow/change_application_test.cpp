@@ -37,7 +37,7 @@ struct SampleTree
 
     SampleTree()
     {
-        root.Data = record(TItemEqualStatus::Different, TCompareNodeKind::Root);
+        root.SetRecord(record(TItemEqualStatus::Different, TCompareNodeKind::Root));
         tables = root.AddChild(QStringLiteral("TABLES"), 0, state_image::Different, record(TItemEqualStatus::Different, TCompareNodeKind::Group));
         orders = tables->AddChild(QStringLiteral("dbo.Orders"), 0, state_image::Different, record(TItemEqualStatus::Different, TCompareNodeKind::Object));
         column = orders->AddChild(QStringLiteral("Total"), 0, state_image::Different, record(TItemEqualStatus::TypeDiffers, TCompareNodeKind::SubNode));
@@ -71,22 +71,22 @@ TEST(MarkNodeTransformed, MarksTheNodeItsSubtreeAndAncestorsWhoseChildrenAreAllD
 {
     SampleTree tree;
     MarkNodeTransformed(*tree.orders, TItemEqualStatus::Applied, TransformSucceededDescription());
-    EXPECT_EQ(tree.orders->Data->Status, TItemEqualStatus::Applied);
+    EXPECT_EQ(tree.orders->Record()->Status, TItemEqualStatus::Applied);
     EXPECT_EQ(tree.orders->StateIndex, state_image::Applied);
-    EXPECT_EQ(tree.orders->Data->Description, QStringLiteral("Source->Target transformation succeeded"));
-    EXPECT_EQ(tree.column->Data->Status, TItemEqualStatus::Applied);
+    EXPECT_EQ(tree.orders->Description(), QStringLiteral("Source->Target transformation succeeded"));
+    EXPECT_EQ(tree.column->Record()->Status, TItemEqualStatus::Applied);
     EXPECT_EQ(tree.column->StateIndex, state_image::Applied);
-    EXPECT_EQ(tree.column->Data->Description, QStringLiteral("differs"));
+    EXPECT_EQ(tree.column->Description(), QStringLiteral("differs"));
     // Items still differs: TABLES and the root stay as they were.
-    EXPECT_EQ(tree.tables->Data->Status, TItemEqualStatus::Different);
-    EXPECT_EQ(tree.root.Data->Status, TItemEqualStatus::Different);
+    EXPECT_EQ(tree.tables->Record()->Status, TItemEqualStatus::Different);
+    EXPECT_EQ(tree.root.Record()->Status, TItemEqualStatus::Different);
 
     MarkNodeTransformed(*tree.items, TItemEqualStatus::AppliedWithDoubt, TransformFailedDescription());
     EXPECT_EQ(tree.items->StateIndex, state_image::AppliedWithDoubt);
-    EXPECT_EQ(tree.tables->Data->Status, TItemEqualStatus::AppliedWithDoubt);
+    EXPECT_EQ(tree.tables->Record()->Status, TItemEqualStatus::AppliedWithDoubt);
     EXPECT_EQ(tree.tables->StateIndex, state_image::AppliedWithDoubt);
     // VIEWS is equal, TABLES done: the root takes the status too.
-    EXPECT_EQ(tree.root.Data->Status, TItemEqualStatus::AppliedWithDoubt);
+    EXPECT_EQ(tree.root.Record()->Status, TItemEqualStatus::AppliedWithDoubt);
 }
 
 TEST(MarkNodeTransformed, RefusesOtherStatuses)
@@ -169,8 +169,8 @@ TEST_F(ChangeApplierTest, AppliedScriptMarksTheNodeAndIsRecordedAsSucceeded)
     EXPECT_TRUE(outcome.Executed);
     EXPECT_EQ(outcome.Message, QStringLiteral("Change applied"));
     EXPECT_EQ(rows(QStringLiteral("Orders")), 1);
-    EXPECT_EQ(tree.orders->Data->Status, TItemEqualStatus::Applied);
-    EXPECT_EQ(tree.orders->Data->Description, QStringLiteral("Source->Target transformation succeeded"));
+    EXPECT_EQ(tree.orders->Record()->Status, TItemEqualStatus::Applied);
+    EXPECT_EQ(tree.orders->Description(), QStringLiteral("Source->Target transformation succeeded"));
     EXPECT_EQ(login.servers, QStringList{QStringLiteral("sqlite-host")});
     EXPECT_EQ(factoryCalls, QStringList{QStringLiteral("sqlite-host|app|pa55word")});
     EXPECT_EQ(outcome.FileName, dir.path(QStringLiteral("QFKM_OUT_01.SQL")));
@@ -197,9 +197,9 @@ TEST_F(ChangeApplierTest, FailingBatchStopsTheRunMarksTheNodeFailedAndIsRecorded
         << outcome.Message.toStdString();
     EXPECT_TRUE(outcome.Error.contains(QStringLiteral("Missing")));
     EXPECT_EQ(rows(QStringLiteral("Items")), 0);
-    EXPECT_EQ(tree.items->Data->Status, TItemEqualStatus::AppliedWithDoubt);
+    EXPECT_EQ(tree.items->Record()->Status, TItemEqualStatus::AppliedWithDoubt);
     EXPECT_EQ(tree.items->StateIndex, state_image::AppliedWithDoubt);
-    EXPECT_EQ(tree.items->Data->Description, QStringLiteral("Source->Target transformation failed - unknown state"));
+    EXPECT_EQ(tree.items->Description(), QStringLiteral("Source->Target transformation failed - unknown state"));
     EXPECT_EQ(test::readAll(outcome.FileName), (FailedChangeHeader() + script + QStringLiteral("\r\n")).toLatin1());
 }
 
@@ -212,8 +212,8 @@ TEST_F(ChangeApplierTest, ScriptFileTargetIsReportedNotApplied)
     EXPECT_FALSE(outcome.Executed);
     EXPECT_TRUE(factoryCalls.isEmpty());
     EXPECT_TRUE(login.servers.isEmpty());
-    EXPECT_EQ(tree.orders->Data->Status, TItemEqualStatus::Applied);
-    EXPECT_EQ(tree.orders->Data->Description,
+    EXPECT_EQ(tree.orders->Record()->Status, TItemEqualStatus::Applied);
+    EXPECT_EQ(tree.orders->Description(),
               QStringLiteral("Source->Target change script written - not applied to the target database"));
     EXPECT_TRUE(test::readAll(outcome.FileName).startsWith(NotAppliedChangeHeader().toLatin1()));
     EXPECT_EQ(outcome.FileNotice, QStringLiteral("Change script \"%1\" updated.").arg(outcome.FileName));
@@ -261,7 +261,7 @@ TEST_F(ChangeApplierTest, AChangeThatWouldGoNowhereIsRefusedAndTheNodeKeepsItsSt
         EXPECT_FALSE(outcome.Success);
         EXPECT_FALSE(outcome.NodeMarked);
         EXPECT_EQ(outcome.Message, QStringLiteral("Change not applied - ") + applier.NothingDoneReason());
-        EXPECT_EQ(fresh.orders->Data->Status, TItemEqualStatus::Different);
+        EXPECT_EQ(fresh.orders->Record()->Status, TItemEqualStatus::Different);
         EXPECT_EQ(outcome.FileName, NoChangeScriptFileText());
     }
     EXPECT_TRUE(factoryCalls.isEmpty());
@@ -281,7 +281,7 @@ TEST_F(ChangeApplierTest, AChangeOnlyToBeWrittenThatCannotBeWrittenLeavesTheNode
     EXPECT_FALSE(outcome.NodeMarked);
     EXPECT_TRUE(outcome.FileError.startsWith(QStringLiteral("Unable to write change script to file"))) << outcome.FileError.toStdString();
     EXPECT_EQ(outcome.Error, outcome.FileError);
-    EXPECT_EQ(tree.orders->Data->Status, TItemEqualStatus::Different);
+    EXPECT_EQ(tree.orders->Record()->Status, TItemEqualStatus::Different);
 }
 
 TEST_F(ChangeApplierTest, RefusedLoginFailsWithAnEmptyErrorText)
@@ -292,7 +292,7 @@ TEST_F(ChangeApplierTest, RefusedLoginFailsWithAnEmptyErrorText)
     EXPECT_TRUE(outcome.Error.isEmpty());
     EXPECT_EQ(outcome.Message, QStringLiteral("Change failed - "));
     EXPECT_TRUE(factoryCalls.isEmpty());
-    EXPECT_EQ(tree.orders->Data->Status, TItemEqualStatus::AppliedWithDoubt);
+    EXPECT_EQ(tree.orders->Record()->Status, TItemEqualStatus::AppliedWithDoubt);
 }
 
 TEST_F(ChangeApplierTest, ReferenceLoginIsUsedWithoutAsking)
@@ -324,7 +324,7 @@ TEST_F(ChangeApplierTest, ConnectionThatDoesNotOpenFailsTheChangeAndTheLoginIsAs
     EXPECT_FALSE(outcome.Error.contains(QStringLiteral("pa55word"))) << outcome.Error.toStdString();
     EXPECT_FALSE(outcome.Message.contains(QStringLiteral("pa55word")));
     EXPECT_EQ(login.failed, QStringList{QStringLiteral("sqlite-host")});
-    EXPECT_EQ(tree.orders->Data->Status, TItemEqualStatus::AppliedWithDoubt);
+    EXPECT_EQ(tree.orders->Record()->Status, TItemEqualStatus::AppliedWithDoubt);
 }
 
 TEST_F(ChangeApplierTest, ExecuteProcedureReportsSuccessAndFailure)
