@@ -19,6 +19,13 @@ TResultAssociation associationOf(const TScriptOperation &operation)
                                                                      : TResultAssociation::NotAssociated;
 }
 
+// A first line and the details below it. Most objects compare equal with nothing to add: their
+// descriptions are then the literal itself, not one copy per node of a large tree.
+QString withDetails(const QString &firstLine, const QString &details)
+{
+    return details.isEmpty() ? firstLine : firstLine + details;
+}
+
 // The node's status and description for the outcome r of the comparison of its objects.
 void describeOutcome(St r, const QString &details, bool isFunction, TTreeViewCompareResultData &record)
 {
@@ -27,7 +34,7 @@ void describeOutcome(St r, const QString &details, bool isFunction, TTreeViewCom
     const QString q = isFunction ? QStringLiteral("Parameters or return type") : QStringLiteral("Parameters");
     switch (r) {
     case St::Different:
-        record.Description = QStringLiteral("Item differs.") + crlf + details;
+        record.Description = withDetails(QStringLiteral("Item differs.\r\n"), details);
         record.Status = St::Different;
         break;
     case St::Equivalent:
@@ -47,16 +54,16 @@ void describeOutcome(St r, const QString &details, bool isFunction, TTreeViewCom
         record.Status = St::Equivalent;
         break;
     case St::Equal:
-        record.Description = QStringLiteral("Exact match.") + crlf + details;
+        record.Description = withDetails(QStringLiteral("Exact match.\r\n"), details);
         record.Status = St::Equal;
         break;
     case St::AllSubItemsDiffer:
     case St::SomeSubItemsDiffer:
-        record.Description = QStringLiteral("All or some of the sub-items differ. ") + crlf + details;
+        record.Description = withDetails(QStringLiteral("All or some of the sub-items differ. \r\n"), details);
         record.Status = St::Different;
         break;
     case St::SubItemsUnicodeDiffer:
-        record.Description = QStringLiteral("Sub-items differ by unicode type only.") + crlf + details;
+        record.Description = withDetails(QStringLiteral("Sub-items differ by unicode type only.\r\n"), details);
         record.Status = St::UnicodeDiffers;
         break;
     case St::TextMatchesParamsDiffer:
@@ -77,7 +84,7 @@ void describeOutcome(St r, const QString &details, bool isFunction, TTreeViewCom
         record.Status = St::Equivalent;
         break;
     default:
-        record.Description = QStringLiteral("? Unknown compare status ?") + crlf + details;
+        record.Description = withDetails(QStringLiteral("? Unknown compare status ?\r\n"), details);
         record.Status = St::Different;
         break;
     }
