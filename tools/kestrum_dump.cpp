@@ -67,7 +67,7 @@ void dumpTable(const TQFSQLTable &table)
         if (field.IsIdentity)
             out() << " IDENTITY";
         if (field.HasDefaultValue())
-            out() << " DEFAULT " << field.DefaultValue().toString();
+            out() << " DEFAULT " << field.DefaultValue();
         out() << "\n";
     }
     for (int i = 0; i < table.ConstraintCount(); ++i) {

@@ -15,9 +15,9 @@ namespace kestrum {
 
 namespace {
 
-QString quotedDefault(const QVariant &value)
+QString quotedDefault(const TQFSQLField &field)
 {
-    return QLatin1Char('\'') + (TQFSQLField::IsValue(value) ? value.toString() : QString()) + QLatin1Char('\'');
+    return QLatin1Char('\'') + field.DefaultValue() + QLatin1Char('\'');
 }
 
 // The default name as it takes part in the comparison: with IdentifyUnnamedDefaultNames on, a
@@ -34,11 +34,10 @@ void compareDefaults(const TQFSQLField &a, const TQFSQLField &b, const TAppOptio
 {
     const QString source = SourceSideText();
     const QString target = TargetSideText();
-    if (!SameDefaultValue(a.DefaultValue(), b.DefaultValue())) {
+    if (!SameDefaultValue(a, b)) {
         status = TItemEqualStatus::Equivalent;
         AppendDescriptionLine(description, QStringLiteral("Default value is \"%1\" in %2 and \"%3\" in %4")
-                                               .arg(quotedDefault(a.DefaultValue()), source,
-                                                    quotedDefault(b.DefaultValue()), target));
+                                               .arg(quotedDefault(a), source, quotedDefault(b), target));
         return;
     }
     if (comparableDefaultName(a.DefaultName(), options) == comparableDefaultName(b.DefaultName(), options))
@@ -157,18 +156,18 @@ void compareIdentityValues(const TQFSQLField &a, const TQFSQLField &b, const TAp
 // COLLATE DATABASE_DEFAULT states the database's collation in so many words.
 bool statesCollation(const TQFSQLField &field)
 {
-    return !field.Collation.isEmpty() && !SameText(field.Collation.Text(), QLatin1String("DATABASE_DEFAULT"));
+    return !field.Collation().isEmpty() && !SameText(field.Collation(), QLatin1String("DATABASE_DEFAULT"));
 }
 
 QString effectiveCollation(const TQFSQLField &field, const QString &databaseDefault)
 {
-    return statesCollation(field) ? field.Collation.Text() : databaseDefault;
+    return statesCollation(field) ? field.Collation() : databaseDefault;
 }
 
 QString collationText(const TQFSQLField &field, const QString &effective)
 {
     if (statesCollation(field))
-        return field.Collation.Text();
+        return field.Collation();
     return effective.isEmpty() ? QStringLiteral("(database default)")
                                : effective + QStringLiteral(" (database default)");
 }
@@ -205,13 +204,11 @@ TCompareSubItem fieldRecord(const QString &name, TItemEqualStatus status, const 
 
 } // namespace
 
-bool SameDefaultValue(const QVariant &a, const QVariant &b)
+bool SameDefaultValue(const TQFSQLField &a, const TQFSQLField &b)
 {
-    const bool hasA = TQFSQLField::IsValue(a);
-    const bool hasB = TQFSQLField::IsValue(b);
-    if (!hasA || !hasB)
-        return hasA == hasB;
-    return a.metaType() == b.metaType() && a.toString() == b.toString();
+    if (!a.HasDefaultValue() || !b.HasDefaultValue())
+        return a.HasDefaultValue() == b.HasDefaultValue();
+    return a.DefaultValue() == b.DefaultValue();
 }
 
 TItemEqualStatus CompareFields(const TQFSQLField &a, const TQFSQLField &b, const TCompareContext &context,

@@ -13,9 +13,8 @@ class TQFSQLField;
 class TQFSQLTable;
 struct TAppOptions;
 
-// Two default values are the same: both absent, or of the same kind with the same text (case
-// counts).
-bool SameDefaultValue(const QVariant &a, const QVariant &b);
+// Two columns' default values are the same: both absent, or the same text (case counts).
+bool SameDefaultValue(const TQFSQLField &a, const TQFSQLField &b);
 
 // Compares two columns that were matched by name without regard to case; a is the source's.
 // The checks run in a fixed order (default, name case, key, identity / ROWGUIDCOL,

@@ -15,47 +15,123 @@ void TQFSQLField::Assign(const TQFSQLObjectWithProperties &source)
         TQFSQLType::Assign(source);
 }
 
-const QVariant &TQFSQLField::DefaultValue() const
+std::unique_ptr<TQFSQLTypeParts> TQFSQLField::newParts() const
 {
-    static const QVariant none;
-    return m_values ? m_values->DefaultValue : none;
+    return std::make_unique<TQFSQLFieldParts>();
 }
 
-void TQFSQLField::SetDefaultValue(const QVariant &value)
+TQFSQLFieldParts &TQFSQLField::ensureFieldParts()
 {
-    m_values.SetMember(&TQFSQLFieldValueParts::DefaultValue, value, value.isValid());
+    TQFSQLTypeParts &block = ensureParts();
+    if (TQFSQLFieldParts *own = block.FieldParts())
+        return *own;
+    // A plain type's block, copied in through the type's assignment: its texts move into a
+    // column's block.
+    auto own = std::make_unique<TQFSQLFieldParts>();
+    if (const TQFSQLTypeTexts *texts = block.Texts())
+        own->EditTexts() = *texts;
+    TQFSQLFieldParts &result = *own;
+    replaceParts(std::move(own));
+    return result;
+}
+
+void TQFSQLField::SetCollation(const QString &collation)
+{
+    if (fieldParts() || !collation.isEmpty())
+        ensureFieldParts().Collation = collation;
+}
+
+void TQFSQLField::SetCollation(const TInternedText &collation)
+{
+    if (fieldParts() || !collation.isEmpty())
+        ensureFieldParts().Collation = collation;
+}
+
+void TQFSQLField::SetDefaultValue(const QString &value)
+{
+    m_hasDefault = true;
+    if (fieldParts() || !value.isEmpty())
+        ensureFieldParts().DefaultValue = value;
+}
+
+void TQFSQLField::ClearDefaultValue()
+{
+    m_hasDefault = false;
+    if (TQFSQLFieldParts *own = fieldParts())
+        own->DefaultValue.clear();
 }
 
 void TQFSQLField::SetDefaultName(const QString &name)
 {
-    m_values.SetMember(&TQFSQLFieldValueParts::DefaultName, name, !name.isEmpty());
+    if (fieldParts() || !name.isEmpty())
+        ensureFieldParts().DefaultName = name;
+}
+
+namespace {
+
+const QString &one()
+{
+    static const QString text = QStringLiteral("1");
+    return text;
+}
+
+} // namespace
+
+void TQFSQLField::setRareText(TInternedText TQFSQLFieldRareParts::*member, const QString &text)
+{
+    if (text.isEmpty() && !rareParts())
+        return;
+    ensureFieldParts().Rare.Ensure().*member = text;
+}
+
+const QString &TQFSQLField::IdentitySeed() const
+{
+    if (m_seedIsOne)
+        return one();
+    return rareParts() ? rareParts()->IdentitySeed.Text() : EmptyText();
+}
+
+const QString &TQFSQLField::IdentityIncrement() const
+{
+    if (m_incrementIsOne)
+        return one();
+    return rareParts() ? rareParts()->IdentityIncrement.Text() : EmptyText();
 }
 
 void TQFSQLField::SetIdentitySeed(const QString &seed)
 {
-    m_values.SetMember(&TQFSQLFieldValueParts::IdentitySeed, TInternedText(seed), !seed.isEmpty());
+    m_seedIsOne = seed == one();
+    setRareText(&TQFSQLFieldRareParts::IdentitySeed, m_seedIsOne ? QString() : seed);
 }
 
 void TQFSQLField::SetIdentityIncrement(const QString &increment)
 {
-    m_values.SetMember(&TQFSQLFieldValueParts::IdentityIncrement, TInternedText(increment), !increment.isEmpty());
+    m_incrementIsOne = increment == one();
+    setRareText(&TQFSQLFieldRareParts::IdentityIncrement, m_incrementIsOne ? QString() : increment);
 }
 
 const QVariant &TQFSQLField::WorkingDefault() const
 {
     static const QVariant none;
-    return m_rare ? m_rare->WorkingDefault : none;
+    return rareParts() ? rareParts()->WorkingDefault : none;
 }
 
 void TQFSQLField::SetWorkingDefault(const QVariant &value)
 {
-    m_rare.SetMember(&TQFSQLFieldRareParts::WorkingDefault, value, value.isValid());
+    if (value.isValid() || rareParts())
+        ensureFieldParts().Rare.Ensure().WorkingDefault = value;
 }
 
 const TQFComputedColumnDefn &TQFSQLField::ComputedDefinition() const
 {
     static const TQFComputedColumnDefn none;
-    return m_rare ? m_rare->ComputedDefinition : none;
+    const TQFSQLFieldRareParts *rare = rareParts();
+    return rare && rare->ComputedDefinition ? *rare->ComputedDefinition : none;
+}
+
+TQFComputedColumnDefn &TQFSQLField::EditComputedDefinition()
+{
+    return ensureFieldParts().Rare.Ensure().ComputedDefinition.Ensure();
 }
 
 } // namespace kestrum

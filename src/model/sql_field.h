@@ -13,34 +13,43 @@ namespace kestrum {
 // Nullability of a column as written.
 enum class TNullability : quint8 { NotStated = 0, NotNull = 1, Null = 2 };
 
-// What few columns have: a computed definition and a working default. Kept apart so that an
-// ordinary column does not carry their room (a script of large tables holds tens of thousands
-// of columns).
+// What few columns have: the texts of a user-defined type, an identity seed or increment other
+// than 1, a working default and a computed definition.
 struct TQFSQLFieldRareParts
 {
-    QVariant WorkingDefault;
-    TQFComputedColumnDefn ComputedDefinition;
-};
-
-// How a column fills new rows: its default (value and constraint name) and its identity seed
-// and increment. Most columns state neither, so these take no room in a column until one is
-// set. Seeds and increments are nearly always the same few numbers, so they are shared.
-struct TQFSQLFieldValueParts
-{
-    QVariant DefaultValue;
-    QString DefaultName;
+    TQFSQLTypeTexts TypeTexts;
     TInternedText IdentitySeed;
     TInternedText IdentityIncrement;
+    QVariant WorkingDefault;
+    TQFOwned<TQFComputedColumnDefn> ComputedDefinition;
+};
+
+// A column's block of parts: what many columns state but most do not (a collation, a default),
+// and the rarer parts one step further out. A column that states none of them has no block.
+// Defaults repeat a few texts ("(0)", "(getdate())") across a script, so the value is an
+// interned text; the constraint name is the column's own.
+struct TQFSQLFieldParts final : public TQFSQLTypeParts
+{
+    TInternedText Collation;
+    TInternedText DefaultValue;
+    QString DefaultName;
+    TQFOwned<TQFSQLFieldRareParts> Rare;
+
+    std::unique_ptr<TQFSQLTypeParts> Clone() const override { return std::make_unique<TQFSQLFieldParts>(*this); }
+    const TQFSQLTypeTexts *Texts() const override { return Rare ? &Rare->TypeTexts : nullptr; }
+    TQFSQLTypeTexts &EditTexts() override { return Rare.Ensure().TypeTexts; }
+    TQFSQLFieldParts *FieldParts() override { return this; }
 };
 
 // A table column: its type (the base class) and everything else its definition states.
 class TQFSQLField : public TQFSQLType
 {
 public:
-    // The small members share one word, the flags as single bits.
-    TNullability Nullability = TNullability::NotStated;
+    // The flags fill the two bytes the type leaves at the end of its 64 (see the assertion
+    // below the class): a script of large tables holds tens of thousands of columns.
+    TNullability Nullability : 2 = TNullability::NotStated;
     // 0 not stated, 1 PERSISTED, 2 NOT PERSISTED.
-    quint8 IsPersisted = 0;
+    quint8 IsPersisted : 2 = 0;
     bool IsIdentity : 1 = false;
     bool IsRowGuidCol : 1 = false;
     // Part of the primary key.
@@ -55,20 +64,29 @@ public:
     bool IsFileStream : 1 = false;
     // PRIMARY KEY was written inside the column definition.
     bool IsInlinePrimaryKey : 1 = false;
-    // The COLLATE name (character types only): nearly every character column of a script names
-    // one of a few collations.
-    TInternedText Collation;
 
+private:
+    bool m_hasDefault : 1 = false;
+    // IDENTITY(1,1), written on nearly every identity column, needs no block.
+    bool m_seedIsOne : 1 = false;
+    bool m_incrementIsOne : 1 = false;
+
+public:
     TQFSQLField() = default;
     explicit TQFSQLField(const QString &name) { Name = name; }
 
     std::unique_ptr<TQFSQLObjectWithProperties> Clone() const override;
     void Assign(const TQFSQLObjectWithProperties &source) override;
 
+    // The COLLATE name (character types only); empty when none was written.
+    const QString &Collation() const { return fieldParts() ? fieldParts()->Collation.Text() : EmptyText(); }
+    void SetCollation(const QString &collation);
+    void SetCollation(const TInternedText &collation);
+
     // The seed and increment of IDENTITY(seed, increment) as written; empty when the column
     // gave none (the server then uses 1, 1). Change scripts need them to re-create the column.
-    const QString &IdentitySeed() const { return m_values ? m_values->IdentitySeed.Text() : EmptyText(); }
-    const QString &IdentityIncrement() const { return m_values ? m_values->IdentityIncrement.Text() : EmptyText(); }
+    const QString &IdentitySeed() const;
+    const QString &IdentityIncrement() const;
     void SetIdentitySeed(const QString &seed);
     void SetIdentityIncrement(const QString &increment);
     // The value the user entered for a new NOT NULL column while a change script was made;
@@ -76,25 +94,36 @@ public:
     const QVariant &WorkingDefault() const;
     void SetWorkingDefault(const QVariant &value);
     const TQFComputedColumnDefn &ComputedDefinition() const;
-    TQFComputedColumnDefn &EditComputedDefinition() { return m_rare.Ensure().ComputedDefinition; }
+    TQFComputedColumnDefn &EditComputedDefinition();
 
-    // The default value text; null (invalid) when the column has no default.
-    const QVariant &DefaultValue() const;
-    void SetDefaultValue(const QVariant &value);
+    // The default value text; empty when the column has no default.
+    const QString &DefaultValue() const { return fieldParts() ? fieldParts()->DefaultValue.Text() : EmptyText(); }
+    // Gives the column a default (an empty text is a default too).
+    void SetDefaultValue(const QString &value);
+    void ClearDefaultValue();
     // The name of the default constraint; empty for an unnamed default.
-    const QString &DefaultName() const { return m_values ? m_values->DefaultName : EmptyText(); }
+    const QString &DefaultName() const { return fieldParts() ? fieldParts()->DefaultName : EmptyText(); }
     void SetDefaultName(const QString &name);
 
     bool IsNotNull() const { return Nullability == TNullability::NotNull; }
-    bool HasDefaultValue() const { return IsValue(DefaultValue()); }
-    bool HasWorkingDefault() const { return m_rare && IsValue(m_rare->WorkingDefault); }
+    bool HasDefaultValue() const { return m_hasDefault; }
+    bool HasWorkingDefault() const { return rareParts() && IsValue(rareParts()->WorkingDefault); }
 
     // A variant that holds a value (not null).
     static bool IsValue(const QVariant &value) { return value.isValid() && !value.isNull(); }
 
+protected:
+    std::unique_ptr<TQFSQLTypeParts> newParts() const override;
+
 private:
-    TQFOwned<TQFSQLFieldRareParts> m_rare;
-    TQFOwned<TQFSQLFieldValueParts> m_values;
+    TQFSQLFieldParts *fieldParts() const { return parts() ? parts()->FieldParts() : nullptr; }
+    TQFSQLFieldParts &ensureFieldParts();
+    const TQFSQLFieldRareParts *rareParts() const { return fieldParts() ? fieldParts()->Rare.get() : nullptr; }
+    // Sets one interned text of the rare block; nothing is created to clear a text that is
+    // not there.
+    void setRareText(TInternedText TQFSQLFieldRareParts::*member, const QString &text);
 };
+
+static_assert(sizeof(TQFSQLField) == sizeof(TQFSQLType), "a column's flags fit in the room its type leaves");
 
 } // namespace kestrum

@@ -91,19 +91,38 @@ bool HasLengthSize(TSQLFieldType code)
     }
 }
 
+TQFSQLTypeParts &TQFSQLType::ensureParts()
+{
+    if (!m_parts)
+        m_parts = newParts();
+    return *m_parts;
+}
+
+std::unique_ptr<TQFSQLTypeParts> TQFSQLType::newParts() const
+{
+    return std::make_unique<TQFSQLTypeTextParts>();
+}
+
+void TQFSQLType::setText(TInternedText TQFSQLTypeTexts::*member, const QString &text)
+{
+    if (text.isEmpty() && !texts())
+        return;
+    ensureParts().EditTexts().*member = text;
+}
+
 void TQFSQLType::SetDeclaredTypeName(const QString &name)
 {
-    m_typeRare.SetMember(&TQFSQLTypeRareParts::DeclaredTypeName, name, !name.isEmpty());
+    setText(&TQFSQLTypeTexts::DeclaredTypeName, name);
 }
 
 void TQFSQLType::SetTypeOwner(const QString &owner)
 {
-    m_typeRare.SetMember(&TQFSQLTypeRareParts::TypeOwner, owner, !owner.isEmpty());
+    setText(&TQFSQLTypeTexts::TypeOwner, owner);
 }
 
 void TQFSQLType::SetXmlSchemaCollection(const QString &collection)
 {
-    m_typeRare.SetMember(&TQFSQLTypeRareParts::XmlSchemaCollection, collection, !collection.isEmpty());
+    setText(&TQFSQLTypeTexts::XmlSchemaCollection, collection);
 }
 
 std::unique_ptr<TQFSQLObjectWithProperties> TQFSQLType::Clone() const
@@ -113,10 +132,21 @@ std::unique_ptr<TQFSQLObjectWithProperties> TQFSQLType::Clone() const
 
 void TQFSQLType::Assign(const TQFSQLObjectWithProperties &source)
 {
-    if (auto type = dynamic_cast<const TQFSQLType *>(&source))
-        static_cast<TQFSQLType &>(*this) = *type;
-    else
-        TQFSQLSimpleNamedObject::Assign(source);
+    TQFSQLSimpleNamedObject::Assign(source);
+    auto type = dynamic_cast<const TQFSQLType *>(&source);
+    if (!type || type == this)
+        return;
+    TypeCode = type->TypeCode;
+    IsMax = type->IsMax;
+    IsXmlDocument = type->IsXmlDocument;
+    Scale = type->Scale;
+    Length = type->Length;
+    Position = type->Position;
+    Precision = type->Precision;
+    // Through the setters, so that the block stays of this object's kind.
+    SetDeclaredTypeName(type->DeclaredTypeName());
+    SetTypeOwner(type->TypeOwner());
+    SetXmlSchemaCollection(type->XmlSchemaCollection());
 }
 
 bool TQFSQLType::Equals(const TQFSQLType *other) const

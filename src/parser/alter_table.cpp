@@ -249,7 +249,7 @@ void dropConstraint(AlterTarget &t, const QString &name, bool ifExists)
     // A default constraint lives on its column.
     for (const auto &field : table.Fields()) {
         if (!field->DefaultName().isEmpty() && SameText(field->DefaultName(), name)) {
-            field->SetDefaultValue(QVariant());
+            field->ClearDefaultValue();
             field->SetDefaultName(QString());
             field->IsDefaultSystemNamed = false;
             field->IsInlineDefault = false;
@@ -326,7 +326,7 @@ void takeDeclaredType(TQFSQLField &field, const TQFSQLField &declared)
     field.SetDeclaredTypeName(declared.DeclaredTypeName());
     field.SetTypeOwner(declared.TypeOwner());
     field.SetXmlSchemaCollection(declared.XmlSchemaCollection());
-    field.Collation = declared.Collation;
+    field.SetCollation(declared.Collation());
     field.Nullability = declared.Nullability;
     if (declared.IsFileStream)
         field.IsFileStream = true;

@@ -151,7 +151,7 @@ void readColumnAttributes(TDBSQLParser &parser, const TQFSQLObjectName &tableNam
 {
     field.IsIdentity = false;
     field.Nullability = TNullability::NotStated;
-    field.Collation.clear();
+    field.SetCollation(QString());
 
     for (;;) {
         // A view into the tokenizer: every test below is made before the branch reads on.
@@ -169,7 +169,7 @@ void readColumnAttributes(TDBSQLParser &parser, const TQFSQLObjectName &tableNam
             const QStringView name = parser.GetTokenView();
             if (name != lastCollation.Text())
                 lastCollation = name.toString();
-            field.Collation = lastCollation;
+            field.SetCollation(lastCollation);
         } else if (IsKeyword(token, u"IDENTITY") || IsKeyword(token, u"ROWGUIDCOL")) {
             readIdentityClause(parser, field);
         } else if (IsKeyword(token, u"DEFAULT")) {

@@ -1136,7 +1136,7 @@ void TGeneration::checksOnDroppedFunctions(const std::vector<const TCompareTreeN
             if (field.IsComputed)
                 function = calledFunction(field.ComputedDefinition().Text);
             if (function.isEmpty() && field.HasDefaultValue())
-                function = calledFunction(field.DefaultValue().toString());
+                function = calledFunction(field.DefaultValue());
             if (!function.isEmpty() && (!node || tableDropped))
                 m_context.warn(QStringLiteral("Column %1 of table %2 calls function %3, which the script drops and "
                                               "creates again: the server refuses the DROP FUNCTION while the column "

@@ -191,8 +191,8 @@ QString GetColumnDefinition(const TQFSQLField &column, const TSQLScripter &scrip
                 + column.XmlSchemaCollection() + QLatin1Char(')');
     if (column.IsFileStream)
         text += QStringLiteral(" FILESTREAM");
-    if (!column.Collation.isEmpty())
-        text += QStringLiteral(" COLLATE ") + column.Collation.Text();
+    if (!column.Collation().isEmpty())
+        text += QStringLiteral(" COLLATE ") + column.Collation();
     if (column.IsRowGuidCol)
         text += QStringLiteral(" ROWGUIDCOL");
     if (column.IsIdentity) {

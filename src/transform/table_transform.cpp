@@ -289,7 +289,7 @@ void alterTable(const TQFSQLTable &source, const TQFSQLTable &target, const TTab
             continue;
         }
         addPropertyChanges(column->Properties, old->Properties, drops, creates, later);
-        if (!sameDefaultName(*column, *old) || !SameDefaultValue(column->DefaultValue(), old->DefaultValue())) {
+        if (!sameDefaultName(*column, *old) || !SameDefaultValue(*column, *old)) {
             if (old->HasDefaultValue()) {
                 if (!old->DefaultName().isEmpty())
                     drops.AddAsBatch(QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT %2")
@@ -805,13 +805,13 @@ bool TableNeedsRebuild(const TQFSQLTable &source, const TQFSQLTable &target, con
         } else {
             if (a.Length != b.Length || a.IsMax != b.IsMax || a.Precision != b.Precision || a.Scale != b.Scale
                 || a.IsXmlDocument != b.IsXmlDocument || !SameText(a.XmlSchemaCollection(), b.XmlSchemaCollection())
-                || !SameText(a.Collation.Text(), b.Collation.Text()))
+                || !SameText(a.Collation(), b.Collation()))
                 return true;
             if (a.IsUserDefined() && b.IsUserDefined()
                 && (!SameText(a.DeclaredTypeName(), b.DeclaredTypeName()) || !SameText(a.TypeOwner(), b.TypeOwner())))
                 return true;
         }
-        if (!SameDefaultValue(a.DefaultValue(), b.DefaultValue()) && b.HasDefaultValue() && b.DefaultName().isEmpty()
+        if (!SameDefaultValue(a, b) && b.HasDefaultValue() && b.DefaultName().isEmpty()
             && !a.DefaultName().isEmpty())
             return true;
     }

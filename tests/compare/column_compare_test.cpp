@@ -216,13 +216,28 @@ TEST(ColumnCompare, PropertyDifferenceIsTheLastStep)
     EXPECT_TRUE(description.endsWith(QStringLiteral("\r\nExtended property list differs")));
 }
 
-TEST(ColumnCompare, DefaultValuesOfAnotherKindDiffer)
+TEST(ColumnCompare, DefaultValuesAreTheSameTextOrBothAbsent)
 {
-    EXPECT_TRUE(SameDefaultValue(QVariant(), QVariant()));
-    EXPECT_TRUE(SameDefaultValue(QVariant(QStringLiteral("(0)")), QVariant(QStringLiteral("(0)"))));
-    EXPECT_FALSE(SameDefaultValue(QVariant(QStringLiteral("'a'")), QVariant(QStringLiteral("'A'"))));
-    EXPECT_FALSE(SameDefaultValue(QVariant(QStringLiteral("0")), QVariant()));
-    EXPECT_FALSE(SameDefaultValue(QVariant(QStringLiteral("0")), QVariant(0)));
+    // A null default stands for none; an empty text is a default.
+    const struct
+    {
+        const char *a;
+        const char *b;
+        bool same;
+    } cases[] = {
+        {nullptr, nullptr, true}, {"(0)", "(0)", true},     {"'a'", "'A'", false},
+        {"0", nullptr, false},    {"", nullptr, false},      {"", "", true},
+    };
+    for (const auto &c : cases) {
+        TQFSQLField a(QStringLiteral("a"));
+        TQFSQLField b(QStringLiteral("a"));
+        if (c.a)
+            a.SetDefaultValue(QString::fromUtf8(c.a));
+        if (c.b)
+            b.SetDefaultValue(QString::fromUtf8(c.b));
+        EXPECT_EQ(SameDefaultValue(a, b), c.same) << (c.a ? c.a : "none") << " / " << (c.b ? c.b : "none");
+        EXPECT_EQ(SameDefaultValue(b, a), c.same);
+    }
 }
 
 TEST(ColumnLists, RecordsInSourceThenTargetOnlyThenSourceOnlyOrder)

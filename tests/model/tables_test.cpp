@@ -56,7 +56,7 @@ TEST(Tables, AddDefaultConstraint)
     orders.AddDefaultConstraint(defaultConstraint);
     const TQFSQLField *amount = orders.FieldAt(0);
     EXPECT_EQ(amount->DefaultName(), QStringLiteral("DF_Orders_Amount"));
-    EXPECT_EQ(amount->DefaultValue().toString(), QStringLiteral("(0)"));
+    EXPECT_EQ(amount->DefaultValue(), QStringLiteral("(0)"));
     EXPECT_FALSE(amount->IsInlineDefault);
 
     defaultConstraint.ColumnName = QStringLiteral("Missing");

@@ -114,6 +114,57 @@ TEST(Types, Equality)
     EXPECT_TRUE(udt1.Equals(udt2));
 }
 
+// A column keeps its type's texts and its own parts in one block: copies and assignments carry
+// both, and taking a plain type's members leaves the column's own parts alone.
+TEST(Types, ColumnPartsSurviveCopiesAndTypeAssignment)
+{
+    TQFSQLField column(QStringLiteral("Amount"));
+    column.SetCollation(QStringLiteral("Latin1_General_BIN"));
+    column.SetDefaultValue(QStringLiteral("(0)"));
+    column.SetDefaultName(QStringLiteral("DF_Amount"));
+    column.SetIdentitySeed(QStringLiteral("1"));
+    column.SetIdentityIncrement(QStringLiteral("-5"));
+    column.SetDeclaredTypeName(QStringLiteral("Money2"));
+
+    TQFSQLType plain = makeType(TSQLFieldType::ftUnknown);
+    plain.Name = QStringLiteral("Amount");
+    plain.SetDeclaredTypeName(QStringLiteral("Price"));
+    plain.SetTypeOwner(QStringLiteral("sales"));
+    TQFSQLField assigned(column);
+    assigned.Assign(plain);
+    EXPECT_EQ(assigned.DeclaredTypeName(), QStringLiteral("Price"));
+    EXPECT_EQ(assigned.TypeOwner(), QStringLiteral("sales"));
+    EXPECT_EQ(assigned.Collation(), QStringLiteral("Latin1_General_BIN"));
+    EXPECT_EQ(assigned.DefaultValue(), QStringLiteral("(0)"));
+    EXPECT_EQ(assigned.DefaultName(), QStringLiteral("DF_Amount"));
+    EXPECT_EQ(assigned.IdentitySeed(), QStringLiteral("1"));
+    EXPECT_EQ(assigned.IdentityIncrement(), QStringLiteral("-5"));
+    // The original is untouched by what its copy took.
+    EXPECT_EQ(column.DeclaredTypeName(), QStringLiteral("Money2"));
+    EXPECT_TRUE(column.TypeOwner().isEmpty());
+
+    // A type sliced off a column still reads its texts.
+    const TQFSQLType sliced = column;
+    EXPECT_EQ(sliced.DeclaredTypeName(), QStringLiteral("Money2"));
+
+    TQFSQLField cleared;
+    cleared.Assign(column);
+    cleared.ClearDefaultValue();
+    cleared.SetIdentitySeed(QStringLiteral("10"));
+    cleared.SetIdentityIncrement(QString());
+    EXPECT_FALSE(cleared.HasDefaultValue());
+    EXPECT_TRUE(cleared.DefaultValue().isEmpty());
+    EXPECT_EQ(cleared.IdentitySeed(), QStringLiteral("10"));
+    EXPECT_TRUE(cleared.IdentityIncrement().isEmpty());
+    EXPECT_TRUE(column.HasDefaultValue());
+
+    // An empty default text is a default, unlike none.
+    TQFSQLField empty;
+    EXPECT_FALSE(empty.HasDefaultValue());
+    empty.SetDefaultValue(QString());
+    EXPECT_TRUE(empty.HasDefaultValue());
+}
+
 TEST(Types, TypeTextPartsAndFieldTypeSQL)
 {
     using F = TSQLFieldType;

@@ -137,7 +137,7 @@ TEST(AlterColumns, AlterColumnTakesTheNewDeclaration)
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(name->TypeCode, TSQLFieldType::ftNVarChar);
     EXPECT_TRUE(name->IsMax);
-    EXPECT_EQ(name->Collation.Text(), QStringLiteral("Latin1_General_BIN"));
+    EXPECT_EQ(name->Collation(), QStringLiteral("Latin1_General_BIN"));
     EXPECT_EQ(name->Nullability, TNullability::NotNull);
     EXPECT_EQ(name->Position, 2);
     // The default stays with the column.

@@ -18,14 +18,14 @@ TEST(AlterTable, NamedDefaultBecomesTheColumnDefault)
                                            "ALTER TABLE t ADD DEFAULT 5 FOR c\r\nGO\r\n"));
     EXPECT_TRUE(s.messages.isEmpty()) << s.messages.join(u'\n').toStdString();
     const TQFSQLField &a = s.column("t", "a");
-    EXPECT_EQ(a.DefaultValue().toString(), QStringLiteral("1"));
+    EXPECT_EQ(a.DefaultValue(), QStringLiteral("1"));
     EXPECT_EQ(a.DefaultName(), QStringLiteral("DF_t_a"));
     EXPECT_FALSE(a.IsDefaultSystemNamed);
     EXPECT_FALSE(a.IsInlineDefault);
-    EXPECT_EQ(s.column("t", "b").DefaultValue().toString(), QStringLiteral("0"));
+    EXPECT_EQ(s.column("t", "b").DefaultValue(), QStringLiteral("0"));
     EXPECT_EQ(s.column("t", "b").DefaultName(), QStringLiteral("DF_t_b"));
     const TQFSQLField &c = s.column("t", "c");
-    EXPECT_EQ(c.DefaultValue().toString(), QStringLiteral("5"));
+    EXPECT_EQ(c.DefaultValue(), QStringLiteral("5"));
     EXPECT_TRUE(c.DefaultName().isEmpty());
     EXPECT_TRUE(c.IsDefaultSystemNamed);
     // Defaults are column properties, not constraints.
@@ -130,6 +130,6 @@ TEST(AlterTable, FailedDefaultConstraintIsDropped)
                                            "ALTER TABLE t ADD CONSTRAINT DF_a DEFAULT (2) FOR a\r\nGO\r\n"
                                            "CREATE TABLE u (x int)\r\nGO\r\n"));
     EXPECT_TRUE(s.messages.isEmpty()) << s.messages.join(u'\n').toStdString();
-    EXPECT_EQ(s.column("t", "a").DefaultValue().toString(), QStringLiteral("2"));
+    EXPECT_EQ(s.column("t", "a").DefaultValue(), QStringLiteral("2"));
     EXPECT_TRUE(s.table("u"));
 }

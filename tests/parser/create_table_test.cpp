@@ -63,7 +63,7 @@ TEST(CreateTable, SsmsStyleTableWithFilegroupsAndOptions)
     EXPECT_EQ(t->FileGroup, QStringLiteral("PRIMARY"));
     EXPECT_EQ(t->TextImageFileGroup, QStringLiteral("BLOBS"));
     EXPECT_EQ(t->FileStreamFileGroup, QStringLiteral("FS"));
-    EXPECT_EQ(s.column("Doc", "Body").Collation, QStringLiteral("SQL_Latin1_General_CP1_CI_AS"));
+    EXPECT_EQ(s.column("Doc", "Body").Collation(), QStringLiteral("SQL_Latin1_General_CP1_CI_AS"));
     EXPECT_EQ(s.column("Doc", "Stamp").Position, 3);
     TDBConstraint *pk = s.constraint("Doc", "PK_Doc");
     ASSERT_TRUE(pk);
@@ -180,7 +180,7 @@ TEST(CreateTable, IdentityKeepsSeedAndIncrement)
     const TQFSQLField &h = s.column("t", "h");
     EXPECT_TRUE(h.IsRowGuidCol);
     EXPECT_FALSE(h.IsIdentity);
-    EXPECT_EQ(h.DefaultValue().toString(), QStringLiteral("newid()"));
+    EXPECT_EQ(h.DefaultValue(), QStringLiteral("newid()"));
 }
 
 TEST(CreateTable, IdentityMessages)
@@ -211,7 +211,7 @@ TEST_P(Defaults, ValueEndsAtTheEndOfTheExpression)
     ParsedScript s(tableWith(QString::fromUtf8(c.column) + QStringLiteral(",\r\nnext int")));
     EXPECT_TRUE(s.messages.isEmpty()) << s.messages.join(u'\n').toStdString();
     const TQFSQLField &x = s.column("t", "x");
-    EXPECT_EQ(x.DefaultValue().toString(), QString::fromUtf8(c.value));
+    EXPECT_EQ(x.DefaultValue(), QString::fromUtf8(c.value));
     EXPECT_EQ(x.DefaultName(), QString::fromUtf8(c.name));
     EXPECT_EQ(x.IsDefaultSystemNamed, QString::fromUtf8(c.name).isEmpty());
     EXPECT_TRUE(x.IsInlineDefault);
@@ -243,7 +243,7 @@ TEST(CreateTable, ColumnAttributesInAnyOrder)
     EXPECT_TRUE(s.messages.isEmpty()) << s.messages.join(u'\n').toStdString();
     EXPECT_TRUE(s.column("t", "a").IsFileStream);
     EXPECT_EQ(s.column("t", "a").Nullability, TNullability::Null);
-    EXPECT_EQ(s.column("t", "b").Collation, QStringLiteral("Latin1_General_CI_AS"));
+    EXPECT_EQ(s.column("t", "b").Collation(), QStringLiteral("Latin1_General_CI_AS"));
     EXPECT_EQ(s.column("t", "b").Nullability, TNullability::NotNull);
     EXPECT_EQ(s.column("t", "d").Nullability, TNullability::NotNull);
 }

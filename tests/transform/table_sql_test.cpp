@@ -49,7 +49,7 @@ TEST(TableSql, ColumnDefinitions)
          [](TQFSQLField &f) {
              f.TypeCode = FT::ftVarChar;
              f.Length = 40;
-             f.Collation = QStringLiteral("Latin1_General_CS_AS");
+             f.SetCollation(QStringLiteral("Latin1_General_CS_AS"));
              f.Nullability = TNullability::NotNull;
          },
          QStringLiteral("[C] VarChar (40) COLLATE Latin1_General_CS_AS NOT NULL")},
