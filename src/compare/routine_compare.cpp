@@ -14,22 +14,13 @@ namespace {
 
 using St = TItemEqualStatus;
 
-// Two default values are the same when they are of the same kind and both absent or equal
-// (texts compared exactly, case counting).
-bool sameDefault(const QVariant &a, const QVariant &b)
+// Two parameters' defaults are the same when both are absent or both are the same text (case
+// counting).
+bool sameDefault(const TQFSQLParam &a, const TQFSQLParam &b)
 {
-    if (a.isNull() || b.isNull())
-        return a.isNull() == b.isNull() && a.typeId() == b.typeId();
-    if (a.typeId() != b.typeId())
-        return false;
-    if (a.typeId() == QMetaType::QString)
-        return a.toString() == b.toString();
-    return a == b;
-}
-
-QString defaultText(const QVariant &value)
-{
-    return value.isNull() ? QString() : value.toString();
+    if (!a.HasDefault() || !b.HasDefault())
+        return a.HasDefault() == b.HasDefault();
+    return a.DefaultValue() == b.DefaultValue();
 }
 
 TCompareSubItem parameterRecord(const QString &name, St status, const QString &description = {})
@@ -84,11 +75,11 @@ TItemEqualStatus CompareParams(const TQFSQLParam &a, const TQFSQLParam &b, QStri
         AppendDescriptionLine(description, QStringLiteral("Param types differ - %1 has \"%2\" type and  %3 has \"%4\" type")
                                                .arg(source, a.DirectionText(), target, b.DirectionText()));
     }
-    if (!sameDefault(a.DefaultValue, b.DefaultValue)) {
+    if (!sameDefault(a, b)) {
         status = St::TypeEquivalent;
         AppendDescriptionLine(description,
                               QStringLiteral("Param defaults differ - %1 has \"%2\" default and  %3 has \"%4\" default")
-                                  .arg(source, defaultText(a.DefaultValue), target, defaultText(b.DefaultValue)));
+                                  .arg(source, a.DefaultValue(), target, b.DefaultValue()));
     }
     if (a.Length != b.Length || a.Scale != b.Scale || a.Precision != b.Precision) {
         status = St::SizeDiffers;

@@ -27,7 +27,8 @@ void TQFSQLParam::Assign(const TQFSQLObjectWithProperties &source)
     TQFSQLType::Assign(source);
     if (auto param = dynamic_cast<const TQFSQLParam *>(&source)) {
         Direction = param->Direction;
-        DefaultValue = param->DefaultValue;
+        m_hasDefault = param->m_hasDefault;
+        m_defaultValue = param->m_defaultValue;
     }
 }
 

@@ -5,7 +5,6 @@
 #include "model/sql_type.h"
 
 #include <QString>
-#include <QVariant>
 #include <QtGlobal>
 #include <memory>
 
@@ -20,15 +19,34 @@ QString ParamDirectionText(TParamDirection direction);
 class TQFSQLParam : public TQFSQLType
 {
 public:
+    // In the room the type leaves at the end of its 64 bytes, with the default's flag.
     TParamDirection Direction = TParamDirection::Unknown;
-    // The default value; null when the parameter has none.
-    QVariant DefaultValue;
 
     std::unique_ptr<TQFSQLObjectWithProperties> Clone() const override;
     void Assign(const TQFSQLObjectWithProperties &source) override;
 
     QString DirectionText() const { return ParamDirectionText(Direction); }
-    bool HasDefault() const { return !DefaultValue.isNull(); }
+
+    // The default value as written ("NULL" included); empty when the parameter has none.
+    // Routine after routine gives its parameters the same few defaults, so the text is
+    // interned.
+    const QString &DefaultValue() const { return m_defaultValue.Text(); }
+    // Gives the parameter a default (an empty text is a default too).
+    void SetDefaultValue(const QString &value)
+    {
+        m_defaultValue = value;
+        m_hasDefault = true;
+    }
+    void ClearDefaultValue()
+    {
+        m_defaultValue.clear();
+        m_hasDefault = false;
+    }
+    bool HasDefault() const { return m_hasDefault; }
+
+private:
+    bool m_hasDefault = false;
+    TInternedText m_defaultValue;
 };
 
 // What stored procedures and functions share: parameters and their SQL text.

@@ -242,7 +242,7 @@ void readParameterAttributes(TDBSQLParser &parser, TQFSQLType &parameter)
     auto *param = dynamic_cast<TQFSQLParam *>(&parameter);
     if (param) {
         param->Direction = TParamDirection::Input;
-        param->DefaultValue = QVariant();
+        param->ClearDefaultValue();
     }
     for (;;) {
         const QStringView token = parser.PeekTokenView();
@@ -251,7 +251,7 @@ void readParameterAttributes(TDBSQLParser &parser, TQFSQLType &parameter)
             QString value;
             parser.ReadLiteral(false, true, value);
             if (param)
-                param->DefaultValue = parser.SharedValue(value);
+                param->SetDefaultValue(value);
         } else if (IsKeyword(token, u"OUT") || IsKeyword(token, u"OUTPUT")) {
             parser.GetTokenView();
             if (param)

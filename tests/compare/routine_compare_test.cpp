@@ -34,7 +34,7 @@ TEST(CompareParams, TheLastFindingDecidesStatusAndEveryFindingIsDescribed)
          "Param index is 1 in source script and 2 in target script"},
         {"direction", [](TQFSQLParam &b) { b.Direction = TParamDirection::Output; }, St::Different,
          "Param types differ - source script has \"Input\" type and  target script has \"Output\" type"},
-        {"default", [](TQFSQLParam &b) { b.DefaultValue = QStringLiteral("5"); }, St::TypeEquivalent,
+        {"default", [](TQFSQLParam &b) { b.SetDefaultValue(QStringLiteral("5")); }, St::TypeEquivalent,
          "Param defaults differ - source script has \"\" default and  target script has \"5\" default"},
         {"size", [](TQFSQLParam &b) { b.Length = 20; }, St::SizeDiffers,
          "Param type in both scripts is {A.type}.  Param size in source script is \"{A.size}\" and \"{B.size}\" in target script."},

@@ -73,7 +73,7 @@ TEST(Routines, ParametersByNameAndDeepCopies)
     auto param = std::make_unique<TQFSQLParam>();
     param->Name = QStringLiteral("@CustomerId");
     param->Direction = TParamDirection::Input;
-    param->DefaultValue = QStringLiteral("0");
+    param->SetDefaultValue(QStringLiteral("0"));
     function.AddParam(std::move(param));
     auto result = std::make_unique<TQFSQLTableType>();
     result->Table.ObjectName = TQFSQLObjectName().Clone();

@@ -351,7 +351,7 @@ TEST(CreateTable, ParametersShareTheColumnReader)
         EXPECT_EQ(param.Direction, c.direction);
         EXPECT_EQ(param.HasDefault(), c.defaultValue != nullptr);
         if (c.defaultValue) {
-            EXPECT_EQ(param.DefaultValue.toString(), QString::fromUtf8(c.defaultValue));
+            EXPECT_EQ(param.DefaultValue(), QString::fromUtf8(c.defaultValue));
         }
     }
 }

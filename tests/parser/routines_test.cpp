@@ -22,7 +22,7 @@ QStringList params(const TQFSQLProcBase &routine)
         const TQFSQLParam &p = *routine.ParamAt(i);
         QString line = QStringLiteral("%1:%2 %3/%4 %5").arg(p.Position).arg(p.Name).arg(int(p.TypeCode)).arg(p.Length).arg(p.DirectionText());
         if (p.HasDefault())
-            line += QStringLiteral(" = ") + p.DefaultValue.toString();
+            line += QStringLiteral(" = ") + p.DefaultValue();
         lines << line;
     }
     return lines;
