@@ -55,7 +55,7 @@ unsigned threadCount(size_t items)
 } // namespace
 
 void ComparePending(const std::vector<PendingObject> &pending, const TCompareContext &context,
-                    const TComparedObjectSink &take)
+                    const TComparedObjectSink &take, const TPendingSliceSink &done)
 {
     const unsigned threads = threadCount(pending.size());
     std::vector<Outcome> outcomes;
@@ -83,6 +83,8 @@ void ComparePending(const std::vector<PendingObject> &pending, const TCompareCon
                 std::rethrow_exception(outcome.failure);
             take(pending[i], std::move(outcome.comparison), outcome.problems);
         }
+        if (done)
+            done(start, end);
         start = end;
     }
 }

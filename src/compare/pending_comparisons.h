@@ -32,12 +32,16 @@ struct PendingObject
 using TComparedObjectSink =
     std::function<void(const PendingObject &object, TOperationComparison comparison, const QStringList &problems)>;
 
+// Receives the pending objects [begin, end) once all of them have been handed to take: none of
+// their operations is compared again.
+using TPendingSliceSink = std::function<void(size_t begin, size_t end)>;
+
 // Compares every pending object with its counterpart and hands the outcomes to take one by
-// one, in list order, on the calling thread. Comparing two objects only reads them, so a large
+// one, in list order, on the calling thread, and each finished slice to done (may be empty). Comparing two objects only reads them, so a large
 // list is compared on several threads, a slice at a time; the objects of one operation stay on
 // one thread (the model fills some lookups on first use). An exception raised by a comparison
 // ends the work once the objects before it are handed over, and is raised again here.
 void ComparePending(const std::vector<PendingObject> &pending, const TCompareContext &context,
-                    const TComparedObjectSink &take);
+                    const TComparedObjectSink &take, const TPendingSliceSink &done = {});
 
 } // namespace kestrum

@@ -2,6 +2,7 @@
 
 #include "compare/collation_order.h"
 #include "compare/pending_comparisons.h"
+#include "compare/released_objects.h"
 #include "foundation/app_options.h"
 #include "foundation/exceptions.h"
 #include "model/database_structure.h"
@@ -222,6 +223,8 @@ private:
     // Compares every pending object with its counterpart (or nothing), several at a time, and
     // adds their nodes to their groups in the order given.
     void addObjects(const std::vector<PendingObject> &pending);
+    // Frees the objects of an operation pair whose nodes are in.
+    void releaseObjects(const PendingObject &object);
     // Adds the node of one compared object, with its sub-nodes, to its group.
     void addObjectNode(const PendingObject &object, TOperationComparison comparison);
     // The objects of both sides, matched by key: those of the source (with their counterparts,
@@ -246,6 +249,10 @@ private:
     const TCompareMessageSink &m_messages;
     const TCompareProgress &m_progress;
     TCompareResultTree *m_tree = nullptr;
+    // Present when the compared objects are freed as the comparison goes; what no node took
+    // (a group not compared) goes with the comparer.
+    std::unique_ptr<TReleasedObjects> m_sourceObjects;
+    std::unique_ptr<TReleasedObjects> m_targetObjects;
 };
 
 void StructureComparer::addObjectNode(const PendingObject &object, TOperationComparison comparison)
@@ -285,7 +292,23 @@ void StructureComparer::addObjects(const std::vector<PendingObject> &pending)
         if (!problems.isEmpty() && m_messages)
             m_messages(problems);
         addObjectNode(object, std::move(comparison));
+    }, [this, &pending](size_t begin, size_t end) {
+        if (!m_sourceObjects)
+            return;
+        for (size_t i = begin; i < end; ++i)
+            releaseObjects(pending[i]);
     });
+}
+
+void StructureComparer::releaseObjects(const PendingObject &object)
+{
+    TReleasedObjects &own = object.reverse ? *m_targetObjects : *m_sourceObjects;
+    own.Release(object.operation->Object);
+    object.operation->Object = nullptr;
+    if (object.counterpart) {
+        m_targetObjects->Release(object.counterpart->Object);
+        object.counterpart->Object = nullptr;
+    }
 }
 
 void StructureComparer::listStatements()
@@ -330,6 +353,10 @@ void StructureComparer::matchObjects()
     // Which objects meet is settled from the keys before the first node is made: the keys (a
     // string for every operation of both sides) are gone while the tree grows.
     ObjectPairing pairing = pairObjects();
+    if (m_request.ReleaseComparedObjects) {
+        m_sourceObjects = std::make_unique<TReleasedObjects>(m_source);
+        m_targetObjects = std::make_unique<TReleasedObjects>(m_target);
+    }
 
     showText(QStringLiteral("Finding matching script objects"));
     showMaximum(pairing.sourceCount);
@@ -450,12 +477,13 @@ QString ComparisonErrorLine(const QString &message)
 }
 
 TBatchComparison CompareStructuresForBatch(TDBStructure &source, TDBStructure &target, const TAppOptions &options,
-                                           TScriptGenObjects selection)
+                                           TScriptGenObjects selection, bool releaseComparedObjects)
 {
     TBatchComparison batch;
     TCompareRequest request;
     request.Selection = selection;
     request.IsBatch = true;
+    request.ReleaseComparedObjects = releaseComparedObjects;
     const TCompareMessageSink collect = [&batch](const QStringList &lines) {
         for (const QString &line : lines)
             batch.ErrorLines << ComparisonErrorLine(line);

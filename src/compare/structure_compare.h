@@ -32,6 +32,10 @@ struct TCompareRequest
     // Unattended: no progress, and the groups of unknown and unsupported statements stay in
     // the tree even when empty (the report lists every group).
     bool IsBatch = false;
+    // Nothing reads the structures after the comparison (a batch run that writes no change
+    // script): each object is freed as soon as its node is in the tree, and the structures are
+    // left without their objects (their operations stay, without objects).
+    bool ReleaseComparedObjects = false;
 };
 
 // The comparison of two structures: the result tree and the database-level findings.
@@ -78,6 +82,6 @@ struct TBatchComparison
 };
 
 TBatchComparison CompareStructuresForBatch(TDBStructure &source, TDBStructure &target, const TAppOptions &options,
-                                           TScriptGenObjects selection);
+                                           TScriptGenObjects selection, bool releaseComparedObjects = false);
 
 } // namespace kestrum

@@ -36,4 +36,32 @@ TQFSQLDatabase::~TQFSQLDatabase()
     qCDebug(lcModelDatabase, "Destroying tables list...");
 }
 
+namespace {
+
+template <class T>
+void takeInto(std::vector<std::unique_ptr<TQFSQLBaseObject>> &taken, TQFNamedObjectList<T> &list)
+{
+    for (std::unique_ptr<T> &item : list.TakeAll())
+        taken.push_back(std::move(item));
+}
+
+} // namespace
+
+std::vector<std::unique_ptr<TQFSQLBaseObject>> TQFSQLDatabase::TakeObjects()
+{
+    std::vector<std::unique_ptr<TQFSQLBaseObject>> taken;
+    takeInto(taken, Tables);
+    takeInto(taken, StoredProcs);
+    takeInto(taken, Functions);
+    takeInto(taken, Views);
+    takeInto(taken, Defaults);
+    takeInto(taken, Rules);
+    takeInto(taken, Triggers);
+    takeInto(taken, UDDTs);
+    takeInto(taken, Schemas);
+    takeInto(taken, Roles);
+    takeInto(taken, XmlSchemaCollections);
+    return taken;
+}
+
 } // namespace kestrum

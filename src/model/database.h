@@ -59,6 +59,10 @@ public:
         return XmlSchemaCollections.Add(std::move(collection));
     }
 
+    // Hands every object of the lists above over and leaves the lists empty: for a caller that
+    // frees them one at a time while it still works with the others.
+    std::vector<std::unique_ptr<TQFSQLBaseObject>> TakeObjects();
+
 protected:
     // Calls visit(original, copy) for every object of other and its copy in this database;
     // lets a derived copy point its own references at the copied objects.

@@ -88,6 +88,16 @@ public:
         m_items.Clear();
         invalidate();
     }
+    // Hands every item over, last first, and leaves the list empty.
+    std::vector<std::unique_ptr<T>> TakeAll()
+    {
+        std::vector<std::unique_ptr<T>> all;
+        all.reserve(size_t(Count()));
+        for (int i = Count() - 1; i >= 0; --i)
+            all.push_back(m_items.Take(i));
+        invalidate();
+        return all;
+    }
 
     // Gives the item (one of this list's) a new Name part and files it under that name.
     void Rename(T &item, const QString &name)

@@ -99,6 +99,8 @@ int RunBatch(CommandLineSettings &settings, ConsoleInteraction &interaction)
     // database are only scripted when asked for.
     request.Selection = settings.IncludeExtendedProperties ? TScriptGenObjects::All()
                                                            : TScriptGenObjects::AllButExtendedProps();
+    // Without a change script to write, nothing reads the structures after the comparison.
+    request.ReleaseComparedObjects = settings.TransformPath.isEmpty();
 
     bool failed = false;
     try {

@@ -164,7 +164,8 @@ void ComparisonSession::reportParse(ComparisonSide side, const TDBStructure &str
 void ComparisonSession::compareStructures(const ComparisonRequest &request)
 {
     if (request.Batch) {
-        TBatchComparison batch = CompareStructuresForBatch(*m_source, *m_target, request.Options, request.Selection);
+        TBatchComparison batch = CompareStructuresForBatch(*m_source, *m_target, request.Options, request.Selection,
+                                                           request.ReleaseComparedObjects);
         if (m_observer && !batch.ErrorLines.isEmpty())
             m_observer->ComparisonErrors(batch.ErrorLines);
         if (batch.Failed)

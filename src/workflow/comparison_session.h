@@ -40,6 +40,9 @@ struct ComparisonRequest
     bool IncludeExtendedProperties = true;
     // The object groups the project compares.
     TScriptGenObjects Selection = TScriptGenObjects::All();
+    // Nothing will read the structures once the tree is built (a batch run that writes no
+    // change script): the comparison frees each object as soon as its node is in.
+    bool ReleaseComparedObjects = false;
     // The user's settings the parser and the comparison read.
     TAppOptions Options;
     // The project's include and exclude lists: false leaves the object out. Empty accepts all.

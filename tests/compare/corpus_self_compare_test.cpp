@@ -116,7 +116,13 @@ TEST(CorpusSelfCompare, EveryScriptEqualsItself)
         parseInto(batchSource, file);
         parseInto(batchTarget, file);
         const TBatchComparison batch =
-            CompareStructuresForBatch(batchSource, batchTarget, TAppOptions{}, TScriptGenObjects::All());
+            CompareStructuresForBatch(batchSource, batchTarget, TAppOptions{}, TScriptGenObjects::All(), true);
+        // As a batch run without a change script compares: every object freed once its node is in.
+        for (const TDBStructure *structure : {&batchSource, &batchTarget}) {
+            EXPECT_TRUE(structure->Tables.IsEmpty() && structure->StoredProcs.IsEmpty() && structure->Views.IsEmpty());
+            for (int i = 0; i < structure->OperationCount(); ++i)
+                EXPECT_FALSE(structure->OperationAt(i)->Object && structure->OperationAt(i)->IsCreate()) << i;
+        }
         ASSERT_FALSE(batch.Failed) << batch.ErrorLines.join(u'\n').toStdString();
         ASSERT_TRUE(batch.Tree);
         EXPECT_TRUE(batch.ErrorLines.isEmpty()) << batch.ErrorLines.join(u'\n').toStdString();

@@ -440,3 +440,36 @@ TEST(CompareStructuresForBatch, ProblemsBecomeErrorLinesAndNothingWaits)
     EXPECT_EQ(failed.ErrorLines,
               QStringList{QStringLiteral("Error During Comparison: CompareDBObjects doesn't handle \"TDBUnknownObject\" class.")});
 }
+
+TEST(CompareStructuresForBatch, FreeingComparedObjectsLeavesTheSameTree)
+{
+    // One target table created twice, a guarded procedure, objects on one side only: each of
+    // them still meets its counterparts when the objects are freed as their nodes go in.
+    const QString sourceScript = script({"CREATE TABLE dbo.T (a int NOT NULL, CONSTRAINT PK PRIMARY KEY (a))",
+                                         "DROP PROCEDURE dbo.P", "CREATE PROCEDURE dbo.P AS SELECT 1",
+                                         "CREATE VIEW dbo.V AS SELECT a FROM dbo.T",
+                                         "CREATE TABLE dbo.OnlySource (a int)"});
+    const QString targetScript = script({"CREATE TABLE dbo.T (a bigint NOT NULL, CONSTRAINT PK PRIMARY KEY (a))",
+                                         "CREATE TABLE dbo.T (a int NOT NULL)", "CREATE PROCEDURE dbo.P AS SELECT 2",
+                                         "CREATE VIEW dbo.V AS SELECT a FROM dbo.T",
+                                         "CREATE TABLE dbo.OnlyTarget (a int)"});
+    QStringList lines[2];
+    for (bool release : {false, true}) {
+        ParsedStructure source(sourceScript);
+        ParsedStructure target(targetScript);
+        const TBatchComparison batch = CompareStructuresForBatch(source.structure, target.structure, TAppOptions{},
+                                                                 TScriptGenObjects::All(), release);
+        ASSERT_TRUE(batch.Tree);
+        batch.Tree->Walk([&](const TCompareTreeNode &node, int level) {
+            lines[release] << QStringLiteral("%1 %2 %3 %4")
+                                  .arg(level)
+                                  .arg(node.StateIndex)
+                                  .arg(node.Text, node.Description());
+            return true;
+        });
+        EXPECT_EQ(source.structure.Tables.IsEmpty(), release);
+        EXPECT_EQ(target.structure.Views.IsEmpty(), release);
+    }
+    EXPECT_GT(lines[0].size(), 20);
+    EXPECT_EQ(lines[1], lines[0]);
+}
