@@ -75,11 +75,11 @@ void dumpTable(const TQFSQLTable &table)
         out() << "    " << (constraint.IsIndex() ? "index " : "constraint ") << constraint.Name << " ["
               << KindText(constraint.Kind) << (constraint.IsClustered ? ", clustered" : "")
               << (constraint.IsUnique ? ", unique" : "") << "] (" << ColumnsText(constraint, true, false) << ")";
-        if (constraint.ReferencedTable)
-            out() << " -> " << constraint.ReferencedTable->DisplayText() << " (" << constraint.ReferencedColumns.join(", ")
+        if (constraint.ReferencedTable())
+            out() << " -> " << constraint.ReferencedTable()->DisplayText() << " (" << constraint.ReferencedColumns().join(", ")
                   << ")";
-        if (!constraint.CheckText.isEmpty())
-            out() << " CHECK " << constraint.CheckText;
+        if (!constraint.CheckText().isEmpty())
+            out() << " CHECK " << constraint.CheckText();
         out() << "\n";
     }
     for (int i = 0; i < table.IndexCount(); ++i)

@@ -120,9 +120,9 @@ void CompareKeyColumns(const TQFSQLConstraint &a, const TQFSQLConstraint &b, con
             return;
         }
     }
-    if (a.ReferencedColumns != b.ReferencedColumns) {
-        const QString referencedA = a.ReferencedColumns.join(QStringLiteral(", "));
-        const QString referencedB = b.ReferencedColumns.join(QStringLiteral(", "));
+    if (a.ReferencedColumns() != b.ReferencedColumns()) {
+        const QString referencedA = a.ReferencedColumns().join(QStringLiteral(", "));
+        const QString referencedB = b.ReferencedColumns().join(QStringLiteral(", "));
         if (referencedA != referencedB) {
             ColumnTextFinding(referencedA, referencedB, "secondary", status, description);
             return;
@@ -141,14 +141,14 @@ void CompareKeyColumns(const TQFSQLConstraint &a, const TQFSQLConstraint &b, con
 
 QString ReferencedTableText(const TQFSQLConstraint &constraint)
 {
-    return constraint.ReferencedTable ? constraint.ReferencedTable->DisplayText() : QString();
+    return constraint.ReferencedTable() ? constraint.ReferencedTable()->DisplayText() : QString();
 }
 
 // A foreign key that points at another table is another key, even when its columns read alike.
 void CompareReferencedTables(const TQFSQLConstraint &a, const TQFSQLConstraint &b, S &status, QString &description)
 {
-    const TQFSQLObjectName *tableA = a.ReferencedTable.get();
-    const TQFSQLObjectName *tableB = b.ReferencedTable.get();
+    const TQFSQLObjectName *tableA = a.ReferencedTable();
+    const TQFSQLObjectName *tableB = b.ReferencedTable();
     if (!tableA && !tableB)
         return;
     TNameCompareResult result = TNameCompareResult::NotEqual;
@@ -285,8 +285,8 @@ TItemEqualStatus CompareConstraints(const TQFSQLConstraint &a, const TQFSQLConst
                                   .arg(source, target));
     }
     if (a.Kind == b.Kind) {
-        if (a.Kind == TConstraintKind::ckCheck && a.CheckText != b.CheckText)
-            CompareConditions(a.CheckText, b.CheckText, CheckMessage(), context, status, description);
+        if (a.Kind == TConstraintKind::ckCheck && a.CheckText() != b.CheckText())
+            CompareConditions(a.CheckText(), b.CheckText(), CheckMessage(), context, status, description);
         if (a.IsUnique == b.IsUnique) {
             if (KeyColumnsCount(a))
                 CompareKeyColumns(a, b, options, status, description);
@@ -335,19 +335,19 @@ bool SameDefinitionButCondition(const TQFSQLConstraint &a, const TQFSQLConstrain
         || a.XmlIndexFor() != b.XmlIndexFor() || a.PartitionColumn() != b.PartitionColumn()
         || a.FilterText() != b.FilterText())
         return false;
-    if (a.Kind == TConstraintKind::ckDefault && a.ColumnName != b.ColumnName)
+    if (a.Kind == TConstraintKind::ckDefault && a.ColumnName() != b.ColumnName())
         return false;
     if ((KeyColumnsCount(a) && !SameColumnList(a.Columns, b.Columns))
         || !SameColumnList(a.IncludedColumns(), b.IncludedColumns()))
         return false;
-    if (a.ReferencedColumns.size() != b.ReferencedColumns.size())
+    if (a.ReferencedColumns().size() != b.ReferencedColumns().size())
         return false;
-    for (const QString &column : a.ReferencedColumns)
-        if (!b.ReferencedColumns.contains(column, Qt::CaseInsensitive))
+    for (const QString &column : a.ReferencedColumns())
+        if (!b.ReferencedColumns().contains(column, Qt::CaseInsensitive))
             return false;
     // A key that points at another table, or acts otherwise, is not the same key.
-    const bool hasTableA = bool(a.ReferencedTable);
-    if (hasTableA != bool(b.ReferencedTable) || (hasTableA && !a.ReferencedTable->Equals(*b.ReferencedTable)))
+    const bool hasTableA = bool(a.ReferencedTable());
+    if (hasTableA != bool(b.ReferencedTable()) || (hasTableA && !a.ReferencedTable()->Equals(*b.ReferencedTable())))
         return false;
     return a.OnDelete == b.OnDelete && a.OnUpdate == b.OnUpdate;
 }
@@ -356,7 +356,7 @@ bool SameDefinitionButCondition(const TQFSQLConstraint &a, const TQFSQLConstrain
 
 bool SameDefinition(const TQFSQLConstraint &a, const TQFSQLConstraint &b)
 {
-    return a.CheckText == b.CheckText && SameDefinitionButCondition(a, b);
+    return a.CheckText() == b.CheckText() && SameDefinitionButCondition(a, b);
 }
 
 // --- The pairing framework ---------------------------------------------------------------------
@@ -521,16 +521,16 @@ void TQFViewConstraintComparer::MatchUnnamed(const TQFSQLSimpleNamedObject &item
     const TQFSQLConstraint *reformatted = nullptr;
     if (m_context.Options.MiscParseCheckConstraints)
         reformatted = take([&](const TQFSQLConstraint &other) {
-            return SameDefinitionButCondition(constraint, other) && EquivalentConditions(constraint.CheckText, other.CheckText);
+            return SameDefinitionButCondition(constraint, other) && EquivalentConditions(constraint.CheckText(), other.CheckText());
         });
     else
         reformatted = take([&](const TQFSQLConstraint &other) {
-            return SameDefinitionButCondition(constraint, other) && SameNormalised(constraint.CheckText, other.CheckText);
+            return SameDefinitionButCondition(constraint, other) && SameNormalised(constraint.CheckText(), other.CheckText());
         });
     if (reformatted) {
         QString lines;
         S status = S::Equal;
-        CompareConditions(constraint.CheckText, reformatted->CheckText, CheckMessage(), m_context, status, lines);
+        CompareConditions(constraint.CheckText(), reformatted->CheckText(), CheckMessage(), m_context, status, lines);
         if (status != S::Equal) {
             RaiseStatus(findings.PairedStatus, status);
             findings.Description += lines + QStringLiteral("\r\n");

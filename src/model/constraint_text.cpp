@@ -10,7 +10,7 @@ QString ShortDescription(const TQFSQLConstraint &constraint)
 {
     QString result = KindText(constraint.Kind);
     if (constraint.Kind == TConstraintKind::ckCheck)
-        result += QLatin1Char(' ') + constraint.CheckText.left(8) + QStringLiteral("...");
+        result += QLatin1Char(' ') + constraint.CheckText().left(8) + QStringLiteral("...");
     return result;
 }
 

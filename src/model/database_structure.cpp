@@ -107,8 +107,8 @@ std::vector<TQFSQLTable *> TDBStructure::TablesReferencing(const TQFSQLBaseObjec
     const QString name = table.BareName();
     for (const auto &candidate : Tables)
         for (const auto &constraint : candidate->Constraints())
-            if (constraint->Kind == TConstraintKind::ckForeignKey && constraint->ReferencedTable
-                && SameText(constraint->ReferencedTable->Name, name)) {
+            if (constraint->Kind == TConstraintKind::ckForeignKey && constraint->ReferencedTable()
+                && SameText(constraint->ReferencedTable()->Name, name)) {
                 tables.push_back(candidate.get());
                 break;
             }
@@ -133,8 +133,8 @@ std::vector<std::pair<TQFSQLTable *, TDBConstraint *>> TDBStructure::ForeignKeys
         return keys;
     for (TQFSQLTable *referencing : TablesReferencing(table))
         for (const auto &constraint : referencing->Constraints())
-            if (constraint->Kind == TConstraintKind::ckForeignKey && constraint->ReferencedTable
-                && CompareObjectNames(*constraint->ReferencedTable, *table.ObjectName) != TNameCompareResult::NotEqual)
+            if (constraint->Kind == TConstraintKind::ckForeignKey && constraint->ReferencedTable()
+                && CompareObjectNames(*constraint->ReferencedTable(), *table.ObjectName) != TNameCompareResult::NotEqual)
                 keys.emplace_back(referencing, constraint.get());
     return keys;
 }

@@ -72,7 +72,7 @@ QString TDBConstraint::GenerateName(const QString &tableName) const
     case TConstraintKind::ckCheck:
         return tableAndColumn("CK_U_");
     case TConstraintKind::ckForeignKey: {
-        const QString referenced = ReferencedTable ? ReferencedTable->Name : QStringLiteral("NO_TABLE");
+        const QString referenced = ReferencedTable() ? ReferencedTable()->Name : QStringLiteral("NO_TABLE");
         return QStringLiteral("FK_U_%1_%2_%3").arg(tableName, referenced, column);
     }
     default:
@@ -82,7 +82,7 @@ QString TDBConstraint::GenerateName(const QString &tableName) const
     for (const auto &field : Columns)
         for (QChar c : field.ColumnName)
             sum += c.unicode();
-    for (const QString &name : ReferencedColumns)
+    for (const QString &name : ReferencedColumns())
         for (QChar c : name)
             sum += c.unicode();
     return QStringLiteral("ZZ_U_%1").arg(sum % 256);
@@ -231,14 +231,14 @@ QString TDBConstraint::ConstraintSQL(const TSQLScripter &scripter) const
         result += QLatin1Char(' ') + KeyTypeSQL() + QLatin1Char(' ') + ColumnListSQL(scripter);
         break;
     case TConstraintKind::ckForeignKey: {
-        if (!ReferencedTable)
+        if (!ReferencedTable())
             throw EQFInternalError(
                 QStringLiteral("ConstraintSQL called for foreign key \"%1\" without a referenced table").arg(Name));
         QStringList referenced;
-        for (const QString &column : ReferencedColumns)
+        for (const QString &column : ReferencedColumns())
             referenced.append(QuotedObjectName(scripter, column));
         result += QStringLiteral(" FOREIGN KEY (") + quotedColumns(scripter, Columns, true)
-                  + QStringLiteral(") REFERENCES ") + ReferencedTable->QualifiedQuoted(scripter) + QStringLiteral(" (")
+                  + QStringLiteral(") REFERENCES ") + ReferencedTable()->QualifiedQuoted(scripter) + QStringLiteral(" (")
                   + referenced.join(QLatin1Char(',')) + QLatin1Char(')');
         const QString cascade = CascadeSQL();
         if (!cascade.isEmpty())
@@ -249,10 +249,10 @@ QString TDBConstraint::ConstraintSQL(const TSQLScripter &scripter) const
     }
     case TConstraintKind::ckCheck:
         result += QStringLiteral(" CHECK%1 (%2)")
-                      .arg(ForReplication ? QString() : QStringLiteral(" NOT FOR REPLICATION"), CheckText);
+                      .arg(ForReplication ? QString() : QStringLiteral(" NOT FOR REPLICATION"), CheckText());
         break;
     case TConstraintKind::ckDefault:
-        result += QStringLiteral(" DEFAULT (%1) FOR %2").arg(DefaultText(), QuotedObjectName(scripter, ColumnName));
+        result += QStringLiteral(" DEFAULT (%1) FOR %2").arg(DefaultText(), QuotedObjectName(scripter, ColumnName()));
         break;
     default:
         break;

@@ -67,6 +67,34 @@ void TQFSQLConstraint::SetIncludedColumns(TQFSQLKeyColumnList columns)
         m_rare.Ensure().IncludedColumns = std::move(columns);
 }
 
+void TQFSQLConstraint::SetReferencedTable(std::unique_ptr<TQFSQLObjectName> table)
+{
+    if (m_foreignKey || table)
+        m_foreignKey.Ensure().ReferencedTable = std::move(table);
+}
+
+const QStringList &TQFSQLConstraint::ReferencedColumns() const
+{
+    static const QStringList none;
+    return m_foreignKey ? m_foreignKey->ReferencedColumns : none;
+}
+
+void TQFSQLConstraint::SetReferencedColumns(QStringList columns)
+{
+    if (m_foreignKey || !columns.isEmpty())
+        m_foreignKey.Ensure().ReferencedColumns = std::move(columns);
+}
+
+void TQFSQLConstraint::AddReferencedColumn(const QString &column)
+{
+    m_foreignKey.Ensure().ReferencedColumns.append(column);
+}
+
+void TQFSQLConstraint::SetColumnName(const QString &column)
+{
+    m_rare.SetMember(&TQFSQLConstraintRareParts::ColumnName, column, !column.isEmpty());
+}
+
 void TQFSQLConstraint::SetPrimaryXmlIndex(std::unique_ptr<TQFSQLObjectName> name)
 {
     if (m_rare || name)

@@ -4,6 +4,7 @@
 #include "model/base_objects.h"
 #include "model/constraint_field.h"
 #include "model/owned_list.h"
+#include "model/shared_text.h"
 #include "model/with_options.h"
 
 #include <QString>
@@ -34,7 +35,8 @@ QString KindText(TConstraintKind kind);
 QString ReferentialActionText(TReferentialAction action);
 
 // What only some indexes and defaults state: kept apart so that the keys, checks and foreign
-// keys of a large script (tens of thousands of them) do not carry its room.
+// keys of a large script (tens of thousands of them) do not carry its room. Default
+// constraints come here too: the reader applies them to their columns and keeps none.
 struct TQFSQLConstraintRareParts
 {
     // The INCLUDE columns of an index.
@@ -43,6 +45,8 @@ struct TQFSQLConstraintRareParts
     TQFOwned<TQFSQLObjectName> PrimaryXmlIndex;
     // The value of a default constraint.
     QString DefaultText;
+    // The column of a default constraint (DEFAULT ... FOR column).
+    QString ColumnName;
     QString FileStreamFileGroup;
     // The FOR clause of a secondary XML index: VALUE, PATH or PROPERTY.
     QString XmlIndexFor;
@@ -52,11 +56,26 @@ struct TQFSQLConstraintRareParts
     QString PartitionColumn;
 };
 
+// What a foreign key states of the key it refers to: created with the first of them, so that
+// the other constraints do not carry it.
+struct TQFSQLForeignKeyParts
+{
+    // The table a foreign key references; may be absent.
+    TQFOwned<TQFSQLObjectName> ReferencedTable;
+    // The referenced columns, in order. Equal lists of a script share their storage.
+    QStringList ReferencedColumns;
+};
+
 // A primary key, foreign key, unique, check or default constraint, an index or an XML index.
 // Name is the constraint or index name; IsUnnamed marks a name the script did not give.
+//
+// A script of large tables holds hundreds of thousands of keys, checks and foreign keys: the
+// object keeps what they all have (their kind, flags, key columns, options and filegroup) and
+// a pointer to each block that only some kinds use.
 class TQFSQLConstraint : public TQFSQLSimpleNamedObject
 {
 public:
+    // The members up to the flags fill the room the base object leaves at its end.
     TReferentialAction OnDelete = TReferentialAction::raNone;
     TReferentialAction OnUpdate = TReferentialAction::raNone;
     TConstraintKind Kind = TConstraintKind::ckNone;
@@ -73,16 +92,8 @@ public:
     bool IsHash : 1 = false;
     // The key columns in order.
     TQFSQLKeyColumnList Columns;
-    // The referenced columns of a foreign key, in order.
-    QStringList ReferencedColumns;
-    // The table a foreign key references; may be absent.
-    TQFOwned<TQFSQLObjectName> ReferencedTable;
-    // The column of a default constraint (DEFAULT ... FOR column).
-    QString ColumnName;
     // The ON filegroup (or partition scheme): one of the few a database has.
     TInternedText FileGroup;
-    // The condition of a check constraint.
-    QString CheckText;
     TQFSQLWithOptionList Options;
 
     TQFSQLConstraint() = default;
@@ -92,9 +103,30 @@ public:
     // Copies every field; lists, names and options as deep copies.
     void Assign(const TQFSQLObjectWithProperties &source) override;
 
-    void AddColumn(const QString &columnName, TSortOrder order = TSortOrder::NotGiven) { Columns.Add(columnName, order); }
+    void AddColumn(const QString &columnName, TSortOrder order = TSortOrder::NotGiven)
+    {
+        Columns.Add(columnName, order);
+    }
     void AddIncludedColumn(const QString &columnName);
     bool IsIndex() const { return Kind == TConstraintKind::ckIndex || Kind == TConstraintKind::ckXmlIndex; }
+
+    // The condition of a check constraint.
+    const QString &CheckText() const { return m_checkText.Text(); }
+    void SetCheckText(const QString &text) { m_checkText = TSharedText(text); }
+    // Takes a text that other checks may share (the reader's pool hands these out).
+    void SetCheckText(TSharedText text) { m_checkText = std::move(text); }
+
+    // The table a foreign key references; null when absent.
+    const TQFSQLObjectName *ReferencedTable() const
+    {
+        return m_foreignKey ? m_foreignKey->ReferencedTable.get() : nullptr;
+    }
+    TQFSQLObjectName *ReferencedTable() { return m_foreignKey ? m_foreignKey->ReferencedTable.get() : nullptr; }
+    void SetReferencedTable(std::unique_ptr<TQFSQLObjectName> table);
+    // The referenced columns of a foreign key, in order.
+    const QStringList &ReferencedColumns() const;
+    void SetReferencedColumns(QStringList columns);
+    void AddReferencedColumn(const QString &column);
 
     // The INCLUDE columns of an index.
     const TQFSQLKeyColumnList &IncludedColumns() const;
@@ -105,6 +137,9 @@ public:
     // The value of a default constraint.
     const QString &DefaultText() const { return m_rare ? m_rare->DefaultText : EmptyText(); }
     void SetDefaultText(const QString &text);
+    // The column of a default constraint (DEFAULT ... FOR column).
+    const QString &ColumnName() const { return m_rare ? m_rare->ColumnName : EmptyText(); }
+    void SetColumnName(const QString &column);
     const QString &FileStreamFileGroup() const { return m_rare ? m_rare->FileStreamFileGroup : EmptyText(); }
     void SetFileStreamFileGroup(const QString &fileGroup);
     // The FOR clause of a secondary XML index: VALUE, PATH or PROPERTY.
@@ -118,7 +153,13 @@ public:
     void SetPartitionColumn(const QString &column);
 
 private:
+    TSharedText m_checkText;
+    TQFOwned<TQFSQLForeignKeyParts> m_foreignKey;
     TQFOwned<TQFSQLConstraintRareParts> m_rare;
 };
+
+// Every key, check and index of a script is one of these: its size is what they cost.
+static_assert(sizeof(TQFSQLConstraint) <= sizeof(TQFSQLSimpleNamedObject) + 6 * sizeof(void *),
+              "the kind-specific parts of a constraint belong in their blocks");
 
 } // namespace kestrum

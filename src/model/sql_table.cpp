@@ -120,10 +120,10 @@ void TQFSQLTable::AddDefaultConstraint(const TQFSQLConstraint &constraint)
     if (constraint.Kind != TConstraintKind::ckDefault)
         throw EQFInternalError(
             QStringLiteral("Unable to add default constraint to table structure because it was the wrong type"));
-    TQFSQLField *field = FieldByName(constraint.ColumnName);
+    TQFSQLField *field = FieldByName(constraint.ColumnName());
     if (!field)
         throw EQFInternalError(
-            QStringLiteral("Unable to find field \"%1\" in table \"%2\"").arg(constraint.ColumnName, BareName()));
+            QStringLiteral("Unable to find field \"%1\" in table \"%2\"").arg(constraint.ColumnName(), BareName()));
     field->SetDefaultName(constraint.Name);
     field->SetDefaultValue(constraint.DefaultText());
     field->IsInlineDefault = false;

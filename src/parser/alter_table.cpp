@@ -49,7 +49,7 @@ void readAddedConstraint(AlterTarget &t, bool unnamed)
         } else if (constraint->Kind == TConstraintKind::ckDefault) {
             // A default becomes the column's default; no constraint is kept.
             t.table->AddDefaultConstraint(*constraint);
-            if (TQFSQLField *field = t.table->FieldByName(constraint->ColumnName))
+            if (TQFSQLField *field = t.table->FieldByName(constraint->ColumnName()))
                 field->IsDefaultSystemNamed = false;
         } else {
             AttachConstraint(t.p, *t.table, std::move(constraint));
@@ -175,7 +175,7 @@ QString userOfColumn(const TQFSQLTable &table, const QString &column)
         for (const auto &field : constraint->IncludedColumns())
             if (SameText(field.ColumnName, column))
                 return constraint->Name;
-        if ((constraint->Kind == TConstraintKind::ckCheck && ExpressionNamesColumn(constraint->CheckText, column)) ||
+        if ((constraint->Kind == TConstraintKind::ckCheck && ExpressionNamesColumn(constraint->CheckText(), column)) ||
             ExpressionNamesColumn(constraint->FilterText(), column))
             return constraint->Name;
     }

@@ -106,8 +106,14 @@ void readForeignKey(TDBSQLParser &parser, TDBConstraint &constraint, bool afterR
     }
     auto referenced = std::make_unique<TQFSQLObjectName>();
     parser.ReadObjectName(*referenced);
-    constraint.ReferencedTable = std::move(referenced);
+    constraint.SetReferencedTable(std::move(referenced));
 
+    QStringList referencedColumns;
+    const auto keepColumns = [&] {
+        // Key after key references the same column of its table ([Id]): the list is kept once.
+        parser.ShareList(referencedColumns);
+        constraint.SetReferencedColumns(std::move(referencedColumns));
+    };
     if (parser.SkipKeyword(u"(")) {
         for (;;) {
             const QStringView next = parser.PeekTokenView();
@@ -117,7 +123,7 @@ void readForeignKey(TDBSQLParser &parser, TDBConstraint &constraint, bool afterR
                 parser.GetTokenView();
                 break;
             }
-            constraint.ReferencedColumns << parser.ReadIdentifier();
+            referencedColumns << parser.ReadIdentifier();
             const QStringView separator = parser.PeekTokenView();
             if (separator == u",") {
                 parser.GetTokenView();
@@ -130,10 +136,10 @@ void readForeignKey(TDBSQLParser &parser, TDBConstraint &constraint, bool afterR
             parser.LogParseError(QStringLiteral("Either \")\" or \",\" expected, but \"%1\" found instead in \"REFRENCES\" "
                                                 "clause of foreign key constraint")
                                      .arg(separator));
+            keepColumns();
             return;
         }
-        // Key after key references the same column of its table ([Id]): the list is kept once.
-        parser.ShareList(constraint.ReferencedColumns);
+        keepColumns();
     } else {
         // REFERENCES table without columns names the table's primary key; only a token that
         // cannot follow a reference at all is reported.
@@ -211,8 +217,8 @@ void readCheck(TDBSQLParser &parser, TDBConstraint &constraint, bool columnLevel
         text += piece;
     }
     // Kept as long as the constraint, without the room the appending left over; a condition
-    // that many tables repeat is kept once.
-    constraint.CheckText = parser.SharedValue(text);
+    // that many tables repeat is kept once, and so is the pointer-wide text that holds it.
+    constraint.SetCheckText(parser.ShareCheckText(parser.SharedValue(text)));
 
     if (columnLevel || parser.AtEndOfScript())
         return;
@@ -237,7 +243,7 @@ void readDefaultFor(TDBSQLParser &parser, TDBConstraint &constraint)
         return;
     }
     parser.GetTokenView();
-    constraint.ColumnName = parser.ReadIdentifier();
+    constraint.SetColumnName(parser.ReadIdentifier());
     if (parser.NextTokensAre({u"WITH", u"VALUES"})) {
         parser.GetTokenView();
         parser.GetTokenView();

@@ -58,10 +58,10 @@ void renameColumnReferences(TDBStructure &structure, TQFSQLTable &table, const Q
         TQFSQLKeyColumnList included = constraint->IncludedColumns();
         if (renameIn(included))
             constraint->SetIncludedColumns(std::move(included));
-        if (SameText(constraint->ColumnName, oldName))
-            constraint->ColumnName = newName;
+        if (SameText(constraint->ColumnName(), oldName))
+            constraint->SetColumnName(newName);
         if (constraint->Kind == TConstraintKind::ckCheck)
-            constraint->CheckText = RenameColumnInExpression(constraint->CheckText, oldName, newName);
+            constraint->SetCheckText(RenameColumnInExpression(constraint->CheckText(), oldName, newName));
         if (!constraint->FilterText().isEmpty())
             constraint->SetFilterText(RenameColumnInExpression(constraint->FilterText(), oldName, newName));
     }
@@ -76,12 +76,18 @@ void renameColumnReferences(TDBStructure &structure, TQFSQLTable &table, const Q
     // Foreign keys of every table that point at this table's column.
     for (const auto &other : structure.Tables) {
         for (const auto &constraint : other->Constraints()) {
-            if (constraint->Kind != TConstraintKind::ckForeignKey || !constraint->ReferencedTable ||
-                !sameTable(*constraint->ReferencedTable, table))
+            if (constraint->Kind != TConstraintKind::ckForeignKey || !constraint->ReferencedTable() ||
+                !sameTable(*constraint->ReferencedTable(), table))
                 continue;
-            for (QString &column : constraint->ReferencedColumns)
-                if (SameText(column, oldName))
+            QStringList referenced = constraint->ReferencedColumns();
+            bool renamed = false;
+            for (QString &column : referenced)
+                if (SameText(column, oldName)) {
                     column = newName;
+                    renamed = true;
+                }
+            if (renamed)
+                constraint->SetReferencedColumns(std::move(referenced));
         }
     }
     // Defaults and rules bound to the column.
@@ -109,9 +115,9 @@ void renameTableReferences(TDBStructure &structure, const TQFSQLTable &table, co
     };
     for (const auto &other : structure.Tables)
         for (const auto &constraint : other->Constraints())
-            if (constraint->Kind == TConstraintKind::ckForeignKey && constraint->ReferencedTable &&
-                refersToOld(*constraint->ReferencedTable))
-                constraint->ReferencedTable->Name = newName;
+            if (constraint->Kind == TConstraintKind::ckForeignKey && constraint->ReferencedTable() &&
+                refersToOld(*constraint->ReferencedTable()))
+                constraint->ReferencedTable()->Name = newName;
     for (const auto &trigger : structure.Triggers)
         if (trigger->TableName && refersToOld(*trigger->TableName))
             trigger->TableName->Name = newName;

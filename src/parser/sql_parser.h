@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/script_operation.h"
+#include "model/shared_text.h"
 #include "model/with_options.h"
 #include "parser/identifier_cache.h"
 #include "parser/keyword_match.h"
@@ -101,6 +102,8 @@ public:
     std::vector<TQFParseMessage> TakeMessages() { return std::move(m_messages); }
     QStringList MessageTexts() const;
     bool DisabledConstraintsFound() const { return m_disabledConstraints; }
+    // The condition of a check, one copy for the equal conditions of the script's checks.
+    TSharedText ShareCheckText(const QString &text) { return m_checkTexts.Share(text); }
     // Full names of the objects the project's filter rejected, each once.
     const QStringList &ExcludedObjectNames() const { return m_excludedNames; }
     // For a script without a byte-order mark that holds characters beyond ASCII, which
@@ -475,6 +478,8 @@ private:
     std::vector<std::unique_ptr<TQFDeferredScriptObjectInfo>> m_deferred;
     // The indexes and keys of a script share their equal option lists.
     TQFSQLWithOptionListPool m_withOptionLists;
+    // Its checks share their equal conditions.
+    TSharedTextPool m_checkTexts;
     TIdentifierCache m_identifiers;
     TSQLTextStore m_texts;
 };

@@ -611,9 +611,9 @@ void TGeneration::tables(const TCompareTreeNode *category, bool triggerHandling,
         if (!referencingTable || (referencing->Target && !referencing->Rebuild))
             continue;
         for (const auto &constraint : referencingTable->Constraints()) {
-            if (constraint->Kind != TConstraintKind::ckForeignKey || !constraint->ReferencedTable)
+            if (constraint->Kind != TConstraintKind::ckForeignKey || !constraint->ReferencedTable())
                 continue;
-            if (ObjectKey(constraint->ReferencedTable->Owner, constraint->ReferencedTable->Name) !=
+            if (ObjectKey(constraint->ReferencedTable()->Owner, constraint->ReferencedTable()->Name) !=
                 edge.Name.toCaseFolded())
                 continue;
             const QString k = foreignKeyKey(*referencingTable, *constraint);
@@ -1111,7 +1111,7 @@ void TGeneration::checksOnDroppedFunctions(const std::vector<const TCompareTreeN
             const TDBConstraint &constraint = *table->ConstraintAt(i);
             if (constraint.Kind != TConstraintKind::ckCheck)
                 continue;
-            const QString function = calledFunction(constraint.CheckText);
+            const QString function = calledFunction(constraint.CheckText());
             if (function.isEmpty())
                 continue;
             if (node && !tableDropped) {

@@ -12,8 +12,8 @@ TForeignKeyIndex::TForeignKeyIndex(const TDBStructure &structure)
 {
     for (const auto &table : structure.Tables)
         for (const auto &constraint : table->Constraints())
-            if (constraint->Kind == TConstraintKind::ckForeignKey && constraint->ReferencedTable)
-                m_byName[NameKey(constraint->ReferencedTable->Name)].emplace_back(table.get(), constraint.get());
+            if (constraint->Kind == TConstraintKind::ckForeignKey && constraint->ReferencedTable())
+                m_byName[NameKey(constraint->ReferencedTable()->Name)].emplace_back(table.get(), constraint.get());
 }
 
 std::vector<TForeignKeyIndex::TKey> TForeignKeyIndex::KeysTo(const TQFSQLBaseObject &table) const
@@ -25,7 +25,7 @@ std::vector<TForeignKeyIndex::TKey> TForeignKeyIndex::KeysTo(const TQFSQLBaseObj
     if (bucket == m_byName.constEnd())
         return keys;
     for (const TKey &key : *bucket)
-        if (CompareObjectNames(*key.second->ReferencedTable, *table.ObjectName) != TNameCompareResult::NotEqual)
+        if (CompareObjectNames(*key.second->ReferencedTable(), *table.ObjectName) != TNameCompareResult::NotEqual)
             keys.push_back(key);
     return keys;
 }

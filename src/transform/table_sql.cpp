@@ -234,7 +234,7 @@ TCreateTableLines GetCreateTableLines(const TQFSQLTable &table, const TSQLScript
             continue;
         lines.Definition.append(running + QLatin1Char(','));
         running = (constraint->ForReplication ? QStringLiteral("  CHECK (") : QStringLiteral("  CHECK NOT FOR REPLICATION ("))
-                  + constraint->CheckText + QLatin1Char(')');
+                  + constraint->CheckText() + QLatin1Char(')');
     }
     lines.Definition.append(running + QLatin1Char(')'));
     if (scripter.IncludeFileGroups()) {

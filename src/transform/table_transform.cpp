@@ -63,10 +63,10 @@ bool inForeignKeySet(const TForeignKeyList *list, const TQFSQLTable &table, cons
 bool referencesDroppedTable(const TTransformContext &context, const TDBConstraint &constraint)
 {
     if (!context.Source || !context.Target || constraint.Kind != TConstraintKind::ckForeignKey
-        || !constraint.ReferencedTable)
+        || !constraint.ReferencedTable())
         return false;
-    return !context.Source->TableByName(*constraint.ReferencedTable)
-           && context.Target->TableByName(*constraint.ReferencedTable);
+    return !context.Source->TableByName(*constraint.ReferencedTable())
+           && context.Target->TableByName(*constraint.ReferencedTable());
 }
 
 const TAppOptions &compareOptions(const TTransformContext &context)
@@ -94,7 +94,7 @@ void addConstraintCreation(const TQFSQLTable &table, const TDBConstraint &constr
     if (referencesDroppedTable(context, constraint)) {
         statements.Add(QStringLiteral("-- Foreign key %1 of %2 is not created: the table it references, %3, is dropped")
                            .arg(constraint.Name, table.ObjectName->DisplayText(),
-                                constraint.ReferencedTable->DisplayText()),
+                                constraint.ReferencedTable()->DisplayText()),
                        SK::skCreateSubObject);
     } else {
         constraint.CreateSQL(table, *context.Scripter, statements);
@@ -361,8 +361,8 @@ void alterTable(const TQFSQLTable &source, const TQFSQLTable &target, const TTab
     // first and created again after the keys.
     if (!result.DroppedKeys.empty() && target.ObjectName)
         for (const auto &old : target.Constraints()) {
-            if (old->Kind != TConstraintKind::ckForeignKey || !old->ReferencedTable
-                || !old->ReferencedTable->Equals(*target.ObjectName)
+            if (old->Kind != TConstraintKind::ckForeignKey || !old->ReferencedTable()
+                || !old->ReferencedTable()->Equals(*target.ObjectName)
                 || std::find(toDrop.begin(), toDrop.end(), old.get()) != toDrop.end()
                 || inForeignKeySet(request.TargetForeignKeys, target, *old))
                 continue;
@@ -548,7 +548,7 @@ void rebuildTable(const TQFSQLTable &source, const TQFSQLTable &target, const TT
         if (referencesDroppedTable(context, *constraint)) {
             rebuild.Add(QStringLiteral("-- Foreign key %1 of %2 is not created: the table it references, %3, is dropped")
                             .arg(constraint->Name, source.ObjectName->DisplayText(),
-                                 constraint->ReferencedTable->DisplayText()),
+                                 constraint->ReferencedTable()->DisplayText()),
                         SK::skCreateSubObject);
             continue;
         }
@@ -656,7 +656,7 @@ QString DropColumnDefaultSQL(const TQFSQLTable &table, const QString &column, co
 QString DropUnnamedConstraintSQL(const TQFSQLTable &table, const TDBConstraint &constraint, const TSQLScripter &scripter)
 {
     const bool key = constraint.Kind == TConstraintKind::ckPrimaryKey || constraint.Kind == TConstraintKind::ckUnique;
-    const bool foreignKey = constraint.Kind == TConstraintKind::ckForeignKey && constraint.ReferencedTable;
+    const bool foreignKey = constraint.Kind == TConstraintKind::ckForeignKey && constraint.ReferencedTable();
     if (!constraint.IsUnnamed || (!key && !foreignKey))
         return QString();
     const bool v65 = scripter.Version().Is(TMSSQLVersionCode::sv65);
@@ -697,7 +697,7 @@ QString DropUnnamedConstraintSQL(const TQFSQLTable &table, const TDBConstraint &
                                         .arg(tableLiteral) +
                                     sameKeyColumns(QStringLiteral("i.indid"));
     } else {
-        const QString referenced = StringLiteral(constraint.ReferencedTable->QualifiedQuoted(scripter), true);
+        const QString referenced = StringLiteral(constraint.ReferencedTable()->QualifiedQuoted(scripter), true);
         const int count = int(constraint.Columns.Count());
         if (catalogViews) {
             lookup = QStringLiteral("SELECT @name = f.name FROM sys.foreign_keys f "
@@ -712,9 +712,9 @@ QString DropUnnamedConstraintSQL(const TQFSQLTable &table, const TDBConstraint &
                                          "AND COL_NAME(c.parent_object_id, c.parent_column_id) = %2")
                               .arg(i + 1)
                               .arg(literal(constraint.Columns.NameAt(i)));
-                if (i < constraint.ReferencedColumns.size())
+                if (i < constraint.ReferencedColumns().size())
                     lookup += QStringLiteral(" AND COL_NAME(c.referenced_object_id, c.referenced_column_id) = %1")
-                                  .arg(literal(constraint.ReferencedColumns.at(i)));
+                                  .arg(literal(constraint.ReferencedColumns().at(i)));
                 lookup += QLatin1Char(')');
             }
         } else {
@@ -726,10 +726,10 @@ QString DropUnnamedConstraintSQL(const TQFSQLTable &table, const TDBConstraint &
                 lookup += QStringLiteral(" AND COL_NAME(r.fkeyid, r.fkey%1) = %2")
                               .arg(i + 1)
                               .arg(literal(constraint.Columns.NameAt(i)));
-                if (i < constraint.ReferencedColumns.size())
+                if (i < constraint.ReferencedColumns().size())
                     lookup += QStringLiteral(" AND COL_NAME(r.rkeyid, r.rkey%1) = %2")
                                   .arg(i + 1)
-                                  .arg(literal(constraint.ReferencedColumns.at(i)));
+                                  .arg(literal(constraint.ReferencedColumns().at(i)));
             }
         }
     }

@@ -288,7 +288,7 @@ TEST(CheckConstraints, DescriptionShortensLongConditions)
     const auto &record = Record(outcome.items, "CK");
     EXPECT_EQ(record.Status, S::Different);
     const TableScript source(ScriptWith("CONSTRAINT CK CHECK (a > 0 AND b > 0 AND c > 0 AND x > 0)"));
-    const QString text = source.table().ConstraintByName(QStringLiteral("CK"))->CheckText;
+    const QString text = source.table().ConstraintByName(QStringLiteral("CK"))->CheckText();
     ASSERT_GT(text.size(), 30);
     EXPECT_TRUE(record.Description.contains(QStringLiteral("\"%1..\"").arg(text.left(28))))
         << record.Description.toStdString();
@@ -435,22 +435,22 @@ TEST(SameDefinitionTest, ReferencedTableAndActionsCount)
     TQFSQLConstraint a(TConstraintKind::ckForeignKey, QString());
     a.IsUnnamed = true;
     a.AddColumn(QStringLiteral("a"));
-    a.ReferencedColumns << QStringLiteral("id");
-    a.ReferencedTable = std::make_unique<TQFSQLObjectName>(QStringLiteral("dbo"), QStringLiteral("P1"));
+    a.AddReferencedColumn(QStringLiteral("id"));
+    a.SetReferencedTable(std::make_unique<TQFSQLObjectName>(QStringLiteral("dbo"), QStringLiteral("P1")));
     TQFSQLConstraint b;
     b.Assign(a);
     EXPECT_TRUE(SameDefinition(a, b));
-    b.ReferencedTable = std::make_unique<TQFSQLObjectName>(QString(), QStringLiteral("p1"));
+    b.SetReferencedTable(std::make_unique<TQFSQLObjectName>(QString(), QStringLiteral("p1")));
     EXPECT_TRUE(SameDefinition(a, b));
-    b.ReferencedTable = std::make_unique<TQFSQLObjectName>(QStringLiteral("dbo"), QStringLiteral("P2"));
+    b.SetReferencedTable(std::make_unique<TQFSQLObjectName>(QStringLiteral("dbo"), QStringLiteral("P2")));
     EXPECT_FALSE(SameDefinition(a, b));
-    b.ReferencedTable.Reset();
+    b.SetReferencedTable(nullptr);
     EXPECT_FALSE(SameDefinition(a, b));
     b.Assign(a);
     b.OnDelete = TReferentialAction::raCascade;
     EXPECT_FALSE(SameDefinition(a, b));
     b.Assign(a);
-    b.ReferencedColumns = QStringList{QStringLiteral("ID")};
+    b.SetReferencedColumns(QStringList{QStringLiteral("ID")});
     EXPECT_TRUE(SameDefinition(a, b));
     b.AddIncludedColumn(QStringLiteral("x"));
     EXPECT_FALSE(SameDefinition(a, b));

@@ -82,11 +82,11 @@ TEST(Constraints, GeneratedNames)
         const char *expected;
     };
     auto fk = make(TConstraintKind::ckForeignKey, QString(), {"CustomerId"});
-    fk.ReferencedTable = std::make_unique<TQFSQLObjectName>(QStringLiteral("dbo"), QStringLiteral("Customers"));
+    fk.SetReferencedTable(std::make_unique<TQFSQLObjectName>(QStringLiteral("dbo"), QStringLiteral("Customers")));
     auto fkWithoutTable = make(TConstraintKind::ckForeignKey, QString(), {"CustomerId"});
     auto xml = make(TConstraintKind::ckXmlIndex, QString(), {"ab"}); // 97 + 98 = 195
     auto wrapping = make(TConstraintKind::ckNone, QString(), {"ab"});
-    wrapping.ReferencedColumns = QStringList{QStringLiteral("c")}; // 195 + 99 = 294 -> 38
+    wrapping.SetReferencedColumns(QStringList{QStringLiteral("c")}); // 195 + 99 = 294 -> 38
     const Case cases[] = {
         {make(TConstraintKind::ckPrimaryKey, QString(), {"Id"}), "PK_U_Orders_Id"},
         {make(TConstraintKind::ckPrimaryKey, QString(), {"Id", "Line"}), "PK_U_Orders_"},
@@ -113,17 +113,17 @@ TEST(Constraints, CreateAndDropSQLForEveryKind)
     auto unique = make(TConstraintKind::ckUnique, QStringLiteral("UC_Orders"), {"Code"});
     unique.Columns.SetOrder(0, TSortOrder::Desc);
     auto fk = make(TConstraintKind::ckForeignKey, QStringLiteral("FK_Orders_Customers"), {"CustomerId"});
-    fk.ReferencedTable = std::make_unique<TQFSQLObjectName>(QStringLiteral("sales"), QStringLiteral("Customers"));
-    fk.ReferencedColumns = QStringList{QStringLiteral("Id")};
+    fk.SetReferencedTable(std::make_unique<TQFSQLObjectName>(QStringLiteral("sales"), QStringLiteral("Customers")));
+    fk.SetReferencedColumns(QStringList{QStringLiteral("Id")});
     fk.OnDelete = TReferentialAction::raCascade;
     fk.ForReplication = false;
     auto check = make(TConstraintKind::ckCheck, QStringLiteral("CK_Amount"));
-    check.CheckText = QStringLiteral("[Amount] > 0");
+    check.SetCheckText(QStringLiteral("[Amount] > 0"));
     auto checkNfr = check;
     checkNfr.ForReplication = false;
     auto defaultConstraint = make(TConstraintKind::ckDefault, QStringLiteral("DF_Amount"));
     defaultConstraint.SetDefaultText(QStringLiteral("0"));
-    defaultConstraint.ColumnName = QStringLiteral("Amount");
+    defaultConstraint.SetColumnName(QStringLiteral("Amount"));
     auto index = make(TConstraintKind::ckIndex, QStringLiteral("IX_Date"), {"Date", "Id"});
     index.Columns.SetOrder(0, TSortOrder::Asc);
     auto uniqueIndex = make(TConstraintKind::ckIndex, QStringLiteral("IX_Code"), {"Code"});
@@ -185,7 +185,7 @@ TEST(Constraints, RenderingFollowsTheScripterAndOwner)
     EXPECT_EQ(createSQL(index, view, TSQLScripter::Sql2005()),
               QStringLiteral("CREATE UNIQUE CLUSTERED INDEX [IX_v] ON [dbo].[vOrders] ([Id])"));
     auto check = make(TConstraintKind::ckCheck, QStringLiteral("CK"));
-    check.CheckText = QStringLiteral("1=1");
+    check.SetCheckText(QStringLiteral("1=1"));
     EXPECT_EQ(createSQL(check, view, TSQLScripter::Sql2005()),
               QStringLiteral("ALTER VIEW [dbo].[vOrders] ADD CONSTRAINT [CK] CHECK (1=1)"));
 
@@ -366,7 +366,7 @@ TEST(Constraints, DescriptionTexts)
     EXPECT_EQ(KindText(TConstraintKind(9)), QStringLiteral("?"));
 
     auto check = make(TConstraintKind::ckCheck, QStringLiteral("CK"));
-    check.CheckText = QStringLiteral("[Amount] >= 0 AND [Amount] < 10");
+    check.SetCheckText(QStringLiteral("[Amount] >= 0 AND [Amount] < 10"));
     EXPECT_EQ(ShortDescription(check), QStringLiteral("Check Constraint [Amount]..."));
     EXPECT_EQ(ShortDescription(make(TConstraintKind::ckUnique, QStringLiteral("U"))), QStringLiteral("Unique Constraint"));
     EXPECT_EQ(ReplicationText(check), QStringLiteral("on"));
@@ -418,20 +418,20 @@ TEST(Constraints, CopiesAreDeep)
 {
     auto fk = make(TConstraintKind::ckForeignKey, QStringLiteral("FK"), {"a"});
     fk.IsUnnamed = true;
-    fk.ReferencedTable = std::make_unique<TQFSQLObjectName>(QStringLiteral("Customers"));
-    fk.ReferencedColumns = QStringList{QStringLiteral("Id")};
+    fk.SetReferencedTable(std::make_unique<TQFSQLObjectName>(QStringLiteral("Customers")));
+    fk.SetReferencedColumns(QStringList{QStringLiteral("Id")});
     fk.AddIncludedColumn(QStringLiteral("inc"));
     fk.Options.Set(TQFSQLWithOption::woFillFactor, QStringLiteral("70"));
     fk.OnUpdate = TReferentialAction::raSetNull;
 
     TDBConstraint copy(fk);
     EXPECT_NE(&copy.Columns.NameAt(0), &fk.Columns.NameAt(0));
-    EXPECT_NE(copy.ReferencedTable.get(), fk.ReferencedTable.get());
+    EXPECT_NE(copy.ReferencedTable(), fk.ReferencedTable());
     fk.Columns.SetName(0, QStringLiteral("changed"));
-    fk.ReferencedTable->Name = QStringLiteral("changed");
+    fk.ReferencedTable()->Name = QStringLiteral("changed");
     fk.Options.Set(TQFSQLWithOption::woFillFactor, QStringLiteral("10"));
     EXPECT_EQ(copy.Columns.NameAt(0), QStringLiteral("a"));
-    EXPECT_EQ(copy.ReferencedTable->Name, QStringLiteral("Customers"));
+    EXPECT_EQ(copy.ReferencedTable()->Name, QStringLiteral("Customers"));
     EXPECT_EQ(copy.Options.ValueOf(TQFSQLWithOption::woFillFactor), QStringLiteral("70"));
 
     TDBConstraint assigned(TConstraintKind::ckCheck, QStringLiteral("other"));
@@ -444,7 +444,7 @@ TEST(Constraints, CopiesAreDeep)
     ASSERT_EQ(assigned.Columns.Count(), 1);
     EXPECT_EQ(assigned.Columns.NameAt(0), QStringLiteral("a"));
     EXPECT_EQ(assigned.IncludedColumns().Count(), 1);
-    EXPECT_NE(assigned.ReferencedTable.get(), copy.ReferencedTable.get());
+    EXPECT_NE(assigned.ReferencedTable(), copy.ReferencedTable());
 }
 
 TEST(Indexes, EqualityIgnoresColumnOrder)

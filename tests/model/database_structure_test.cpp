@@ -51,7 +51,7 @@ TQFSQLExtendedProperty *makeProperty(const QStringList &levels, const QString &v
 std::unique_ptr<TDBConstraint> foreignKey(const QString &name, const QString &referenced)
 {
     auto key = std::make_unique<TDBConstraint>(TConstraintKind::ckForeignKey, name);
-    key->ReferencedTable = nameOf(referenced).Clone();
+    key->SetReferencedTable(nameOf(referenced).Clone());
     return key;
 }
 

@@ -51,7 +51,7 @@ TEST(Tables, AddDefaultConstraint)
     orders.FieldAt(0)->IsInlineDefault = true;
 
     TDBConstraint defaultConstraint(TConstraintKind::ckDefault, QStringLiteral("DF_Orders_Amount"));
-    defaultConstraint.ColumnName = QStringLiteral("AMOUNT");
+    defaultConstraint.SetColumnName(QStringLiteral("AMOUNT"));
     defaultConstraint.SetDefaultText(QStringLiteral("(0)"));
     orders.AddDefaultConstraint(defaultConstraint);
     const TQFSQLField *amount = orders.FieldAt(0);
@@ -59,7 +59,7 @@ TEST(Tables, AddDefaultConstraint)
     EXPECT_EQ(amount->DefaultValue(), QStringLiteral("(0)"));
     EXPECT_FALSE(amount->IsInlineDefault);
 
-    defaultConstraint.ColumnName = QStringLiteral("Missing");
+    defaultConstraint.SetColumnName(QStringLiteral("Missing"));
     try {
         orders.AddDefaultConstraint(defaultConstraint);
         FAIL() << "no error raised";

@@ -234,7 +234,7 @@ TEST(Renames, ColumnRenamedInsideExpressions)
     EXPECT_TRUE(parsed.messages.empty()) << parsed.messageTexts().join(u'\n').toStdString();
     const TQFSQLTable *table = parsed.structure.TableByBareName(u"t");
     ASSERT_NE(table, nullptr);
-    EXPECT_EQ(table->ConstraintByName(QStringLiteral("CK_t_code"))->CheckText,
+    EXPECT_EQ(table->ConstraintByName(QStringLiteral("CK_t_code"))->CheckText(),
               QStringLiteral("[kind] <> 'code' AND len(kind) = 2"));
     EXPECT_EQ(table->ConstraintByName(QStringLiteral("IX_t_f"))->FilterText(), QStringLiteral("kind IS NOT NULL"));
     EXPECT_EQ(table->FieldByName(QStringLiteral("code2"))->ComputedDefinition().Text, QStringLiteral(" (kind + 'x')"));
@@ -266,6 +266,6 @@ TEST(Renames, RenamedItemsAreFoundUnderTheirNewNames)
     const TQFSQLTable *u = parsed.structure.TableByBareName(u"u");
     const TDBConstraint *fk = u->ConstraintByName(QStringLiteral("FK_u_t"));
     ASSERT_NE(fk, nullptr);
-    EXPECT_EQ(fk->ReferencedTable->Name, QStringLiteral("orders"));
-    EXPECT_EQ(fk->ReferencedColumns, QStringList{QStringLiteral("order_id")});
+    EXPECT_EQ(fk->ReferencedTable()->Name, QStringLiteral("orders"));
+    EXPECT_EQ(fk->ReferencedColumns(), QStringList{QStringLiteral("order_id")});
 }

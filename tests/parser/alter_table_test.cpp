@@ -46,9 +46,9 @@ TEST(AlterTable, SsmsForeignKeyAndCheckConstraint)
     TDBConstraint *fk = s.constraint("t", "FK_t_u");
     ASSERT_TRUE(fk);
     EXPECT_EQ(fk->OnDelete, TReferentialAction::raCascade);
-    EXPECT_EQ(fk->ReferencedColumns, QStringList{QStringLiteral("id")});
+    EXPECT_EQ(fk->ReferencedColumns(), QStringList{QStringLiteral("id")});
     ASSERT_TRUE(s.constraint("t", "CK_t"));
-    EXPECT_EQ(s.constraint("t", "CK_t")->CheckText, QStringLiteral("([b]>(0))"));
+    EXPECT_EQ(s.constraint("t", "CK_t")->CheckText(), QStringLiteral("([b]>(0))"));
 
     // Every ALTER TABLE is appended to the statement that created the table.
     TScriptOperation *create = s.structure.OperationAt(0);

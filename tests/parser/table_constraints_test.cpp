@@ -26,10 +26,10 @@ TEST(TableConstraints, InlineForeignKeyWithAction)
     EXPECT_FALSE(fk->IsUnnamed);
     ASSERT_EQ(fk->Columns.Count(), 1);
     EXPECT_EQ(fk->Columns.NameAt(0), QStringLiteral("g"));
-    ASSERT_TRUE(fk->ReferencedTable);
-    EXPECT_EQ(fk->ReferencedTable->Name, QStringLiteral("u"));
-    EXPECT_EQ(fk->ReferencedTable->Owner, QStringLiteral("dbo"));
-    EXPECT_EQ(fk->ReferencedColumns, QStringList{QStringLiteral("id")});
+    ASSERT_TRUE(fk->ReferencedTable());
+    EXPECT_EQ(fk->ReferencedTable()->Name, QStringLiteral("u"));
+    EXPECT_EQ(fk->ReferencedTable()->Owner, QStringLiteral("dbo"));
+    EXPECT_EQ(fk->ReferencedColumns(), QStringList{QStringLiteral("id")});
     EXPECT_EQ(fk->OnDelete, TReferentialAction::raCascade);
     EXPECT_EQ(fk->OnUpdate, TReferentialAction::raNone);
     EXPECT_EQ(s.column("t", "g").Nullability, TNullability::NotNull);
@@ -94,12 +94,12 @@ TEST(TableConstraints, SameGeneratedNameIsNumbered)
     EXPECT_EQ(s.constraintNames("t"),
               (QStringList{QStringLiteral("CK_U_t_"), QStringLiteral("CK_U_t__2"), QStringLiteral("CK_U_t__3"),
                            QStringLiteral("UC_U_t_"), QStringLiteral("UC_U_t__2")}));
-    EXPECT_EQ(s.constraint("t", "CK_U_t__2")->CheckText, QStringLiteral("b > 0"));
+    EXPECT_EQ(s.constraint("t", "CK_U_t__2")->CheckText(), QStringLiteral("b > 0"));
     EXPECT_EQ(s.constraint("t", "UC_U_t__2")->Columns.NameAt(0), QStringLiteral("b"));
 
     ParsedScript named(tableWith(QStringLiteral("a int, CONSTRAINT CK_a CHECK (a > 0),\r\nCONSTRAINT ck_A CHECK (a < 9)")));
     EXPECT_EQ(named.constraintNames("t"), QStringList{QStringLiteral("CK_a")});
-    EXPECT_EQ(named.constraint("t", "CK_a")->CheckText, QStringLiteral("a > 0"));
+    EXPECT_EQ(named.constraint("t", "CK_a")->CheckText(), QStringLiteral("a > 0"));
     ASSERT_EQ(named.messages.size(), 1);
     EXPECT_TRUE(named.messages.at(0).startsWith(QStringLiteral("Parse Warning: \"CONSTRAINT \"ck_A\" DEFINED MORE THAN ONCE")))
         << named.messages.at(0).toStdString();
@@ -127,7 +127,7 @@ TEST(TableConstraints, CheckTextJoinsTokensWithOneBlank)
         TDBConstraint *check = s.constraint("t", "CK");
         ASSERT_TRUE(check);
         EXPECT_EQ(check->Kind, TConstraintKind::ckCheck);
-        EXPECT_EQ(check->CheckText, QString::fromUtf8(c.text));
+        EXPECT_EQ(check->CheckText(), QString::fromUtf8(c.text));
         EXPECT_EQ(check->ForReplication, c.forReplication);
     }
 }
@@ -138,7 +138,7 @@ TEST(TableConstraints, InlineCheckAndUnique)
     EXPECT_TRUE(s.messages.isEmpty()) << s.messages.join(u'\n').toStdString();
     EXPECT_EQ(s.constraintNames("t"),
               (QStringList{QStringLiteral("CK_U_t_q"), QStringLiteral("UC_U_t_q"), QStringLiteral("UQ_r")}));
-    EXPECT_EQ(s.constraint("t", "CK_U_t_q")->CheckText, QStringLiteral("q > 0"));
+    EXPECT_EQ(s.constraint("t", "CK_U_t_q")->CheckText(), QStringLiteral("q > 0"));
     EXPECT_TRUE(s.constraint("t", "UQ_r")->IsClustered);
     EXPECT_EQ(s.constraint("t", "UQ_r")->Columns.NameAt(0), QStringLiteral("r"));
 }
@@ -153,13 +153,13 @@ TEST(TableConstraints, TableLevelForeignKeyWithActions)
     TDBConstraint *fk = s.constraint("t", "FK_U_t_u_");
     ASSERT_TRUE(fk);
     EXPECT_EQ(fk->Columns.Count(), 2);
-    EXPECT_EQ(fk->ReferencedColumns, (QStringList{QStringLiteral("x"), QStringLiteral("y")}));
+    EXPECT_EQ(fk->ReferencedColumns(), (QStringList{QStringLiteral("x"), QStringLiteral("y")}));
     EXPECT_EQ(fk->OnDelete, TReferentialAction::raSetNull);
     EXPECT_EQ(fk->OnUpdate, TReferentialAction::raNone);
     EXPECT_FALSE(fk->ForReplication);
     TDBConstraint *named = s.constraint("t", "FK_b");
     ASSERT_TRUE(named);
-    EXPECT_TRUE(named->ReferencedColumns.isEmpty());
+    EXPECT_TRUE(named->ReferencedColumns().isEmpty());
     EXPECT_EQ(named->OnUpdate, TReferentialAction::raSetDefault);
 }
 

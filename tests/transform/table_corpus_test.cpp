@@ -88,8 +88,8 @@ bool referencedElsewhere(const TDBStructure &structure, const TQFSQLTable &table
     for (const auto &other : structure.Tables)
         if (other.get() != &table)
             for (const auto &constraint : other->Constraints())
-                if (constraint->Kind == TConstraintKind::ckForeignKey && constraint->ReferencedTable &&
-                    SameText(constraint->ReferencedTable->Name, name))
+                if (constraint->Kind == TConstraintKind::ckForeignKey && constraint->ReferencedTable() &&
+                    SameText(constraint->ReferencedTable()->Name, name))
                     return true;
     for (const auto &operation : structure.Operations())
         if (operation->IsCreate() && operation->ObjectType != TScriptObjectType::Table &&
@@ -111,9 +111,9 @@ bool constrainedColumn(const TDBStructure &structure, const TQFSQLTable &table, 
                 return true;
     for (const auto &other : structure.Tables)
         for (const auto &constraint : other->Constraints())
-            if (constraint->Kind == TConstraintKind::ckForeignKey && constraint->ReferencedTable &&
-                SameText(constraint->ReferencedTable->Name, table.ObjectName->Name) &&
-                constraint->ReferencedColumns.contains(field.Name, Qt::CaseInsensitive))
+            if (constraint->Kind == TConstraintKind::ckForeignKey && constraint->ReferencedTable() &&
+                SameText(constraint->ReferencedTable()->Name, table.ObjectName->Name) &&
+                constraint->ReferencedColumns().contains(field.Name, Qt::CaseInsensitive))
                 return true;
     return false;
 }

@@ -124,7 +124,7 @@ TEST(TableSql, CreateTableLinesKeepPercentSigns)
     table.AddField(std::move(b));
     auto check = std::make_unique<TDBConstraint>(TConstraintKind::ckCheck, QStringLiteral("CK_U_T_"));
     check->IsUnnamed = true;
-    check->CheckText = QStringLiteral("[A] LIKE '%s%1'");
+    check->SetCheckText(QStringLiteral("[A] LIKE '%s%1'"));
     table.AddConstraint(std::move(check));
 
     const TCreateTableLines lines = GetCreateTableLines(table, scripter);

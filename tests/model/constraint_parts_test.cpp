@@ -1,5 +1,6 @@
 #include "foundation/exceptions.h"
 #include "model/constraint_field.h"
+#include "model/shared_text.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -102,4 +103,18 @@ TEST(KeyColumnList, OutOfBoundsRaises)
     list.Add(QStringLiteral("a"));
     EXPECT_THROW(list.OrderAt(1), EQFIndexOutOfBounds);
     EXPECT_THROW(list.SetName(-1, QStringLiteral("b")), EQFIndexOutOfBounds);
+}
+
+TEST(SharedText, PoolGivesEqualTextsOneCopy)
+{
+    TSharedTextPool pool;
+    const TSharedText first = pool.Share(QStringLiteral("([a] IS NOT NULL)"));
+    const TSharedText second = pool.Share(QString::fromLatin1("([a] IS NOT NULL)"));
+    const TSharedText other = pool.Share(QStringLiteral("([b] IS NOT NULL)"));
+    EXPECT_EQ(&first.Text(), &second.Text());
+    EXPECT_NE(&first.Text(), &other.Text());
+    EXPECT_EQ(other.Text(), QStringLiteral("([b] IS NOT NULL)"));
+    EXPECT_TRUE(pool.Share(QString()).IsEmpty());
+    EXPECT_TRUE(TSharedText(QStringLiteral("x")) == TSharedText(QStringLiteral("x")));
+    EXPECT_FALSE(TSharedText(QStringLiteral("x")) == TSharedText());
 }

@@ -1,0 +1,24 @@
+#include "model/shared_text.h"
+
+namespace kestrum {
+
+TSharedText::TSharedText(const QString &text)
+{
+    if (!text.isEmpty())
+        m_data = new Data(text);
+}
+
+TSharedText TSharedTextPool::Share(const QString &text)
+{
+    if (text.isEmpty())
+        return TSharedText();
+    auto found = m_texts.constFind(text);
+    if (found != m_texts.constEnd())
+        return found.value();
+    TSharedText shared(text);
+    // The key is the shared copy itself, so the pool keeps no characters of its own.
+    m_texts.insert(shared.Text(), shared);
+    return shared;
+}
+
+} // namespace kestrum
