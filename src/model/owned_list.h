@@ -4,10 +4,12 @@
 #include "foundation/exceptions.h"
 
 #include <QString>
+#include <QtGlobal>
+#include <algorithm>
 #include <memory>
+#include <new>
 #include <typeinfo>
 #include <utility>
-#include <vector>
 
 namespace kestrum {
 
@@ -32,44 +34,66 @@ std::unique_ptr<T> CloneOwned(const T &item)
 
 // A list that owns its items and frees them with itself. Copying the list copies every item
 // (deep copy), so a model object that holds such lists gets a deep copy constructor for free.
+//
+// The list is one pointer wide and its items live in one block with their count and room: most
+// model objects carry lists (extended properties above all) that stay empty and take no block,
+// and a script of large tables holds hundreds of thousands of short lists (columns, keys,
+// parameters), for which a vector's own allocation would cost as much as their items.
 template <class T>
 class TQFOwnedList
 {
 public:
-    using Items = std::vector<std::unique_ptr<T>>;
-    using const_iterator = typename Items::const_iterator;
+    using const_iterator = const std::unique_ptr<T> *;
 
     TQFOwnedList() = default;
-    TQFOwnedList(const TQFOwnedList &other) { AppendCopiesOf(other); }
-    TQFOwnedList(TQFOwnedList &&) noexcept = default;
+    TQFOwnedList(const TQFOwnedList &other)
+    {
+        try {
+            AppendCopiesOf(other);
+        } catch (...) {
+            Clear();
+            throw;
+        }
+    }
+    TQFOwnedList(TQFOwnedList &&other) noexcept : m_block(std::exchange(other.m_block, nullptr)) {}
     TQFOwnedList &operator=(const TQFOwnedList &other)
     {
         if (this != &other) {
             TQFOwnedList copy(other);
-            m_items.swap(copy.m_items);
+            std::swap(m_block, copy.m_block);
         }
         return *this;
     }
-    TQFOwnedList &operator=(TQFOwnedList &&) noexcept = default;
+    TQFOwnedList &operator=(TQFOwnedList &&other) noexcept
+    {
+        if (this != &other) {
+            Clear();
+            m_block = std::exchange(other.m_block, nullptr);
+        }
+        return *this;
+    }
+    ~TQFOwnedList() { Clear(); }
 
-    int Count() const { return m_items ? int(m_items->size()) : 0; }
-    bool IsEmpty() const { return !m_items || m_items->empty(); }
+    int Count() const { return m_block ? int(m_block->size) : 0; }
+    bool IsEmpty() const { return Count() == 0; }
 
     // Raises EQFIndexOutOfBounds for an index outside the list.
     T *At(int index) const
     {
         checkIndex(index);
-        return (*m_items)[size_t(index)].get();
+        return slots()[index].get();
     }
-    T *First() const { return IsEmpty() ? nullptr : m_items->front().get(); }
-    T *Last() const { return IsEmpty() ? nullptr : m_items->back().get(); }
+    T *First() const { return IsEmpty() ? nullptr : slots()[0].get(); }
+    T *Last() const { return IsEmpty() ? nullptr : slots()[Count() - 1].get(); }
 
     // Takes ownership; returns the item, which stays valid as long as it is in the list.
     template <class U>
     U *Add(std::unique_ptr<U> item)
     {
         U *raw = item.get();
-        items().push_back(std::move(item));
+        makeRoom(Count() + 1);
+        new (slots() + m_block->size) std::unique_ptr<T>(std::move(item));
+        ++m_block->size;
         return raw;
     }
     template <class U>
@@ -78,25 +102,53 @@ public:
         if (index < 0 || index > Count())
             checkIndex(index);
         U *raw = item.get();
-        Items &all = items();
-        all.insert(all.begin() + index, std::move(item));
+        makeRoom(Count() + 1);
+        std::unique_ptr<T> *all = slots();
+        const int count = Count();
+        if (index == count) {
+            new (all + count) std::unique_ptr<T>(std::move(item));
+        } else {
+            new (all + count) std::unique_ptr<T>(std::move(all[count - 1]));
+            std::move_backward(all + index, all + count - 1, all + count);
+            all[index] = std::move(item);
+        }
+        ++m_block->size;
         return raw;
     }
     // Removes the item from the list and hands it to the caller.
     std::unique_ptr<T> Take(int index)
     {
         checkIndex(index);
-        std::unique_ptr<T> item = std::move((*m_items)[size_t(index)]);
-        m_items->erase(m_items->begin() + index);
+        std::unique_ptr<T> *all = slots();
+        const int count = Count();
+        std::unique_ptr<T> item = std::move(all[index]);
+        std::move(all + index + 1, all + count, all + index);
+        all[count - 1].~unique_ptr();
+        --m_block->size;
         return item;
     }
     void Remove(int index) { Take(index); }
-    void Clear() { m_items.reset(); }
+    void Clear()
+    {
+        if (!m_block)
+            return;
+        std::unique_ptr<T> *all = slots();
+        for (quint32 i = m_block->size; i > 0; --i)
+            all[i - 1].~unique_ptr();
+        ::operator delete(m_block);
+        m_block = nullptr;
+    }
+    // Gives back the room kept for items not yet added, once a list is complete.
+    void Squeeze()
+    {
+        if (m_block && m_block->size < m_block->capacity)
+            resize(m_block->size);
+    }
 
     int IndexOf(const T *item) const
     {
         for (int i = 0; i < Count(); ++i)
-            if ((*m_items)[size_t(i)].get() == item)
+            if (slots()[i].get() == item)
                 return i;
         return -1;
     }
@@ -106,16 +158,26 @@ public:
     {
         if (other.IsEmpty())
             return;
-        Items &all = items();
-        all.reserve(all.size() + other.m_items->size());
-        for (const auto &item : *other.m_items)
-            all.push_back(CloneOwned<T>(*item));
+        makeRoom(Count() + other.Count(), true);
+        for (const auto &item : other)
+            Add(CloneOwned<T>(*item));
     }
 
-    const_iterator begin() const { return m_items ? m_items->cbegin() : none().cbegin(); }
-    const_iterator end() const { return m_items ? m_items->cend() : none().cend(); }
+    const_iterator begin() const { return m_block ? slots() : nullptr; }
+    const_iterator end() const { return m_block ? slots() + m_block->size : nullptr; }
 
 private:
+    struct Block
+    {
+        quint32 size;
+        quint32 capacity;
+    };
+    static_assert(sizeof(Block) % alignof(std::unique_ptr<T>) == 0, "the items follow the block's count and room");
+
+    std::unique_ptr<T> *slots() const
+    {
+        return reinterpret_cast<std::unique_ptr<T> *>(reinterpret_cast<char *>(m_block) + sizeof(Block));
+    }
     void checkIndex(int index) const
     {
         if (index < 0 || index >= Count())
@@ -123,21 +185,38 @@ private:
                                           .arg(index)
                                           .arg(Count() - 1));
     }
-    Items &items()
+    // Room for needed items: exactly that much when asked, else twice the room before.
+    void makeRoom(int needed, bool exact = false)
     {
-        if (!m_items)
-            m_items = std::make_unique<Items>();
-        return *m_items;
+        const quint32 room = m_block ? m_block->capacity : 0;
+        if (quint32(needed) <= room)
+            return;
+        resize(exact ? quint32(needed) : std::max(quint32(needed), room * 2));
     }
-    static const Items &none()
+    // Moves the items into a block with room for capacity items (at least their count).
+    void resize(quint32 capacity)
     {
-        static const Items empty;
-        return empty;
+        const quint32 count = m_block ? m_block->size : 0;
+        if (capacity == 0) {
+            Clear();
+            return;
+        }
+        auto *block = static_cast<Block *>(::operator new(sizeof(Block) + capacity * sizeof(std::unique_ptr<T>)));
+        block->size = count;
+        block->capacity = capacity;
+        auto *moved = reinterpret_cast<std::unique_ptr<T> *>(reinterpret_cast<char *>(block) + sizeof(Block));
+        if (m_block) {
+            std::unique_ptr<T> *all = slots();
+            for (quint32 i = 0; i < count; ++i) {
+                new (moved + i) std::unique_ptr<T>(std::move(all[i]));
+                all[i].~unique_ptr();
+            }
+            ::operator delete(m_block);
+        }
+        m_block = block;
     }
 
-    // Created with the first item: most model objects carry lists (extended properties above
-    // all) that stay empty, and an absent list takes one pointer instead of a whole vector.
-    std::unique_ptr<Items> m_items;
+    Block *m_block = nullptr;
 };
 
 // One owned object that may be absent. Copying copies the object (deep copy).

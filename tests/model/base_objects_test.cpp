@@ -1,6 +1,7 @@
 #include "model/base_objects.h"
 #include "model/model_exceptions.h"
 
+#include <QStringList>
 #include <gtest/gtest.h>
 
 using namespace kestrum;
@@ -79,4 +80,42 @@ TEST(OwnedList, IndexChecksAndOwnership)
     auto taken = list.Take(0);
     EXPECT_EQ(taken->Name, QStringLiteral("a"));
     EXPECT_EQ(list.Count(), 1);
+}
+
+TEST(OwnedList, InsertTakeAndSqueezeKeepTheOrder)
+{
+    const auto names = [](const TQFOwnedList<TQFSQLObjectName> &list) {
+        QStringList result;
+        for (const auto &item : list)
+            result << item->Name;
+        return result.join(QLatin1Char(','));
+    };
+    const auto item = [](const char *name) { return std::make_unique<TQFSQLObjectName>(QString::fromUtf8(name)); };
+    TQFOwnedList<TQFSQLObjectName> list;
+    EXPECT_EQ(list.begin(), list.end());
+    list.Insert(0, item("c"));
+    list.Insert(0, item("a"));
+    list.Insert(1, item("b"));
+    list.Insert(3, item("e"));
+    list.Insert(3, item("d"));
+    EXPECT_EQ(names(list), QStringLiteral("a,b,c,d,e"));
+    EXPECT_EQ(list.Take(2)->Name, QStringLiteral("c"));
+    EXPECT_EQ(list.Take(3)->Name, QStringLiteral("e"));
+    list.Squeeze();
+    EXPECT_EQ(names(list), QStringLiteral("a,b,d"));
+    list.Add(item("f"));
+    EXPECT_EQ(list.Last()->Name, QStringLiteral("f"));
+
+    TQFOwnedList<TQFSQLObjectName> copy;
+    copy.Add(item("x"));
+    copy = list;
+    EXPECT_EQ(names(copy), QStringLiteral("a,b,d,f"));
+    TQFOwnedList<TQFSQLObjectName> moved(std::move(list));
+    EXPECT_TRUE(list.IsEmpty());
+    EXPECT_EQ(names(moved), QStringLiteral("a,b,d,f"));
+    while (!moved.IsEmpty())
+        moved.Remove(0);
+    moved.Squeeze();
+    EXPECT_EQ(moved.First(), nullptr);
+    EXPECT_THROW(moved.Insert(1, item("z")), EQFIndexOutOfBounds);
 }
