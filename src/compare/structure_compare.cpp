@@ -352,11 +352,15 @@ void StructureComparer::matchObjects()
 {
     // Which objects meet is settled from the keys before the first node is made: the keys (a
     // string for every operation of both sides) are gone while the tree grows.
-    ObjectPairing pairing = pairObjects();
+    // Pairing reads operations only: when the objects are to be freed, they leave their lists
+    // first, and the name indexes go with them before the keys are made.
     if (m_request.ReleaseComparedObjects) {
         m_sourceObjects = std::make_unique<TReleasedObjects>(m_source);
         m_targetObjects = std::make_unique<TReleasedObjects>(m_target);
+        m_source.Operations().ForgetLookups();
+        m_target.Operations().ForgetLookups();
     }
+    ObjectPairing pairing = pairObjects();
 
     showText(QStringLiteral("Finding matching script objects"));
     showMaximum(pairing.sourceCount);

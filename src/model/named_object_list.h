@@ -88,6 +88,8 @@ public:
         m_items.Clear();
         invalidate();
     }
+    // Frees the name index; the next lookup builds it again.
+    void ForgetLookups() const { invalidate(); }
     // Hands every item over, last first, and leaves the list empty.
     std::vector<std::unique_ptr<T>> TakeAll()
     {
