@@ -299,7 +299,7 @@ TItemEqualStatus CompareConstraints(const TQFSQLConstraint &a, const TQFSQLConst
                     .arg(a.Name, source, target));
         }
         if (a.Kind == TConstraintKind::ckForeignKey) {
-            if (a.OnDelete != b.OnDelete || a.OnUpdate != b.OnUpdate) {
+            if (a.OnDelete() != b.OnDelete() || a.OnUpdate() != b.OnUpdate()) {
                 RaiseStatus(status, S::Different);
                 AppendDescriptionLine(description, QStringLiteral("FK cascade options in %1 are \"%2\", and \"%3\" in %4")
                                                        .arg(source, CascadeDescription(a), CascadeDescription(b),
@@ -349,7 +349,7 @@ bool SameDefinitionButCondition(const TQFSQLConstraint &a, const TQFSQLConstrain
     const bool hasTableA = bool(a.ReferencedTable());
     if (hasTableA != bool(b.ReferencedTable()) || (hasTableA && !a.ReferencedTable()->Equals(*b.ReferencedTable())))
         return false;
-    return a.OnDelete == b.OnDelete && a.OnUpdate == b.OnUpdate;
+    return a.OnDelete() == b.OnDelete() && a.OnUpdate() == b.OnUpdate();
 }
 
 } // namespace

@@ -51,8 +51,8 @@ QString ReplicationText(const TQFSQLConstraint &constraint)
 
 QString CascadeDescription(const TQFSQLConstraint &constraint)
 {
-    const TReferentialAction onDelete = constraint.OnDelete;
-    const TReferentialAction onUpdate = constraint.OnUpdate;
+    const TReferentialAction onDelete = constraint.OnDelete();
+    const TReferentialAction onUpdate = constraint.OnUpdate();
     if (onDelete == onUpdate) {
         if (onDelete == TReferentialAction::raNone)
             return QStringLiteral("Cascade None");

@@ -269,10 +269,10 @@ QString TDBConstraint::IndexSQL(const TQFSQLTableViewBase &owner, const TSQLScri
 QString TDBConstraint::CascadeSQL() const
 {
     QStringList parts;
-    if (OnDelete != TReferentialAction::raNone && !actionSQL(OnDelete).isEmpty())
-        parts.append(QStringLiteral("ON DELETE ") + actionSQL(OnDelete));
-    if (OnUpdate != TReferentialAction::raNone && !actionSQL(OnUpdate).isEmpty())
-        parts.append(QStringLiteral("ON UPDATE ") + actionSQL(OnUpdate));
+    if (OnDelete() != TReferentialAction::raNone && !actionSQL(OnDelete()).isEmpty())
+        parts.append(QStringLiteral("ON DELETE ") + actionSQL(OnDelete()));
+    if (OnUpdate() != TReferentialAction::raNone && !actionSQL(OnUpdate()).isEmpty())
+        parts.append(QStringLiteral("ON UPDATE ") + actionSQL(OnUpdate()));
     return parts.join(QLatin1Char(' '));
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/interned_text.h"
 #include "model/base_objects.h"
+#include "model/compact_interned_text.h"
 #include "model/constraint_field.h"
 #include "model/owned_list.h"
 #include "model/shared_text.h"
@@ -75,9 +75,7 @@ struct TQFSQLForeignKeyParts
 class TQFSQLConstraint : public TQFSQLSimpleNamedObject
 {
 public:
-    // The members up to the flags fill the room the base object leaves at its end.
-    TReferentialAction OnDelete = TReferentialAction::raNone;
-    TReferentialAction OnUpdate = TReferentialAction::raNone;
+    // The members up to the filegroup fill the room the base object leaves at its end.
     TConstraintKind Kind = TConstraintKind::ckNone;
     // The flags are single bits: a script of large tables holds tens of thousands of keys.
     // False means NOT FOR REPLICATION.
@@ -90,10 +88,17 @@ public:
     bool IsColumnStore : 1 = false;
     // A HASH index or key of a memory-optimized table (its BUCKET_COUNT is among the options).
     bool IsHash : 1 = false;
+
+private:
+    // The ON DELETE and ON UPDATE actions of a foreign key, two bits each.
+    quint8 m_onDelete : 2 = 0;
+    quint8 m_onUpdate : 2 = 0;
+
+public:
+    // The ON filegroup (or partition scheme): one of the few a database has.
+    TCompactInternedText FileGroup;
     // The key columns in order.
     TQFSQLKeyColumnList Columns;
-    // The ON filegroup (or partition scheme): one of the few a database has.
-    TInternedText FileGroup;
     TQFSQLWithOptionList Options;
 
     TQFSQLConstraint() = default;
@@ -109,6 +114,12 @@ public:
     }
     void AddIncludedColumn(const QString &columnName);
     bool IsIndex() const { return Kind == TConstraintKind::ckIndex || Kind == TConstraintKind::ckXmlIndex; }
+
+    // The ON DELETE / ON UPDATE actions of a foreign key.
+    TReferentialAction OnDelete() const { return TReferentialAction(m_onDelete); }
+    void SetOnDelete(TReferentialAction action) { m_onDelete = quint8(action) & 3; }
+    TReferentialAction OnUpdate() const { return TReferentialAction(m_onUpdate); }
+    void SetOnUpdate(TReferentialAction action) { m_onUpdate = quint8(action) & 3; }
 
     // The condition of a check constraint.
     const QString &CheckText() const { return m_checkText.Text(); }
@@ -159,7 +170,7 @@ private:
 };
 
 // Every key, check and index of a script is one of these: its size is what they cost.
-static_assert(sizeof(TQFSQLConstraint) <= sizeof(TQFSQLSimpleNamedObject) + 6 * sizeof(void *),
+static_assert(sizeof(TQFSQLConstraint) <= sizeof(TQFSQLSimpleNamedObject) + 5 * sizeof(void *),
               "the kind-specific parts of a constraint belong in their blocks");
 
 } // namespace kestrum

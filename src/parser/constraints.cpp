@@ -62,9 +62,9 @@ void readForeignKeyActions(TDBSQLParser &parser, TDBConstraint &constraint)
                                                        .arg(what));
         }
         if (onDelete)
-            constraint.OnDelete = action;
+            constraint.SetOnDelete(action);
         else
-            constraint.OnUpdate = action;
+            constraint.SetOnUpdate(action);
     }
 
     // NOT FOR REPLICATION; a NOT NULL after a column-level reference belongs to the column.

@@ -447,7 +447,7 @@ TEST(SameDefinitionTest, ReferencedTableAndActionsCount)
     b.SetReferencedTable(nullptr);
     EXPECT_FALSE(SameDefinition(a, b));
     b.Assign(a);
-    b.OnDelete = TReferentialAction::raCascade;
+    b.SetOnDelete(TReferentialAction::raCascade);
     EXPECT_FALSE(SameDefinition(a, b));
     b.Assign(a);
     b.SetReferencedColumns(QStringList{QStringLiteral("ID")});

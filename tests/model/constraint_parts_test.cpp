@@ -1,9 +1,11 @@
 #include "foundation/exceptions.h"
+#include "model/compact_interned_text.h"
 #include "model/constraint_field.h"
 #include "model/shared_text.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
+#include <thread>
 #include <vector>
 
 using namespace kestrum;
@@ -117,4 +119,41 @@ TEST(SharedText, PoolGivesEqualTextsOneCopy)
     EXPECT_TRUE(pool.Share(QString()).IsEmpty());
     EXPECT_TRUE(TSharedText(QStringLiteral("x")) == TSharedText(QStringLiteral("x")));
     EXPECT_FALSE(TSharedText(QStringLiteral("x")) == TSharedText());
+}
+
+TEST(CompactInternedText, EqualTextsHaveOneNumberAndReadBack)
+{
+    const TCompactInternedText first(QStringLiteral("PRIMARY"));
+    const TCompactInternedText second(QString::fromLatin1("PRIMARY"));
+    const TCompactInternedText other(QStringLiteral("INDEXES"));
+    EXPECT_TRUE(first == second);
+    EXPECT_FALSE(first == other);
+    EXPECT_EQ(&first.Text(), &second.Text());
+    EXPECT_EQ(other.Text(), QStringLiteral("INDEXES"));
+    EXPECT_TRUE(first == QStringLiteral("PRIMARY"));
+    TCompactInternedText empty(QString{});
+    EXPECT_TRUE(empty.isEmpty());
+    EXPECT_TRUE(empty.Text().isEmpty());
+    empty = QStringLiteral("PRIMARY");
+    EXPECT_TRUE(empty == first);
+}
+
+// Both scripts of a comparison are read at once: texts are numbered from several threads and
+// read back across the table's chunks.
+TEST(CompactInternedText, NumbersTextsFromSeveralThreads)
+{
+    std::vector<std::thread> threads;
+    std::vector<bool> ok(4, true);
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([t, &ok] {
+            for (int i = 0; i < 1500; ++i) {
+                const QString text = QStringLiteral("FG_%1").arg(i * 4 + t % 2);
+                const TCompactInternedText held(text);
+                if (held.Text() != text || !(held == TCompactInternedText(text)))
+                    ok[size_t(t)] = false;
+            }
+        });
+    for (auto &thread : threads)
+        thread.join();
+    EXPECT_EQ(ok, std::vector<bool>(4, true));
 }

@@ -115,7 +115,7 @@ TEST(Constraints, CreateAndDropSQLForEveryKind)
     auto fk = make(TConstraintKind::ckForeignKey, QStringLiteral("FK_Orders_Customers"), {"CustomerId"});
     fk.SetReferencedTable(std::make_unique<TQFSQLObjectName>(QStringLiteral("sales"), QStringLiteral("Customers")));
     fk.SetReferencedColumns(QStringList{QStringLiteral("Id")});
-    fk.OnDelete = TReferentialAction::raCascade;
+    fk.SetOnDelete(TReferentialAction::raCascade);
     fk.ForReplication = false;
     auto check = make(TConstraintKind::ckCheck, QStringLiteral("CK_Amount"));
     check.SetCheckText(QStringLiteral("[Amount] > 0"));
@@ -269,8 +269,8 @@ TEST(Constraints, CascadeSQLAndDescription)
     };
     for (const auto &c : cases) {
         TDBConstraint fk(TConstraintKind::ckForeignKey, QStringLiteral("FK"));
-        fk.OnDelete = c.onDelete;
-        fk.OnUpdate = c.onUpdate;
+        fk.SetOnDelete(c.onDelete);
+        fk.SetOnUpdate(c.onUpdate);
         EXPECT_EQ(fk.CascadeSQL(), QString::fromLatin1(c.sql));
         EXPECT_EQ(CascadeDescription(fk), QString::fromLatin1(c.description));
     }
@@ -422,7 +422,7 @@ TEST(Constraints, CopiesAreDeep)
     fk.SetReferencedColumns(QStringList{QStringLiteral("Id")});
     fk.AddIncludedColumn(QStringLiteral("inc"));
     fk.Options.Set(TQFSQLWithOption::woFillFactor, QStringLiteral("70"));
-    fk.OnUpdate = TReferentialAction::raSetNull;
+    fk.SetOnUpdate(TReferentialAction::raSetNull);
 
     TDBConstraint copy(fk);
     EXPECT_NE(&copy.Columns.NameAt(0), &fk.Columns.NameAt(0));
@@ -440,7 +440,7 @@ TEST(Constraints, CopiesAreDeep)
     EXPECT_EQ(assigned.Kind, TConstraintKind::ckForeignKey);
     EXPECT_EQ(assigned.Name, QStringLiteral("FK"));
     EXPECT_TRUE(assigned.IsUnnamed);
-    EXPECT_EQ(assigned.OnUpdate, TReferentialAction::raSetNull);
+    EXPECT_EQ(assigned.OnUpdate(), TReferentialAction::raSetNull);
     ASSERT_EQ(assigned.Columns.Count(), 1);
     EXPECT_EQ(assigned.Columns.NameAt(0), QStringLiteral("a"));
     EXPECT_EQ(assigned.IncludedColumns().Count(), 1);

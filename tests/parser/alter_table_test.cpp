@@ -45,7 +45,7 @@ TEST(AlterTable, SsmsForeignKeyAndCheckConstraint)
     EXPECT_FALSE(s.disabledConstraints);
     TDBConstraint *fk = s.constraint("t", "FK_t_u");
     ASSERT_TRUE(fk);
-    EXPECT_EQ(fk->OnDelete, TReferentialAction::raCascade);
+    EXPECT_EQ(fk->OnDelete(), TReferentialAction::raCascade);
     EXPECT_EQ(fk->ReferencedColumns(), QStringList{QStringLiteral("id")});
     ASSERT_TRUE(s.constraint("t", "CK_t"));
     EXPECT_EQ(s.constraint("t", "CK_t")->CheckText(), QStringLiteral("([b]>(0))"));

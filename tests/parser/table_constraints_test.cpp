@@ -30,8 +30,8 @@ TEST(TableConstraints, InlineForeignKeyWithAction)
     EXPECT_EQ(fk->ReferencedTable()->Name, QStringLiteral("u"));
     EXPECT_EQ(fk->ReferencedTable()->Owner, QStringLiteral("dbo"));
     EXPECT_EQ(fk->ReferencedColumns(), QStringList{QStringLiteral("id")});
-    EXPECT_EQ(fk->OnDelete, TReferentialAction::raCascade);
-    EXPECT_EQ(fk->OnUpdate, TReferentialAction::raNone);
+    EXPECT_EQ(fk->OnDelete(), TReferentialAction::raCascade);
+    EXPECT_EQ(fk->OnUpdate(), TReferentialAction::raNone);
     EXPECT_EQ(s.column("t", "g").Nullability, TNullability::NotNull);
 }
 
@@ -154,13 +154,13 @@ TEST(TableConstraints, TableLevelForeignKeyWithActions)
     ASSERT_TRUE(fk);
     EXPECT_EQ(fk->Columns.Count(), 2);
     EXPECT_EQ(fk->ReferencedColumns(), (QStringList{QStringLiteral("x"), QStringLiteral("y")}));
-    EXPECT_EQ(fk->OnDelete, TReferentialAction::raSetNull);
-    EXPECT_EQ(fk->OnUpdate, TReferentialAction::raNone);
+    EXPECT_EQ(fk->OnDelete(), TReferentialAction::raSetNull);
+    EXPECT_EQ(fk->OnUpdate(), TReferentialAction::raNone);
     EXPECT_FALSE(fk->ForReplication);
     TDBConstraint *named = s.constraint("t", "FK_b");
     ASSERT_TRUE(named);
     EXPECT_TRUE(named->ReferencedColumns().isEmpty());
-    EXPECT_EQ(named->OnUpdate, TReferentialAction::raSetDefault);
+    EXPECT_EQ(named->OnUpdate(), TReferentialAction::raSetDefault);
 }
 
 TEST(TableConstraints, ConstraintMessages)
