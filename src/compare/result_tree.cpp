@@ -4,6 +4,8 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <memory>
+#include <utility>
 #include <stdexcept>
 
 namespace kestrum {
@@ -24,18 +26,59 @@ constexpr int kFirstRunCapacity = 8;
 
 } // namespace
 
-TCompareTreeNode *TCompareTreeNode::ChildNodes::lastRun() const
+TCompareTreeNode::NodeRun::NodeRun(int capacity)
+{
+    std::allocator<TCompareTreeNode> allocator;
+    m_nodes = allocator.allocate(size_t(capacity));
+    std::uninitialized_default_construct_n(m_nodes, size_t(capacity));
+    m_capacity = capacity;
+}
+
+TCompareTreeNode::NodeRun::NodeRun(NodeRun &&other) noexcept
+    : m_nodes(std::exchange(other.m_nodes, nullptr)), m_capacity(std::exchange(other.m_capacity, 0)),
+      m_used(std::exchange(other.m_used, 0))
+{
+}
+
+TCompareTreeNode::NodeRun &TCompareTreeNode::NodeRun::operator=(NodeRun &&other) noexcept
+{
+    if (this != &other) {
+        release();
+        m_nodes = std::exchange(other.m_nodes, nullptr);
+        m_capacity = std::exchange(other.m_capacity, 0);
+        m_used = std::exchange(other.m_used, 0);
+    }
+    return *this;
+}
+
+TCompareTreeNode::NodeRun::~NodeRun()
+{
+    release();
+}
+
+void TCompareTreeNode::NodeRun::release()
+{
+    if (!m_nodes)
+        return;
+    std::destroy_n(m_nodes, size_t(m_capacity));
+    std::allocator<TCompareTreeNode>().deallocate(m_nodes, size_t(m_capacity));
+    m_nodes = nullptr;
+    m_capacity = 0;
+    m_used = 0;
+}
+
+TCompareTreeNode::NodeRun &TCompareTreeNode::ChildNodes::lastRun()
 {
     if (m_spread && !m_spread->MoreRuns.empty())
-        return m_spread->MoreRuns.back().get();
-    return m_firstRun.get();
+        return m_spread->MoreRuns.back();
+    return m_firstRun;
 }
 
 TCompareTreeNode *TCompareTreeNode::ChildNodes::At(int index) const
 {
     if (index < 0 || index >= Count())
         throw std::out_of_range("result tree child index out of range");
-    return m_spread ? m_spread->Order[size_t(index)] : &m_firstRun[size_t(index)];
+    return m_spread ? m_spread->Order[size_t(index)] : m_firstRun.Nodes() + index;
 }
 
 void TCompareTreeNode::ChildNodes::spread()
@@ -43,28 +86,26 @@ void TCompareTreeNode::ChildNodes::spread()
     if (m_spread)
         return;
     m_spread = std::make_unique<Spread>();
-    m_spread->Order.reserve(size_t(m_used));
-    for (int i = 0; i < m_used; ++i)
-        m_spread->Order.push_back(&m_firstRun[size_t(i)]);
+    m_spread->Order.reserve(size_t(m_firstRun.Used()));
+    for (int i = 0; i < m_firstRun.Used(); ++i)
+        m_spread->Order.push_back(m_firstRun.Nodes() + i);
 }
 
 void TCompareTreeNode::ChildNodes::newRun(int capacity)
 {
-    if (!m_firstRun && !m_spread) {
-        m_firstRun = std::make_unique<TCompareTreeNode[]>(size_t(capacity));
+    if (!m_firstRun.Nodes() && !m_spread) {
+        m_firstRun = NodeRun(capacity);
     } else {
         spread();
-        m_spread->MoreRuns.push_back(std::make_unique<TCompareTreeNode[]>(size_t(capacity)));
+        m_spread->MoreRuns.emplace_back(capacity);
     }
-    m_capacity = capacity;
-    m_used = 0;
 }
 
 TCompareTreeNode *TCompareTreeNode::ChildNodes::Add()
 {
-    if (m_used == m_capacity)
+    if (lastRun().Room() == 0)
         newRun(std::max(kFirstRunCapacity, Count()));
-    TCompareTreeNode *node = &lastRun()[size_t(m_used++)];
+    TCompareTreeNode *node = lastRun().TakeNext();
     if (m_spread)
         m_spread->Order.push_back(node);
     return node;
@@ -72,7 +113,7 @@ TCompareTreeNode *TCompareTreeNode::ChildNodes::Add()
 
 void TCompareTreeNode::ChildNodes::Reserve(int count)
 {
-    if (count <= m_capacity - m_used)
+    if (count <= lastRun().Room())
         return;
     const int before = Count();
     newRun(count);
@@ -130,24 +171,31 @@ void TCompareTreeNode::SetRecord(const TTreeViewCompareResultData &record)
 {
     m_record = record;
     m_flags |= HasRecord;
-    const bool nameIsText = !record.ItemName.isEmpty() && record.ItemName == Text;
-    if (nameIsText)
-        m_flags |= ItemNameIsText;
-    else
-        m_flags &= quint8(~ItemNameIsText);
-    if (hasFlag(HasDetails) || (!nameIsText && !record.ItemName.isEmpty()))
-        details().ItemName = nameIsText ? QString() : record.ItemName;
+    m_flags &= quint8(~(ItemNameIsText | ItemNameAfterOwner));
+    if (hasFlag(HasDetails))
+        m_details->OtherItemName.reset();
+    // What the text holds is read from it: the name of a sub-node, the object's name after its owner.
+    if (!record.ItemName.isEmpty()) {
+        if (record.ItemName == Text)
+            m_flags |= ItemNameIsText;
+        else if (QStringView(Text).sliced(Text.indexOf(QLatin1Char('.')) + 1) == record.ItemName)
+            m_flags |= ItemNameAfterOwner;
+        else
+            details().OtherItemName = std::make_unique<QString>(record.ItemName);
+    }
     if (hasFlag(HasDetails) || !record.Description.isEmpty())
         details().Description = record.Description;
     if (hasFlag(HasDetails) || record.SourceOperation || record.TargetOperation)
         SetOperations(record.SourceOperation, record.TargetOperation);
 }
 
-const QString &TCompareTreeNode::ItemName() const
+QString TCompareTreeNode::ItemName() const
 {
     if (hasFlag(ItemNameIsText))
         return Text;
-    return hasFlag(HasDetails) ? m_details->ItemName : emptyText();
+    if (hasFlag(ItemNameAfterOwner))
+        return Text.sliced(Text.indexOf(QLatin1Char('.')) + 1);
+    return hasFlag(HasDetails) && m_details->OtherItemName ? *m_details->OtherItemName : QString();
 }
 
 const QString &TCompareTreeNode::Description() const

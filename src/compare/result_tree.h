@@ -51,8 +51,10 @@ public:
     const TCompareNodeRecord *Record() const { return hasFlag(HasRecord) ? &m_record : nullptr; }
     // Gives the node this record (the item name, description and operations included).
     void SetRecord(const TTreeViewCompareResultData &record);
-    // The parts of the record kept apart; empty or none when not set.
-    const QString &ItemName() const;
+    // The parts of the record kept apart; empty or none when not set. The item name is most
+    // often the text itself (a sub-node) or its part after the owner (an object): then it is
+    // read from the text.
+    QString ItemName() const;
     const QString &Description() const;
     void SetDescription(const QString &description);
     TScriptOperation *SourceOperation() const { return hasFlag(HasDetails) ? m_details->SourceOperation : nullptr; }
@@ -77,11 +79,35 @@ public:
     void SortChildrenByText();
 
 private:
+    // Nodes made together that never move; freed with the run.
+    class NodeRun
+    {
+    public:
+        NodeRun() = default;
+        explicit NodeRun(int capacity);
+        NodeRun(NodeRun &&other) noexcept;
+        NodeRun &operator=(NodeRun &&other) noexcept;
+        ~NodeRun();
+        TCompareTreeNode *Nodes() const { return m_nodes; }
+        // The nodes handed out so far, and the room for more.
+        int Used() const { return m_used; }
+        int Room() const { return m_capacity - m_used; }
+        TCompareTreeNode *TakeNext() { return m_nodes + m_used++; }
+
+    private:
+        void release();
+        // Made with std::allocator, not new[]: the run knows its size, so no count is stored
+        // in front of the nodes.
+        TCompareTreeNode *m_nodes = nullptr;
+        int m_capacity = 0;
+        int m_used = 0;
+    };
+
     // The children of a node, in runs that never move.
     class ChildNodes
     {
     public:
-        int Count() const { return m_spread ? int(m_spread->Order.size()) : m_used; }
+        int Count() const { return m_spread ? int(m_spread->Order.size()) : m_firstRun.Used(); }
         TCompareTreeNode *At(int index) const;
         // A fresh node at the end.
         TCompareTreeNode *Add();
@@ -94,17 +120,14 @@ private:
         // Once the children are in more than one run, or reordered, their order is a list.
         struct Spread
         {
-            std::vector<std::unique_ptr<TCompareTreeNode[]>> MoreRuns;
+            std::vector<NodeRun> MoreRuns;
             std::vector<TCompareTreeNode *> Order;
         };
-        TCompareTreeNode *lastRun() const;
+        NodeRun &lastRun();
         void spread();
         void newRun(int capacity);
 
-        std::unique_ptr<TCompareTreeNode[]> m_firstRun;
-        // Of the last run.
-        int m_capacity = 0;
-        int m_used = 0;
+        NodeRun m_firstRun;
         std::unique_ptr<Spread> m_spread;
     };
 
@@ -112,14 +135,14 @@ private:
     {
         TCompareTreeNode *Parent = nullptr;
         ChildNodes Children;
-        // Only when it is not the node's text.
-        QString ItemName;
+        // Only an item name the text does not hold (rare).
+        std::unique_ptr<QString> OtherItemName;
         QString Description;
         TScriptOperation *SourceOperation = nullptr;
         TScriptOperation *TargetOperation = nullptr;
     };
 
-    enum Flag : quint8 { HasRecord = 1, HasDetails = 2, ItemNameIsText = 4 };
+    enum Flag : quint8 { HasRecord = 1, HasDetails = 2, ItemNameIsText = 4, ItemNameAfterOwner = 8 };
     bool hasFlag(Flag flag) const { return (m_flags & flag) != 0; }
     Details &details();
     // Back to a node without record, text or children.

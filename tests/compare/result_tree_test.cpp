@@ -150,6 +150,9 @@ TEST(ResultTree, RecordPartsKeptApartReadBackAsGiven)
         {"Id", "Id", "", nullptr},
         {"Fulltext Index", "", "", nullptr},
         {"dbo.T", "T", "Item differs.", &source},
+        {"Sales.dbo.T", "dbo.T", "", &source},
+        {"T", "Sales.T", "", nullptr},
+        {"dbo.T", "", "", nullptr},
         {"Price", "Price", "Type differs", nullptr},
     };
     TCompareTreeNode parent;
