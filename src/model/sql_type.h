@@ -112,7 +112,9 @@ public:
     // large tables holds tens of thousands of columns. Precision and scale are at most 38 on
     // the server (53 for a float's precision); the reader keeps larger numbers within the 16
     // bits.
-    TSQLFieldType TypeCode : 5 = TSQLFieldType::ftUnknown;
+    // Six bits so that the byte holds no bit that is never set (comparisons of the members
+    // around it read it whole).
+    TSQLFieldType TypeCode : 6 = TSQLFieldType::ftUnknown;
     // The length was given as MAX (or -1); Length is then -1.
     bool IsMax : 1 = false;
     // For a typed XML column: DOCUMENT (true) or CONTENT.
