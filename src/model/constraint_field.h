@@ -2,7 +2,10 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <atomic>
+#include <cstddef>
 #include <iterator>
+#include <vector>
 
 namespace kestrum {
 
@@ -29,7 +32,9 @@ struct TQFSQLKeyColumn
 // columns, so the list is one pointer wide and keeps its names in one block. The sort orders
 // cost nothing while every column has the same one (all ASC as scripting tools write keys,
 // none at all on foreign keys); only a list that mixes orders keeps a byte per column. Copies
-// are deep (the names themselves are shared by Qt's implicit sharing).
+// share the block, and a change to one list copies its block first, so equal lists of a script
+// (the same indexed column in table after table) can keep one block between them. At most
+// 8191 columns: far more than a key or index may have.
 class TQFSQLKeyColumnList
 {
 public:
@@ -50,6 +55,7 @@ public:
     void SetName(int index, const QString &name);
     void SetOrder(int index, TSortOrder order);
 
+    // Raises EQFIndexOutOfBounds on a list that holds as many columns as it can.
     void Add(const QString &name, TSortOrder order = TSortOrder::NotGiven);
     void Clear();
     // Gives back the room a growing list took beyond its columns.
@@ -57,6 +63,7 @@ public:
 
     // Same names (exactly) and orders, one by one.
     friend bool operator==(const TQFSQLKeyColumnList &a, const TQFSQLKeyColumnList &b);
+    friend size_t qHash(const TQFSQLKeyColumnList &list, size_t seed);
 
     class const_iterator
     {
@@ -86,22 +93,42 @@ private:
     // names.
     struct Block
     {
-        quint32 Count;
-        quint32 Capacity : 29;
+        // The lists that share the block.
+        std::atomic<quint32> Ref;
+        quint16 Count;
+        quint16 Capacity : 13;
         // The order of every column while Mixed is not set.
-        quint32 Uniform : 2;
-        quint32 Mixed : 1;
+        quint16 Uniform : 2;
+        quint16 Mixed : 1;
 
         QString *Names() { return reinterpret_cast<QString *>(this + 1); }
         TSortOrder *Orders() { return reinterpret_cast<TSortOrder *>(Names() + Capacity); }
     };
-    static_assert(sizeof(Block) % alignof(QString) == 0, "the names follow the header aligned");
+    static_assert(sizeof(Block) == 8 && sizeof(Block) % alignof(QString) == 0, "the names follow the header aligned");
 
     void checkIndex(int index) const;
-    // Moves the columns into a new block of the given room, with or without an order per column.
+    // Another list holds the block too.
+    bool shared() const;
+    // Gives the list a block of its own before it changes.
+    void detach();
+    // Moves (or, from a shared block, copies) the columns into a new block of the given room,
+    // with or without an order per column.
     void reallocate(quint32 capacity, bool mixed);
 
     Block *m_block = nullptr;
+};
+
+// Makes equal key lists of a script share one block. It remembers one list for each of a fixed
+// number of slots chosen by the list's hash: bounded room, and a list that recurs soon after it
+// was read (the same column indexed in table after table) is nearly always still there.
+class TQFSQLKeyColumnListPool
+{
+public:
+    void Share(TQFSQLKeyColumnList &list);
+
+private:
+    static constexpr size_t kSlots = 1024;
+    std::vector<TQFSQLKeyColumnList> m_slots;
 };
 
 } // namespace kestrum

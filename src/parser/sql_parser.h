@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/constraint_field.h"
 #include "model/script_operation.h"
 #include "model/shared_text.h"
 #include "model/with_options.h"
@@ -104,6 +105,8 @@ public:
     bool DisabledConstraintsFound() const { return m_disabledConstraints; }
     // The condition of a check, one copy for the equal conditions of the script's checks.
     TSharedText ShareCheckText(const QString &text) { return m_checkTexts.Share(text); }
+    // Makes the key columns share their block with an equal list read before.
+    void ShareKeyColumns(TQFSQLKeyColumnList &columns) { m_keyColumnLists.Share(columns); }
     // Full names of the objects the project's filter rejected, each once.
     const QStringList &ExcludedObjectNames() const { return m_excludedNames; }
     // For a script without a byte-order mark that holds characters beyond ASCII, which
@@ -478,8 +481,9 @@ private:
     std::vector<std::unique_ptr<TQFDeferredScriptObjectInfo>> m_deferred;
     // The indexes and keys of a script share their equal option lists.
     TQFSQLWithOptionListPool m_withOptionLists;
-    // Its checks share their equal conditions.
+    // Its checks share their equal conditions, its keys and indexes their equal column lists.
     TSharedTextPool m_checkTexts;
+    TQFSQLKeyColumnListPool m_keyColumnLists;
     TIdentifierCache m_identifiers;
     TSQLTextStore m_texts;
 };

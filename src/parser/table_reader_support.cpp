@@ -76,8 +76,10 @@ bool ReadKeyColumns(TDBSQLParser &parser, TQFSQLKeyColumnList &columns,
         }
         if (separator == u")") {
             parser.GetTokenView();
-            // Kept as long as the key: without the room the list grew by.
+            // Kept as long as the key: without the room the list grew by, and as one block
+            // with the equal lists before it.
             columns.Squeeze();
+            parser.ShareKeyColumns(columns);
             return true;
         }
         parser.LogParseError(badSeparatorMessage.arg(separator));

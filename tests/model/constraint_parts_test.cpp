@@ -90,6 +90,40 @@ TEST(KeyColumnList, CopiesAreIndependent)
     EXPECT_TRUE(copy.IsEmpty());
 }
 
+// Copies share one block until one of them changes; the others keep what they had.
+TEST(KeyColumnList, SharedBlockIsCopiedBeforeAChange)
+{
+    const TQFSQLKeyColumnList original = listOf({{"a", O::Asc}, {"b", O::Asc}});
+    TQFSQLKeyColumnList renamed(original), reordered(original), grown(original), cleared(original);
+    EXPECT_EQ(&renamed.NameAt(0), &original.NameAt(0));
+    renamed.SetName(1, QStringLiteral("x"));
+    reordered.SetOrder(0, O::Desc);
+    grown.Add(QStringLiteral("c"), O::Asc);
+    cleared.Clear();
+    grown.Squeeze();
+    EXPECT_EQ(describe(original), QStringLiteral("a 1,b 1"));
+    EXPECT_EQ(describe(renamed), QStringLiteral("a 1,x 1"));
+    EXPECT_EQ(describe(reordered), QStringLiteral("a 2,b 1"));
+    EXPECT_EQ(describe(grown), QStringLiteral("a 1,b 1,c 1"));
+    EXPECT_TRUE(cleared.IsEmpty());
+}
+
+TEST(KeyColumnList, PoolSharesEqualListsOnly)
+{
+    TQFSQLKeyColumnListPool pool;
+    TQFSQLKeyColumnList first = listOf({{"Id", O::Asc}});
+    TQFSQLKeyColumnList second = listOf({{"Id", O::Asc}});
+    TQFSQLKeyColumnList other = listOf({{"Id", O::Desc}});
+    pool.Share(first);
+    pool.Share(second);
+    pool.Share(other);
+    EXPECT_EQ(&first.NameAt(0), &second.NameAt(0));
+    EXPECT_NE(&first.NameAt(0), &other.NameAt(0));
+    EXPECT_EQ(other.OrderAt(0), O::Desc);
+    second.SetName(0, QStringLiteral("Key"));
+    EXPECT_EQ(first.NameAt(0), QStringLiteral("Id"));
+}
+
 TEST(KeyColumnList, EqualityCountsOrdersAndCase)
 {
     EXPECT_TRUE(listOf({{"a", O::Asc}}) == listOf({{"a", O::Asc}}));
@@ -105,6 +139,16 @@ TEST(KeyColumnList, OutOfBoundsRaises)
     list.Add(QStringLiteral("a"));
     EXPECT_THROW(list.OrderAt(1), EQFIndexOutOfBounds);
     EXPECT_THROW(list.SetName(-1, QStringLiteral("b")), EQFIndexOutOfBounds);
+
+    // A list holds as many columns as its header can number, and says so at the next one.
+    TQFSQLKeyColumnList full;
+    for (int i = 0; i < 8191; ++i)
+        full.Add(QString::number(i), i % 3 ? O::Asc : O::Desc);
+    EXPECT_EQ(full.NameAt(8190), QStringLiteral("8190"));
+    EXPECT_EQ(full.OrderAt(8190), O::Desc);
+    EXPECT_EQ(full.OrderAt(8189), O::Asc);
+    EXPECT_THROW(full.Add(QStringLiteral("x")), EQFIndexOutOfBounds);
+    EXPECT_EQ(full.Count(), 8191);
 }
 
 TEST(SharedText, PoolGivesEqualTextsOneCopy)

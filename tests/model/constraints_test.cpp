@@ -425,7 +425,6 @@ TEST(Constraints, CopiesAreDeep)
     fk.SetOnUpdate(TReferentialAction::raSetNull);
 
     TDBConstraint copy(fk);
-    EXPECT_NE(&copy.Columns.NameAt(0), &fk.Columns.NameAt(0));
     EXPECT_NE(copy.ReferencedTable(), fk.ReferencedTable());
     fk.Columns.SetName(0, QStringLiteral("changed"));
     fk.ReferencedTable()->Name = QStringLiteral("changed");

@@ -221,7 +221,6 @@ TEST(Tables, CopiesAreDeep)
     EXPECT_EQ(copy.FieldAt(0)->ComputedDefinition().Text, QStringLiteral("([a]+[b])"));
     EXPECT_EQ(copy.FieldAt(0)->IdentitySeed(), QStringLiteral("100"));
     EXPECT_NE(copy.ConstraintAt(0), original.ConstraintAt(0));
-    EXPECT_NE(&copy.ConstraintAt(0)->Columns.NameAt(0), &original.ConstraintAt(0)->Columns.NameAt(0));
     auto *copiedIndex = dynamic_cast<TQFSQLFullTextIndex *>(copy.IndexAt(0));
     ASSERT_NE(copiedIndex, nullptr);
     EXPECT_EQ(copiedIndex->Catalog, QStringLiteral("Cat"));
@@ -230,6 +229,8 @@ TEST(Tables, CopiesAreDeep)
     EXPECT_NE(copy.ObjectName.get(), original.ObjectName.get());
     original.FieldAt(0)->Name = QStringLiteral("Changed");
     EXPECT_EQ(copy.FieldAt(0)->Name, QStringLiteral("Total"));
+    original.ConstraintAt(0)->Columns.SetName(0, QStringLiteral("Changed"));
+    EXPECT_EQ(copy.ConstraintAt(0)->Columns.NameAt(0), QStringLiteral("Id"));
 
     // AssignFrom adds copies to what the table already holds.
     TQFSQLTable target = table(QStringLiteral("Target"));
