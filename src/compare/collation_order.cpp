@@ -7,6 +7,14 @@
 #include <numeric>
 
 namespace kestrum {
+namespace {
+
+// Texts sorted by their collation keys at a time: a key is a block of its own beside the text,
+// and a group of a hundred thousand nodes would otherwise hold all of its keys at once, at the
+// height of the comparison's memory.
+constexpr size_t kKeyedRun = 16384;
+
+} // namespace
 
 std::vector<int> CollationOrder(const std::vector<QString> &texts)
 {
@@ -16,14 +24,40 @@ std::vector<int> CollationOrder(const std::vector<QString> &texts)
         c.setCaseSensitivity(Qt::CaseInsensitive);
         return c;
     }();
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(texts.size());
-    for (const QString &text : texts)
-        keys.push_back(collator.sortKey(text));
-    std::vector<int> order(texts.size());
+    const size_t count = texts.size();
+    std::vector<int> order(count);
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](int a, int b) { return keys[size_t(a)].compare(keys[size_t(b)]) < 0; });
+
+    // Runs of texts in their first order, each sorted by keys computed once per text...
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(std::min(count, kKeyedRun));
+    for (size_t start = 0; start < count; start += kKeyedRun) {
+        const size_t end = std::min(count, start + kKeyedRun);
+        keys.clear();
+        for (size_t i = start; i < end; ++i)
+            keys.push_back(collator.sortKey(texts[i]));
+        std::stable_sort(order.begin() + qsizetype(start), order.begin() + qsizetype(end), [&](int a, int b) {
+            return keys[size_t(a) - start].compare(keys[size_t(b) - start]) < 0;
+        });
+    }
+    if (count <= kKeyedRun)
+        return order;
+    std::vector<QCollatorSortKey>().swap(keys);
+
+    // ... then merged pair by pair, the texts compared as they stand (the collator orders two
+    // texts as their keys do). A merge takes the earlier run's text first of two that compare
+    // equal: equal texts keep their first order.
+    const auto before = [&](int a, int b) { return collator.compare(texts[size_t(a)], texts[size_t(b)]) < 0; };
+    std::vector<int> merged(count);
+    for (size_t width = kKeyedRun; width < count; width *= 2) {
+        for (size_t low = 0; low < count; low += 2 * width) {
+            const auto first = order.begin() + qsizetype(low);
+            const auto middle = order.begin() + qsizetype(std::min(count, low + width));
+            const auto last = order.begin() + qsizetype(std::min(count, low + 2 * width));
+            std::merge(first, middle, middle, last, merged.begin() + qsizetype(low), before);
+        }
+        order.swap(merged);
+    }
     return order;
 }
 
