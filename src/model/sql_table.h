@@ -44,8 +44,13 @@ public:
     // The first column whose name equals name without regard to case, or none.
     TQFSQLField *FieldByName(const QString &name) const;
     std::unique_ptr<TQFSQLField> TakeField(int index);
-    // Gives back the room kept for columns not yet added, once the definition is read.
-    void SqueezeFields() { m_fields.Squeeze(); }
+    // Gives back the room kept for columns and constraints not yet added, once the
+    // definition is read.
+    void SqueezeLists()
+    {
+        m_fields.Squeeze();
+        SqueezeConstraints();
+    }
     // Gives the column (one of this table's) a new name; lookups find it under that name.
     void RenameField(TQFSQLField &field, const QString &name)
     {

@@ -31,6 +31,8 @@ public:
     // the constraint is discarded and the result is null.
     TDBConstraint *AddConstraint(std::unique_ptr<TDBConstraint> constraint);
     std::unique_ptr<TDBConstraint> TakeConstraint(int index) { return m_constraints.Take(index); }
+    // Gives back the room kept for constraints not yet added, once the definition is read.
+    void SqueezeConstraints() { m_constraints.Squeeze(); }
 
 private:
     TQFOwnedList<TDBConstraint> m_constraints;

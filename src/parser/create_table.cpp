@@ -65,7 +65,7 @@ void TDBSQLParser::ParseCreateTable(const TQFSQLObjectName &name, TScriptOperati
 
     auto table = std::make_unique<TQFSQLTable>(name);
     ParseTableBody(*table);
-    table->SqueezeFields();
+    table->SqueezeLists();
     for (;;) {
         ParseFileGroups(table->FileGroup, table->TextImageFileGroup, table->FileStreamFileGroup,
                         &table->PartitionColumn);
