@@ -17,8 +17,8 @@ class TDBStructure;
 //
 // A large comparison makes close to a million nodes, most of them sub-nodes (columns,
 // parameters, constraints) that differ from nothing. So a node holds only its text, its icons
-// and the common part of its record; its details (children, the description, the item name
-// when it is not the text, the operations) are made only when it has any. Children live in
+// and the common part of its record; its details (children, the description, an item name its
+// text does not hold, the operations) are made only when it has any. Children live in
 // runs of nodes their parent owns, made a run at a time, so that no node ever moves: windows
 // and change scripts keep pointers to nodes.
 class TCompareTreeNode
