@@ -140,8 +140,8 @@ int dumpScript(const QString &path, bool skipSystemObjects, const TDBSQLParserOp
     // Routines, views and triggers whose readers keep no object are still operations.
     QStringList unread;
     for (const auto &operation : structure.Operations())
-        if (operation->IsCreate() && !operation->Object && operation->ObjectName)
-            unread << kindName(operation->ObjectType) + QStringLiteral(" ") + operation->ObjectName->DisplayText();
+        if (operation->IsCreate() && !operation->Object && operation->ObjectName())
+            unread << kindName(operation->ObjectType) + QStringLiteral(" ") + operation->ObjectName()->DisplayText();
     if (!unread.isEmpty()) {
         out() << "Created without object (" << unread.size() << "):\n";
         for (const QString &line : unread)

@@ -126,16 +126,16 @@ TOperationComparison CompareOperations(TScriptOperation &thisOperation, TScriptO
     record.NodeKind = TCompareNodeKind::Object;
     record.NodeType = NodeTypeForObjectType(
         thisOperation.ObjectType, thisOperation.Object ? ModelClassName(*thisOperation.Object) : QStringLiteral("(none)"));
-    record.ItemName = thisOperation.ObjectName ? thisOperation.ObjectName->Name : QStringLiteral("N/A");
+    record.ItemName = thisOperation.ObjectName() ? thisOperation.ObjectName()->Name : QStringLiteral("N/A");
     record.SourceOperation = reverse ? thatOperation : &thisOperation;
     record.TargetOperation = reverse ? &thisOperation : thatOperation;
     record.Association = associationOf(thisOperation);
 
     const TQFSQLObjectName noName;
-    const TQFSQLObjectName &thisName = thisOperation.ObjectName ? *thisOperation.ObjectName : noName;
+    const TQFSQLObjectName &thisName = thisOperation.ObjectName() ? *thisOperation.ObjectName() : noName;
     TNameCompareResult names = TNameCompareResult::NotEqual;
     if (thatOperation)
-        names = CompareObjectNames(thatOperation->ObjectName ? *thatOperation->ObjectName : noName, thisName);
+        names = CompareObjectNames(thatOperation->ObjectName() ? *thatOperation->ObjectName() : noName, thisName);
 
     const bool namesMatch = names == TNameCompareResult::Equivalent || names == TNameCompareResult::CaseDiffers
                             || names == TNameCompareResult::Exact;

@@ -267,7 +267,7 @@ void StructureComparer::addObjectNode(const PendingObject &object, TOperationCom
         stateIndex = object.reverse ? state_image::MissingFromSource : state_image::MissingFromTarget;
 
     const TQFSQLObjectName noName;
-    const QString text = TreeNodeText(thisOperation.ObjectName ? *thisOperation.ObjectName : noName,
+    const QString text = TreeNodeText(thisOperation.ObjectName() ? *thisOperation.ObjectName() : noName,
                                       m_options.ShowObjectOwnerInTreeView);
     const int image = objectImageIndex(thisOperation.ObjectType, comparison.Record.Association);
     TCompareTreeNode &group = *object.group;

@@ -257,10 +257,10 @@ void TChangeScriptCommands::ExecuteProcedure(TCompareTreeNode &node)
         return;
     // The name as the comparison shows it: the source's, else the target's.
     const TScriptOperation *operation = node.SourceOperation() ? node.SourceOperation() : node.TargetOperation();
-    if (!operation || !operation->ObjectName)
+    if (!operation || !operation->ObjectName())
         return;
-    const QString name = m_env.QuoteName ? m_env.QuoteName(*operation->ObjectName)
-                                         : operation->ObjectName->QualifiedQuoted(TSQLScripter::Sql2005());
+    const QString name = m_env.QuoteName ? m_env.QuoteName(*operation->ObjectName())
+                                         : operation->ObjectName()->QualifiedQuoted(TSQLScripter::Sql2005());
     prepareApplier();
     QString text;
     bool ok = false;

@@ -1193,7 +1193,7 @@ void TfrmMain::RefreshNodeCommands()
 
     if (record.NodeKind == K::Object) {
         const TScriptOperation *operation = node->SourceOperation() ? node->SourceOperation() : node->TargetOperation();
-        const QString name = operation && operation->ObjectName ? operation->ObjectName->Name : QString();
+        const QString name = operation && operation->ObjectName() ? operation->ObjectName()->Name : QString();
         const bool excluded = m_projects.Project().Options.ExcludeMasks.contains(name, Qt::CaseInsensitive);
         m_actExclude->setEnabled(!name.isEmpty() && !excluded);
         m_actInclude->setEnabled(!name.isEmpty() && excluded);
@@ -1257,8 +1257,8 @@ void TfrmMain::compareSqlText(TCompareTreeNode &node)
     const QString file1 = write(source, QStringLiteral("SOURCE"));
     const QString file2 = write(target, QStringLiteral("TARGET"));
     const auto display = [](const TScriptOperation &op) {
-        return op.ObjectName ? (op.ObjectName->Owner.isEmpty() ? op.ObjectName->Name
-                                                               : op.ObjectName->Owner + QLatin1Char('.') + op.ObjectName->Name)
+        return op.ObjectName() ? (op.ObjectName()->Owner.isEmpty() ? op.ObjectName()->Name
+                                                               : op.ObjectName()->Owner + QLatin1Char('.') + op.ObjectName()->Name)
                              : QString();
     };
     const QStringList arguments =
@@ -1277,9 +1277,9 @@ void TfrmMain::includeOrExclude(bool include)
     if (!node || !node->Record() || node->Record()->NodeKind != TCompareNodeKind::Object)
         return;
     const TScriptOperation *operation = node->SourceOperation() ? node->SourceOperation() : node->TargetOperation();
-    if (!operation || !operation->ObjectName)
+    if (!operation || !operation->ObjectName())
         return;
-    const QString name = operation->ObjectName->Name;
+    const QString name = operation->ObjectName()->Name;
     QStringList &masks = m_projects.Project().Options.ExcludeMasks;
     if (include)
         masks.removeIf([&name](const QString &mask) { return mask.compare(name, Qt::CaseInsensitive) == 0; });

@@ -27,11 +27,11 @@ QString sqlOf(const TScriptOperation &operation, bool withSupplement)
 
 QString captionOf(const TScriptOperation &operation, const QString &side)
 {
-    if (!operation.ObjectName)
+    if (!operation.ObjectName())
         return side;
-    const QString name = operation.ObjectName->Owner.isEmpty()
-        ? operation.ObjectName->Name
-        : operation.ObjectName->Owner + QLatin1Char('.') + operation.ObjectName->Name;
+    const QString name = operation.ObjectName()->Owner.isEmpty()
+        ? operation.ObjectName()->Name
+        : operation.ObjectName()->Owner + QLatin1Char('.') + operation.ObjectName()->Name;
     return side + QStringLiteral(": ") + name;
 }
 

@@ -69,9 +69,18 @@ TDBStructure::TDBStructure(const TDBStructure &other)
     pairUpOwned(other.FullTextCatalogs, FullTextCatalogs, record);
     pairUpOwned(other.UnknownObjects, UnknownObjects, record);
     pairUpOwned(other.UnsupportedObjects, UnsupportedObjects, record);
-    for (const auto &operation : m_operations)
-        if (operation->Object)
-            operation->Object = copyOf.value(operation->Object, nullptr);
+    for (const auto &operation : m_operations) {
+        if (!operation->Object)
+            continue;
+        TQFSQLBaseObject *copy = copyOf.value(operation->Object, nullptr);
+        // A name read from the original object stays with the operation as a copy of its own
+        // unless the copied object holds it as well.
+        const bool shared = operation->SharesObjectName();
+        operation->KeepOwnName();
+        operation->Object = copy;
+        if (shared)
+            operation->ShareObjectName();
+    }
     renumberPropertyKeys();
 }
 
@@ -80,6 +89,7 @@ TDBStructure::~TDBStructure() = default;
 TScriptOperation *TDBStructure::AddOperation(std::unique_ptr<TScriptOperation> operation)
 {
     OperationOpen = true;
+    operation->ShareObjectName();
     return m_operations.Add(std::move(operation));
 }
 
@@ -144,8 +154,10 @@ void TDBStructure::RenameObject(TQFSQLBaseObject &object, const QString &name)
     if (object.ObjectName)
         object.ObjectName->Name = name;
     for (const auto &operation : m_operations)
-        if (operation->Object == &object && operation->ObjectName) {
-            operation->ObjectName->Name = name;
+        if (operation->Object == &object && operation->ObjectName()) {
+            // An operation that reads the object's name has the new name already.
+            if (!operation->SharesObjectName())
+                operation->Name().Name = name;
             m_operations.Refile(*operation);
         }
     // The one list that holds the object moves it; the others pass it over.
@@ -181,7 +193,8 @@ TScriptOperation *TDBStructure::FindOperation(const TQFSQLObjectName &name, TScr
         }
         return nullptr;
     };
-    if (TScriptOperation *exact = pick([&](const TScriptOperation &op) { return op.ObjectName && name.Equals(*op.ObjectName); }))
+    if (TScriptOperation *exact =
+            pick([&](const TScriptOperation &op) { return op.ObjectName() && name.Equals(*op.ObjectName()); }))
         return exact;
     return pick([](const TScriptOperation &) { return true; });
 }
@@ -220,16 +233,16 @@ TDBStructure::TDropPairing TDBStructure::PairDropsAndCreates() const
         if (!operation->IsCreate())
             continue;
         pairing.Association[size_t(i)] = TDropAssociation::NotAssociated;
-        if (!operation->ObjectName)
+        if (!operation->ObjectName())
             continue;
         auto bucket = pendingDrops.find(key);
         if (bucket == pendingDrops.end())
             continue;
         for (auto it = bucket->begin(); it != bucket->end(); ++it) {
             const TScriptOperation *drop = m_operations.At(*it);
-            if (!drop->ObjectName)
+            if (!drop->ObjectName())
                 continue;
-            const TNameCompareResult result = CompareObjectNames(*drop->ObjectName, *operation->ObjectName);
+            const TNameCompareResult result = CompareObjectNames(*drop->ObjectName(), *operation->ObjectName());
             if (result == TNameCompareResult::Equivalent || result == TNameCompareResult::CaseDiffers
                 || result == TNameCompareResult::Exact) {
                 pairing.Association[size_t(i)] = TDropAssociation::Associated;
@@ -258,9 +271,9 @@ QString TDBStructure::OperationKey(const TScriptOperation &operation)
     const QString className = operation.Object ? ModelClassName(*operation.Object) : QStringLiteral("(none)");
     QString owner;
     QString name;
-    if (operation.ObjectName) {
-        owner = operation.ObjectName->Owner;
-        name = TrimText(operation.ObjectName->Name);
+    if (const TQFSQLObjectName *objectName = operation.ObjectName()) {
+        owner = objectName->Owner;
+        name = TrimText(objectName->Name);
     }
     if (owner.isEmpty())
         owner = QStringLiteral("dbo");

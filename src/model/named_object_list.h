@@ -27,6 +27,17 @@ namespace kestrum {
 // its name after it was handed to the list. A rename goes through Rename (or Refile after the
 // name was set): the item moves to the bucket of its new name at once, so that the next lookup
 // by either name answers as a walk from the start would.
+// The name of an item of a named list: a model object holds its name, a script operation may
+// read it from its object.
+template <class T>
+const TQFSQLObjectName *NameOfItem(const T &item)
+{
+    if constexpr (requires { item.ObjectName(); })
+        return item.ObjectName();
+    else
+        return item.ObjectName.get();
+}
+
 template <class T>
 class TQFNamedObjectList
 {
@@ -104,8 +115,12 @@ public:
     // Gives the item (one of this list's) a new Name part and files it under that name.
     void Rename(T &item, const QString &name)
     {
-        if (item.ObjectName)
+        if constexpr (requires { item.ObjectName(); }) {
+            if (item.ObjectName())
+                item.Name().Name = name;
+        } else if (item.ObjectName) {
             item.ObjectName->Name = name;
+        }
         Refile(item);
     }
     // An object's Name part was set directly: when it is one of this list's items, it moves to
@@ -152,12 +167,12 @@ public:
     {
         if (!name.VariableName().isEmpty()) {
             for (const auto &item : m_items)
-                if (item->ObjectName && name.Equals(*item->ObjectName))
+                if (const TQFSQLObjectName *itemName = NameOfItem(*item); itemName && name.Equals(*itemName))
                     return item.get();
             return nullptr;
         }
         for (T *item : Candidates(name.Name))
-            if (item->ObjectName && name.Equals(*item->ObjectName))
+            if (const TQFSQLObjectName *itemName = NameOfItem(*item); itemName && name.Equals(*itemName))
                 return item;
         return nullptr;
     }
@@ -169,13 +184,13 @@ public:
         if (!name.VariableName().isEmpty()) {
             T *found = nullptr;
             for (const auto &item : m_items)
-                if (item->ObjectName && name.Equals(*item->ObjectName))
+                if (const TQFSQLObjectName *itemName = NameOfItem(*item); itemName && name.Equals(*itemName))
                     found = item.get();
             return found;
         }
         const auto &candidates = Candidates(name.Name);
         for (auto it = candidates.rbegin(); it != candidates.rend(); ++it)
-            if ((*it)->ObjectName && name.Equals(*(*it)->ObjectName))
+            if (const TQFSQLObjectName *itemName = NameOfItem(**it); itemName && name.Equals(*itemName))
                 return *it;
         return nullptr;
     }
@@ -197,7 +212,11 @@ public:
     }
 
 private:
-    static QString keyOf(const T *item) { return item->ObjectName ? NameKey(item->ObjectName->Name) : QString(); }
+    static QString keyOf(const T *item)
+    {
+        const TQFSQLObjectName *name = NameOfItem(*item);
+        return name ? NameKey(name->Name) : QString();
+    }
 
     void fileNewItems() const
     {

@@ -36,6 +36,12 @@ void TQFSQLObjectName::Assign(const TQFSQLObjectName &source)
     Name = source.Name;
 }
 
+bool TQFSQLObjectName::HasSameParts(const TQFSQLObjectName &other) const
+{
+    return Owner == other.Owner && Name == other.Name && VariableName() == other.VariableName() &&
+           Server() == other.Server() && Database() == other.Database();
+}
+
 bool TQFSQLObjectName::IsDbo() const
 {
     return SameText(Owner, kDbo);

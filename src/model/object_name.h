@@ -49,6 +49,8 @@ public:
 
     // Copies the five parts.
     void Assign(const TQFSQLObjectName &source);
+    // The five parts are exactly equal (case counts).
+    bool HasSameParts(const TQFSQLObjectName &other) const;
 
     bool IsDbo() const;
     bool HasDefaultOwner() const;

@@ -2,8 +2,36 @@
 
 #include <algorithm>
 #include <string_view>
+#include <typeinfo>
 
 namespace kestrum {
+
+TQFSQLObjectName &TScriptOperation::Name()
+{
+    KeepOwnName();
+    return m_name.Ensure();
+}
+
+void TScriptOperation::ShareObjectName()
+{
+    if (m_sharesObjectName || !m_name || !Object || !Object->ObjectName)
+        return;
+    const TQFSQLObjectName &own = *m_name;
+    const TQFSQLObjectName &objects = *Object->ObjectName;
+    if (typeid(own) != typeid(objects) || !own.HasSameParts(objects))
+        return;
+    m_name.Reset();
+    m_sharesObjectName = true;
+}
+
+void TScriptOperation::KeepOwnName()
+{
+    if (!m_sharesObjectName)
+        return;
+    m_sharesObjectName = false;
+    if (Object && Object->ObjectName)
+        m_name = CloneOwned(*Object->ObjectName);
+}
 
 QString OperationKindText(TScriptOperationKind kind)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/base_objects.h"
 #include "model/object_name.h"
 #include "model/owned_list.h"
 #include "model/sql_text.h"
@@ -10,8 +11,6 @@
 #include <QtGlobal>
 
 namespace kestrum {
-
-class TQFSQLBaseObject;
 
 // The SET options in force when a statement was read.
 class TSQLSetOptions
@@ -78,12 +77,12 @@ public:
     TDropAssociation DropAssociation = TDropAssociation::None;
     TScriptOperationKind OperationKind = TScriptOperationKind::Unknown;
     TScriptObjectType ObjectType = TScriptObjectType::Unknown;
-    TQFOwned<TQFSQLObjectName> ObjectName;
     // The batch that held the statement, trimmed of blanks and surrounding line breaks.
     TSQLText SQLText;
     // Statements attached to this one later in the script (CREATE FULLTEXT INDEX of a table, ...).
     TSQLText SupplementaryText;
-    // The object the statement created; not owned. None for a drop.
+    // The object the statement created; not owned. None for a drop. Set before the operation
+    // goes into a structure: from then on the operation may read its name from the object.
     TQFSQLBaseObject *Object = nullptr;
     int StartLine = -1;
     int EndLine = -1;
@@ -94,13 +93,39 @@ public:
 
     bool IsDrop() const { return OperationKind == TScriptOperationKind::Drop; }
     bool IsCreate() const { return OperationKind == TScriptOperationKind::Create; }
+    // The object name; none when the operation has none.
+    const TQFSQLObjectName *ObjectName() const
+    {
+        return m_sharesObjectName ? Object->ObjectName.get() : m_name.get();
+    }
     // The Name part of the object name; empty when the operation has none.
-    QString BareName() const { return ObjectName ? ObjectName->Name : QString(); }
-    // The object name, created empty when absent.
-    TQFSQLObjectName &Name() { return ObjectName.Ensure(); }
+    QString BareName() const
+    {
+        const TQFSQLObjectName *name = ObjectName();
+        return name ? name->Name : QString();
+    }
+    // The operation's own object name to change, created empty when absent. An operation that
+    // read its object's name takes a copy of it first, so the object keeps its name.
+    TQFSQLObjectName &Name();
+
+    // When the object holds a name equal in every part to the operation's own, the operation
+    // lets its copy go and reads the object's name from then on: it follows the object through
+    // a rename. The script's CREATE statements each name the object they create, so this keeps
+    // one name instead of two for nearly every operation.
+    void ShareObjectName();
+    bool SharesObjectName() const { return m_sharesObjectName; }
+    // The operation stops reading its object's name and keeps a copy of its own again (before
+    // its object goes away or is exchanged for another).
+    void KeepOwnName();
 
     QString OperationKindText() const { return kestrum::OperationKindText(OperationKind); }
     QString ObjectTypeText() const { return kestrum::ObjectTypeText(ObjectType); }
+
+private:
+    // Before the name, in the room behind ContainsUnicode.
+    bool m_sharesObjectName = false;
+    // The operation's own name; absent when it has none or reads its object's.
+    TQFOwned<TQFSQLObjectName> m_name;
 };
 
 // An object together with an index (of an operation in its list).

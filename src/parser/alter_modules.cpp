@@ -104,7 +104,7 @@ void TDBSQLParser::ParseAlterModule()
     TQFSQLBaseObject *latest = operation->Object;
     if (!m_structure || !latest)
         return;
-    TQFSQLBaseObject *earlier = earlierObject(*m_structure, kind, *operation->ObjectName, latest);
+    TQFSQLBaseObject *earlier = earlierObject(*m_structure, kind, *operation->ObjectName(), latest);
     if (!earlier) {
         // Altered without being created in the script: the ALTER is the object's definition.
         if (!(operation->IsSystemObject && m_skipSystemObjects))

@@ -198,8 +198,8 @@ bool supersedeTables(TDBStructure &structure, const TQFSQLTable &renamed, const 
             if (operation->Object == holder) {
                 created = true;
                 dropped = false;
-            } else if (created && operation->IsDrop() && operation->ObjectName &&
-                       newName.Equals(*operation->ObjectName)) {
+            } else if (created && operation->IsDrop() && operation->ObjectName() &&
+                       newName.Equals(*operation->ObjectName())) {
                 dropped = true;
             }
         }

@@ -433,10 +433,10 @@ void TDBSQLParser::finishStatement(int textLine)
     const bool unicode = StatementTouchedUnicode();
 
     for (TScriptOperation *operation : added) {
-        const bool accepted = !m_options.AcceptObject || !operation->ObjectName ||
-                              m_options.AcceptObject(*operation->ObjectName);
+        const bool accepted = !m_options.AcceptObject || !operation->ObjectName() ||
+                              m_options.AcceptObject(*operation->ObjectName());
         if (!accepted && operation == m_structure->LastOperation()) {
-            const QString name = operation->ObjectName->DisplayText();
+            const QString name = operation->ObjectName()->DisplayText();
             if (!m_excludedNames.contains(name, Qt::CaseInsensitive))
                 m_excludedNames.append(name);
             removeOperation(operation);

@@ -53,8 +53,8 @@ bool objectStands(const TDBStructure &structure, const TQFSQLBaseObject &object)
             created = true;
             dropped = false;
             type = operation->ObjectType;
-        } else if (created && operation->IsDrop() && operation->ObjectType == type && operation->ObjectName &&
-                   object.ObjectName->Equals(*operation->ObjectName)) {
+        } else if (created && operation->IsDrop() && operation->ObjectType == type && operation->ObjectName() &&
+                   object.ObjectName->Equals(*operation->ObjectName())) {
             dropped = true;
         }
     }

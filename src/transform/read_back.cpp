@@ -36,10 +36,10 @@ QString describe(const TCompareTreeNode *node)
 // What identifies an object across its CREATE and DROP statements.
 QString operationKey(const TScriptOperation &operation)
 {
-    if (!operation.ObjectName)
+    if (!operation.ObjectName())
         return QString();
     return QString::number(int(operation.ObjectType)) + QLatin1Char('|') +
-           ObjectKey(operation.ObjectName->Owner, operation.ObjectName->Name);
+           ObjectKey(operation.ObjectName()->Owner, operation.ObjectName()->Name);
 }
 
 bool isStatementGroup(const TCompareTreeNode *node)

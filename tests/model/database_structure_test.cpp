@@ -26,14 +26,14 @@ std::unique_ptr<TScriptOperation> operation(const QString &text, TQFSQLBaseObjec
 {
     auto op = std::make_unique<TScriptOperation>();
     op->OperationKind = text.startsWith(QLatin1Char('D')) ? TScriptOperationKind::Drop : TScriptOperationKind::Create;
-    op->ObjectName = nameOf(text.mid(2)).Clone();
+    op->Name().Assign(nameOf(text.mid(2)));
     op->Object = object;
     return op;
 }
 
 QString describe(const TScriptOperation &op)
 {
-    return (op.IsDrop() ? QStringLiteral("D:") : QStringLiteral("C:")) + op.ObjectName->ShortText(false)
+    return (op.IsDrop() ? QStringLiteral("D:") : QStringLiteral("C:")) + op.ObjectName()->ShortText(false)
            + QLatin1Char('=') + QString::number(int(op.DropAssociation));
 }
 
@@ -476,6 +476,45 @@ TEST(DatabaseStructure, CopyIsDeepAndItsOperationsPointAtTheCopiedObjects)
     original.OperationAt(0)->SQLText.Set(QStringLiteral("changed"));
     EXPECT_EQ(copy.Tables.At(0)->ObjectName->Name, QStringLiteral("Orders"));
     EXPECT_TRUE(copy.OperationAt(0)->SQLText.Get().isEmpty());
+}
+
+// A CREATE names the object it creates: the operation keeps no copy of a name its object
+// holds exactly, reads the object's name even after the object's name record was replaced, and
+// takes a copy of its own again before it is renamed alone or loses its object.
+TEST(DatabaseStructure, AnOperationReadsTheNameItsObjectHolds)
+{
+    TDBStructure structure;
+    auto *orders = structure.AddTable(object<TQFSQLTable>(QStringLiteral("dbo.Orders")));
+    auto *lines = structure.AddTable(object<TQFSQLTable>(QStringLiteral("dbo.Lines")));
+    TScriptOperation *same = structure.AddOperation(operation(QStringLiteral("C:dbo.Orders"), orders));
+    TScriptOperation *otherCase = structure.AddOperation(operation(QStringLiteral("C:dbo.lines"), lines));
+    EXPECT_TRUE(same->SharesObjectName());
+    EXPECT_EQ(same->ObjectName(), orders->ObjectName.get());
+    EXPECT_FALSE(otherCase->SharesObjectName());
+    EXPECT_EQ(otherCase->BareName(), QStringLiteral("lines"));
+
+    orders->ObjectName = nameOf("dbo.Orders").Clone();
+    EXPECT_EQ(same->ObjectName(), orders->ObjectName.get());
+
+    const TDBStructure copy(structure);
+    EXPECT_EQ(copy.OperationAt(0)->ObjectName(), copy.Tables.At(0)->ObjectName.get());
+    EXPECT_EQ(copy.OperationAt(1)->BareName(), QStringLiteral("lines"));
+
+    structure.RenameObject(*orders, QStringLiteral("Sales"));
+    EXPECT_EQ(same->BareName(), QStringLiteral("Sales"));
+    EXPECT_EQ(structure.FindOperation(nameOf("sales"), TScriptOperationKind::Create, true), same);
+    EXPECT_EQ(copy.OperationAt(0)->BareName(), QStringLiteral("Orders"));
+
+    same->Name().Name = QStringLiteral("Alone");
+    EXPECT_FALSE(same->SharesObjectName());
+    EXPECT_EQ(same->BareName(), QStringLiteral("Alone"));
+    EXPECT_EQ(orders->BareName(), QStringLiteral("Sales"));
+
+    TScriptOperation *again = structure.AddOperation(operation(QStringLiteral("C:dbo.Sales"), orders));
+    ASSERT_TRUE(again->SharesObjectName());
+    again->KeepOwnName();
+    again->Object = nullptr;
+    EXPECT_EQ(again->ObjectName()->DisplayText(), QStringLiteral("dbo.Sales"));
 }
 
 TEST(DatabaseStructure, FullTextStateTexts)

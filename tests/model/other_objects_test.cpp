@@ -141,7 +141,7 @@ TEST(ScriptOperations, CopyIsDeepButSharesTheObject)
     original.ContainsUnicode = true;
 
     TScriptOperation copy(original);
-    original.ObjectName->Name = QStringLiteral("changed");
+    original.Name().Name = QStringLiteral("changed");
     original.SQLText.Set(QString());
     EXPECT_EQ(copy.BareName(), QStringLiteral("sales"));
     EXPECT_EQ(copy.SQLText.Get(), QStringLiteral("CREATE SCHEMA sales"));

@@ -210,7 +210,7 @@ TEST(Renames, TableRenamedIntoThePlaceOfADroppedOne)
     // The operation that created the copy now creates dbo.t, after the first one.
     const TScriptOperation *created = parsed.structure.FindOperation(*table, TScriptOperationKind::Create, true);
     ASSERT_NE(created, nullptr);
-    EXPECT_EQ(created->ObjectName->Name, QStringLiteral("t"));
+    EXPECT_EQ(created->ObjectName()->Name, QStringLiteral("t"));
 }
 
 // The server refuses a new name that a table still holds; so does the reader, and says so.
@@ -260,7 +260,7 @@ TEST(Renames, RenamedItemsAreFoundUnderTheirNewNames)
     // The operation that made the table is found under the new name, with the later text.
     const TScriptOperation *created = parsed.structure.FindOperation(*table, TScriptOperationKind::Create, true);
     ASSERT_NE(created, nullptr);
-    EXPECT_EQ(created->ObjectName->Name, QStringLiteral("orders"));
+    EXPECT_EQ(created->ObjectName()->Name, QStringLiteral("orders"));
     EXPECT_TRUE(created->SupplementaryText.Get().contains(QStringLiteral("CK_orders")));
     // The foreign key of u follows the table and its column.
     const TQFSQLTable *u = parsed.structure.TableByBareName(u"u");

@@ -84,7 +84,7 @@ TEST(DropStatements, WrappedStatementsAfterAnExistenceTest)
             EXPECT_EQ(operation, h.structure.OperationAt(0));
             EXPECT_EQ(QStringLiteral("%1 %2 %3")
                           .arg(operation->OperationKindText(), StatementScript::kindText(operation->ObjectType),
-                               StatementScript::nameText(*operation->ObjectName)),
+                               StatementScript::nameText(*operation->ObjectName())),
                       QString::fromLatin1(c.operation));
         } else {
             EXPECT_EQ(operation, nullptr);

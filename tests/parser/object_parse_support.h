@@ -38,7 +38,7 @@ public:
             const TScriptOperation &op = *structure.OperationAt(i);
             lines << QStringLiteral("%1 %2 %3 %4-%5")
                          .arg(op.OperationKindText(), op.ObjectTypeText(),
-                              op.ObjectName ? op.ObjectName->DisplayText() : QStringLiteral("(none)"))
+                              op.ObjectName() ? op.ObjectName()->DisplayText() : QStringLiteral("(none)"))
                          .arg(op.StartLine)
                          .arg(op.EndLine);
         }

@@ -23,8 +23,8 @@ QStringList tableNames(const TDBStructure &structure)
 {
     QStringList names;
     for (int i = 0; i < structure.OperationCount(); ++i)
-        if (const TScriptOperation *op = structure.OperationAt(i); op->ObjectName)
-            names << op->ObjectName->Name;
+        if (const TScriptOperation *op = structure.OperationAt(i); op->ObjectName())
+            names << op->ObjectName()->Name;
     return names;
 }
 

@@ -140,7 +140,7 @@ TEST(StatementLoop, ExceptionInsideAStatementEndsOnlyThatStatement)
     EXPECT_TRUE(structure.UnknownAt(0)->StatementText.Get().startsWith(QStringLiteral("CREATE VIEW v AS")));
     QStringList names;
     for (const auto &operation : structure.Operations())
-        names << operation->ObjectName->Name;
+        names << operation->ObjectName()->Name;
     EXPECT_EQ(names, (QStringList{QStringLiteral("t1"), QStringLiteral("t2")}));
     EXPECT_EQ(structure.Views.Count(), 0);
 }

@@ -63,7 +63,7 @@ public:
             const TScriptOperation &op = *structure.OperationAt(i);
             lines << QStringLiteral("%1 %2 %3 %4-%5")
                          .arg(op.OperationKindText(), kindText(op.ObjectType),
-                              op.ObjectName ? nameText(*op.ObjectName) : QStringLiteral("(none)"))
+                              op.ObjectName() ? nameText(*op.ObjectName()) : QStringLiteral("(none)"))
                          .arg(op.StartLine)
                          .arg(op.EndLine);
         }

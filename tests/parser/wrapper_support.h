@@ -39,7 +39,7 @@ public:
             QString kind = op.ObjectTypeText();
             if (kind.isEmpty())
                 kind = QString::number(int(op.ObjectType));
-            lines << QStringLiteral("%1 %2 %3").arg(op.OperationKindText(), kind.simplified().remove(u' '), nameOf(op.ObjectName.get()));
+            lines << QStringLiteral("%1 %2 %3").arg(op.OperationKindText(), kind.simplified().remove(u' '), nameOf(op.ObjectName()));
         }
         return lines;
     }

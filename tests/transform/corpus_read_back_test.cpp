@@ -121,7 +121,7 @@ TEST(CorpusReadBack, ChangedAndRemovedRoutinesAndViewsReadBackClean)
         auto altered = [&](const TScriptOperation &operation) {
             const QRegularExpression alter(
                 QStringLiteral("\\bALTER\\s+(PROC|PROCEDURE|VIEW|FUNCTION)\\s+(\\S+\\.)?\\[?%1\\]?")
-                    .arg(QRegularExpression::escape(operation.ObjectName->Name)),
+                    .arg(QRegularExpression::escape(operation.ObjectName()->Name)),
                 QRegularExpression::CaseInsensitiveOption);
             return wholeText.contains(alter);
         };
@@ -155,12 +155,12 @@ TEST(CorpusReadBack, ChangedAndRemovedRoutinesAndViewsReadBackClean)
             if (pick.Changed) {
                 for (int line = pick.Changed->StartLine; line <= pick.Changed->EndLine; ++line)
                     copy[line - 1] = copy[line - 1].toUpper();
-                expected << pick.Changed->ObjectName->Name;
+                expected << pick.Changed->ObjectName()->Name;
             }
             if (pick.Removed) {
                 for (int line = pick.Removed->StartLine; line <= pick.Removed->EndLine; ++line)
                     copy[line - 1].clear();
-                expected << pick.Removed->ObjectName->Name;
+                expected << pick.Removed->ObjectName()->Name;
             }
         }
         ScratchDir dir;
@@ -191,8 +191,8 @@ TEST(CorpusReadBack, ChangedAndRemovedRoutinesAndViewsReadBackClean)
         ParseStructureFile(change, scriptFile, TDBSQLParserOptions{}, false);
         QStringList named;
         for (const auto &operation : change.Operations())
-            if (operation->ObjectName && (operation->IsCreate() || operation->IsDrop()))
-                named << operation->ObjectName->Name.toCaseFolded();
+            if (operation->ObjectName() && (operation->IsCreate() || operation->IsDrop()))
+                named << operation->ObjectName()->Name.toCaseFolded();
         for (const QString &name : expectedNames)
             EXPECT_TRUE(named.contains(name)) << "not in the change script: " << name.toStdString();
         for (const QString &name : named)
