@@ -39,8 +39,8 @@ S CombineColumnsAndConstraints(S columns, S constraints)
 // The filegroup, or the partition scheme with its column.
 static QString tableStorageText(const TQFSQLTable &table)
 {
-    return table.PartitionColumn.isEmpty() ? table.FileGroup
-                                           : table.FileGroup + QLatin1Char('(') + table.PartitionColumn + QLatin1Char(')');
+    return table.PartitionColumn().isEmpty() ? table.FileGroup
+                                           : table.FileGroup + QLatin1Char('(') + table.PartitionColumn() + QLatin1Char(')');
 }
 
 TItemEqualStatus CompareTables(const TQFSQLTable &source, const TQFSQLTable *target, bool reverse,
@@ -54,7 +54,7 @@ TItemEqualStatus CompareTables(const TQFSQLTable &source, const TQFSQLTable *tar
     if (status == S::Equal && target) {
         if (context.Options.IncludeFileGroupsInCompare
             && (tableStorageText(source) != tableStorageText(*target)
-                || source.TextImageFileGroup != target->TextImageFileGroup))
+                || source.TextImageFileGroup() != target->TextImageFileGroup()))
             status = S::Equivalent;
         if (status == S::Equal && NameDiffersByCaseOnly(source, *target))
             status = S::Equivalent;

@@ -90,7 +90,7 @@ TItemEqualStatus CompareViews(const TQFSQLView &a, const TQFSQLView *b, bool rev
             text = St::Equivalent;
         CompareProperties(a, *b, description, text);
         if (text == St::Equal
-            && (!SameText(a.TableHint, b->TableHint) || NameDiffersByCaseOnly(a, *b) || !sameAttributes(a, *b)
+            && (!SameText(a.TableHint(), b->TableHint()) || NameDiffersByCaseOnly(a, *b) || !sameAttributes(a, *b)
                 || a.HasCheckOption != b->HasCheckOption))
             text = St::Equivalent;
     }

@@ -69,8 +69,16 @@ void TQFSQLStoredProc::Assign(const TQFSQLObjectWithProperties &source)
         ForReplication = proc->ForReplication;
         HasExecuteAs = proc->HasExecuteAs;
         ExecuteAsKind = proc->ExecuteAsKind;
-        ExecuteAsUser = proc->ExecuteAsUser;
+        SetExecuteAsUser(proc->ExecuteAsUser());
     }
+}
+
+void TQFSQLStoredProc::SetExecuteAsUser(const QString &user)
+{
+    if (user.isEmpty())
+        m_executeAsUser.Reset();
+    else
+        m_executeAsUser.Ensure() = user;
 }
 
 std::unique_ptr<TQFSQLObjectWithProperties> TQFSQLFunction::Clone() const

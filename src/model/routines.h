@@ -85,10 +85,16 @@ public:
     bool ForReplication = false;
     bool HasExecuteAs = false;
     TExecuteAsKind ExecuteAsKind = TExecuteAsKind::NotStated;
-    QString ExecuteAsUser;
+    // The user of EXECUTE AS 'user'; empty for any other form.
+    const QString &ExecuteAsUser() const { return m_executeAsUser ? *m_executeAsUser : EmptyText(); }
+    void SetExecuteAsUser(const QString &user);
 
     std::unique_ptr<TQFSQLObjectWithProperties> Clone() const override;
     void Assign(const TQFSQLObjectWithProperties &source) override;
+
+private:
+    // Held apart: hardly a procedure of a script names a user.
+    TQFOwned<QString> m_executeAsUser;
 };
 
 class TQFSQLFunction : public TQFSQLProcBase

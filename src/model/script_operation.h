@@ -72,11 +72,21 @@ public:
     TScriptOperation(const TScriptOperation &) = default;
     TScriptOperation &operator=(const TScriptOperation &) = default;
 
+private:
+    // First, so that the flag and the small fields below share one word: a script has an
+    // operation per statement.
+    // The operation's own name; absent when it has none or reads its object's.
+    TQFOwned<TQFSQLObjectName> m_name;
+    bool m_sharesObjectName = false;
+
+public:
     // The system table dtproperties.
     bool IsSystemObject = false;
     TDropAssociation DropAssociation = TDropAssociation::None;
     TScriptOperationKind OperationKind = TScriptOperationKind::Unknown;
     TScriptObjectType ObjectType = TScriptObjectType::Unknown;
+    // The statement held characters outside the ANSI code page.
+    bool ContainsUnicode = false;
     // The batch that held the statement, trimmed of blanks and surrounding line breaks.
     TSQLText SQLText;
     // Statements attached to this one later in the script (CREATE FULLTEXT INDEX of a table, ...).
@@ -88,8 +98,6 @@ public:
     int EndLine = -1;
     int ExtraLine = -1;
     TSQLSetOptions SetOptions;
-    // The statement held characters outside the ANSI code page.
-    bool ContainsUnicode = false;
 
     bool IsDrop() const { return OperationKind == TScriptOperationKind::Drop; }
     bool IsCreate() const { return OperationKind == TScriptOperationKind::Create; }
@@ -120,12 +128,6 @@ public:
 
     QString OperationKindText() const { return kestrum::OperationKindText(OperationKind); }
     QString ObjectTypeText() const { return kestrum::ObjectTypeText(ObjectType); }
-
-private:
-    // Before the name, in the room behind ContainsUnicode.
-    bool m_sharesObjectName = false;
-    // The operation's own name; absent when it has none or reads its object's.
-    TQFOwned<TQFSQLObjectName> m_name;
 };
 
 // An object together with an index (of an operation in its list).

@@ -16,11 +16,8 @@ constexpr int kIndexedFieldCount = 32;
 TQFSQLTable::TQFSQLTable(const TQFSQLTable &other)
     : TQFSQLTableViewBase(other),
       FileGroup(other.FileGroup),
-      TextImageFileGroup(other.TextImageFileGroup),
-      FileStreamFileGroup(other.FileStreamFileGroup),
-      PartitionColumn(other.PartitionColumn),
       m_fields(other.m_fields),
-      m_indexes(other.m_indexes)
+      m_rare(other.m_rare)
 {
 }
 
@@ -29,11 +26,8 @@ TQFSQLTable &TQFSQLTable::operator=(const TQFSQLTable &other)
     if (this != &other) {
         TQFSQLTableViewBase::operator=(other);
         FileGroup = other.FileGroup;
-        TextImageFileGroup = other.TextImageFileGroup;
-        FileStreamFileGroup = other.FileStreamFileGroup;
-        PartitionColumn = other.PartitionColumn;
         m_fields = other.m_fields;
-        m_indexes = other.m_indexes;
+        m_rare = other.m_rare;
         m_fieldIndex.reset();
     }
     return *this;
@@ -59,13 +53,35 @@ void TQFSQLTable::AssignFrom(const TQFSQLTableViewBase &other)
     TQFSQLTableViewBase::AssignFrom(other);
     if (auto table = dynamic_cast<const TQFSQLTable *>(&other)) {
         m_fields.AppendCopiesOf(table->m_fields);
-        m_indexes.AppendCopiesOf(table->m_indexes);
+        if (!table->Indexes().IsEmpty())
+            m_rare.Ensure().Indexes.AppendCopiesOf(table->Indexes());
         FileGroup = table->FileGroup;
-        TextImageFileGroup = table->TextImageFileGroup;
-        FileStreamFileGroup = table->FileStreamFileGroup;
-        PartitionColumn = table->PartitionColumn;
+        SetTextImageFileGroup(table->TextImageFileGroup());
+        SetFileStreamFileGroup(table->FileStreamFileGroup());
+        SetPartitionColumn(table->PartitionColumn());
         m_fieldIndex.reset();
     }
+}
+
+void TQFSQLTable::SetTextImageFileGroup(const QString &fileGroup)
+{
+    m_rare.SetMember(&TQFSQLTableRareParts::TextImageFileGroup, fileGroup, !fileGroup.isEmpty());
+}
+
+void TQFSQLTable::SetFileStreamFileGroup(const QString &fileGroup)
+{
+    m_rare.SetMember(&TQFSQLTableRareParts::FileStreamFileGroup, fileGroup, !fileGroup.isEmpty());
+}
+
+void TQFSQLTable::SetPartitionColumn(const QString &column)
+{
+    m_rare.SetMember(&TQFSQLTableRareParts::PartitionColumn, column, !column.isEmpty());
+}
+
+const TQFOwnedList<TQFSQLIndex> &TQFSQLTable::noIndexes()
+{
+    static const TQFOwnedList<TQFSQLIndex> none;
+    return none;
 }
 
 TQFSQLField *TQFSQLTable::AddField(std::unique_ptr<TQFSQLField> field)

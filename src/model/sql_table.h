@@ -14,16 +14,29 @@ namespace kestrum {
 
 class TQFSQLConstraint;
 
+// What few tables have: the filegroups beyond the first, the partitioning column and the
+// full-text index. Kept apart so that the tables of a large script do not carry their room.
+struct TQFSQLTableRareParts
+{
+    QString TextImageFileGroup;
+    QString FileStreamFileGroup;
+    QString PartitionColumn;
+    TQFOwnedList<TQFSQLIndex> Indexes;
+};
+
 // A table: columns in column order, constraints and indexes (base class), the full-text
 // index, and the filegroups it was created on.
 class TQFSQLTable : public TQFSQLTableViewBase
 {
 public:
     QString FileGroup;
-    QString TextImageFileGroup;
-    QString FileStreamFileGroup;
+    const QString &TextImageFileGroup() const { return m_rare ? m_rare->TextImageFileGroup : EmptyText(); }
+    void SetTextImageFileGroup(const QString &fileGroup);
+    const QString &FileStreamFileGroup() const { return m_rare ? m_rare->FileStreamFileGroup : EmptyText(); }
+    void SetFileStreamFileGroup(const QString &fileGroup);
     // The column of ON partition_scheme (column); FileGroup then holds the scheme.
-    QString PartitionColumn;
+    const QString &PartitionColumn() const { return m_rare ? m_rare->PartitionColumn : EmptyText(); }
+    void SetPartitionColumn(const QString &column);
 
     TQFSQLTable() = default;
     explicit TQFSQLTable(const TQFSQLObjectName &name) : TQFSQLTableViewBase(name) {}
@@ -59,11 +72,11 @@ public:
     }
 
     // Indexes held apart from the constraints (the full-text index).
-    const TQFOwnedList<TQFSQLIndex> &Indexes() const { return m_indexes; }
-    TQFSQLIndex *AddIndex(std::unique_ptr<TQFSQLIndex> index) { return m_indexes.Add(std::move(index)); }
-    int IndexCount() const { return m_indexes.Count(); }
-    TQFSQLIndex *IndexAt(int index) const { return m_indexes.At(index); }
-    std::unique_ptr<TQFSQLIndex> TakeIndex(int index) { return m_indexes.Take(index); }
+    const TQFOwnedList<TQFSQLIndex> &Indexes() const { return m_rare ? m_rare->Indexes : noIndexes(); }
+    TQFSQLIndex *AddIndex(std::unique_ptr<TQFSQLIndex> index) { return m_rare.Ensure().Indexes.Add(std::move(index)); }
+    int IndexCount() const { return Indexes().Count(); }
+    TQFSQLIndex *IndexAt(int index) const { return Indexes().At(index); }
+    std::unique_ptr<TQFSQLIndex> TakeIndex(int index) { return m_rare.Ensure().Indexes.Take(index); }
 
     // Applies a default constraint to its column: the column takes the constraint's name and
     // value and no longer counts as an inline default. Raises EQFInternalError for another
@@ -88,9 +101,10 @@ public:
 
 private:
     void addToIndex(int position) const;
+    static const TQFOwnedList<TQFSQLIndex> &noIndexes();
 
     TQFOwnedList<TQFSQLField> m_fields;
-    TQFOwnedList<TQFSQLIndex> m_indexes;
+    TQFOwned<TQFSQLTableRareParts> m_rare;
     // Name key -> position of the first column with that name; built on first use.
     mutable std::unique_ptr<QHash<QString, int>> m_fieldIndex;
 };

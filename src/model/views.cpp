@@ -13,7 +13,7 @@ void TQFSQLView::Assign(const TQFSQLObjectWithProperties &source)
 {
     TQFSQLTableViewBase::Assign(source);
     if (auto view = dynamic_cast<const TQFSQLView *>(&source); view && view != this) {
-        TableHint = view->TableHint;
+        m_tableHint = view->m_tableHint;
         SQLText = view->SQLText;
         StatementText = view->StatementText;
         TableRefs = view->TableRefs;
@@ -27,12 +27,20 @@ void TQFSQLView::AssignFrom(const TQFSQLTableViewBase &other)
 {
     TQFSQLTableViewBase::AssignFrom(other);
     if (auto view = dynamic_cast<const TQFSQLView *>(&other); view && view != this) {
-        TableHint = view->TableHint;
+        m_tableHint = view->m_tableHint;
         SQLText = view->SQLText;
         StatementText = view->StatementText;
         TableRefs = view->TableRefs;
         CTE = view->CTE;
     }
+}
+
+void TQFSQLView::SetTableHint(const QString &hint)
+{
+    if (hint.isEmpty())
+        m_tableHint.Reset();
+    else
+        m_tableHint.Ensure() = hint;
 }
 
 TQFSQLAliasedTableRef *TQFSQLView::AddTableRef(const TQFSQLObjectName &tableName, const QString &alias)

@@ -20,8 +20,9 @@ public:
     TQFSQLView() = default;
     explicit TQFSQLView(const TQFSQLObjectName &name) : TQFSQLTableViewBase(name) {}
 
-    // A table hint of the view's FROM clause, WITH (…).
-    QString TableHint;
+    // A table hint of the view's FROM clause, WITH (…); empty when there is none.
+    const QString &TableHint() const { return m_tableHint ? *m_tableHint : EmptyText(); }
+    void SetTableHint(const QString &hint);
     // The view's text as parsed; what the comparison compares. Kept packed like the statement
     // texts: it is nearly as long as the statement.
     TSQLText SQLText;
@@ -30,9 +31,9 @@ public:
     // Every table or view reference of the query as it stands (a table read under two aliases
     // gives two entries); references to the view's own common table expression are left out.
     TQFOwnedList<TQFSQLAliasedTableRef> TableRefs;
-    bool HasCheckOption = false;
     // The common table expression of the query; may be absent.
     TQFOwned<TQFSQLCTE> CTE;
+    bool HasCheckOption = false;
 
     bool HasAttribute(TViewAttribute attribute) const { return (m_attributes & bit(attribute)) != 0; }
     void IncludeAttribute(TViewAttribute attribute) { m_attributes |= bit(attribute); }
@@ -55,7 +56,10 @@ public:
 private:
     static quint8 bit(TViewAttribute attribute) { return quint8(1u << quint8(attribute)); }
 
+    // Beside HasCheckOption, in one word.
     quint8 m_attributes = 0;
+    // Held apart: hardly a view of a script gives a hint.
+    TQFOwned<QString> m_tableHint;
 };
 
 } // namespace kestrum

@@ -67,8 +67,13 @@ void TDBSQLParser::ParseCreateTable(const TQFSQLObjectName &name, TScriptOperati
     ParseTableBody(*table);
     table->SqueezeLists();
     for (;;) {
-        ParseFileGroups(table->FileGroup, table->TextImageFileGroup, table->FileStreamFileGroup,
-                        &table->PartitionColumn);
+        QString textImage = table->TextImageFileGroup();
+        QString fileStream = table->FileStreamFileGroup();
+        QString partitionColumn = table->PartitionColumn();
+        ParseFileGroups(table->FileGroup, textImage, fileStream, &partitionColumn);
+        table->SetTextImageFileGroup(textImage);
+        table->SetFileStreamFileGroup(fileStream);
+        table->SetPartitionColumn(partitionColumn);
         // Table options of later servers (DATA_COMPRESSION, MEMORY_OPTIMIZED, SYSTEM_VERSIONING)
         // describe storage, not schema; they are read so that they raise no message.
         if (!IsKeyword(PeekTokenView(), QLatin1StringView("WITH")))

@@ -408,7 +408,7 @@ private:
             else
                 m_parser.LogParseError(
                     QStringLiteral("CREATE VIEW ... FROM ... WITH (%1 \")\" EXPECTED BUT \"%2\" FOUND INSTEAD").arg(hint, close));
-            m_view.TableHint = hint;
+            m_view.SetTableHint(hint);
             return true;
         }
         // TOP ... WITH TIES, GROUP BY ... WITH ROLLUP / CUBE are ordinary query text.

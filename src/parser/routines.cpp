@@ -130,7 +130,9 @@ void TDBSQLParser::ParseCreateProcedure(const TQFSQLObjectName &name, TScriptOpe
                 procedure->Recompile = true;
             } else if (IsKeyword(option, u"EXECUTE") || IsKeyword(option, u"EXEC")) {
                 if (SkipKeyword(u"AS")) {
-                    procedure->ExecuteAsKind = readExecuteAsWho(*this, procedure->ExecuteAsUser);
+                    QString user;
+                    procedure->ExecuteAsKind = readExecuteAsWho(*this, user);
+                    procedure->SetExecuteAsUser(user);
                     procedure->HasExecuteAs = procedure->ExecuteAsKind != TExecuteAsKind::NotStated;
                 } else {
                     LogParseError(QStringLiteral("UNRECOGNISED CREATE PROCEDURE WITH EXECUTE \"AS\" EXPECTED, \"%1\" FOUND INSTEAD.")

@@ -242,10 +242,10 @@ TCreateTableLines GetCreateTableLines(const TQFSQLTable &table, const TSQLScript
         if (!table.FileGroup.isEmpty())
             fileGroups += QStringLiteral(" ON ") + QuotedObjectName(scripter, table.FileGroup);
         // A partition scheme takes the column that partitions the rows.
-        if (!table.FileGroup.isEmpty() && !table.PartitionColumn.isEmpty())
-            fileGroups += QLatin1Char('(') + QuotedObjectName(scripter, table.PartitionColumn) + QLatin1Char(')');
-        if (!table.TextImageFileGroup.isEmpty())
-            fileGroups += QStringLiteral(" TEXTIMAGE_ON ") + QuotedObjectName(scripter, table.TextImageFileGroup);
+        if (!table.FileGroup.isEmpty() && !table.PartitionColumn().isEmpty())
+            fileGroups += QLatin1Char('(') + QuotedObjectName(scripter, table.PartitionColumn()) + QLatin1Char(')');
+        if (!table.TextImageFileGroup().isEmpty())
+            fileGroups += QStringLiteral(" TEXTIMAGE_ON ") + QuotedObjectName(scripter, table.TextImageFileGroup());
         lines.Definition.append(fileGroups);
     }
 

@@ -32,7 +32,7 @@ TEST(Views, CopiesTakeTextsReferencesCTEAndAttributes)
     TQFSQLView view(TQFSQLObjectName(QStringLiteral("V")));
     view.SQLText.Set(u"SELECT 1");
     view.StatementText.Set(u"CREATE VIEW V AS SELECT 1");
-    view.TableHint = QStringLiteral("NOLOCK");
+    view.SetTableHint(QStringLiteral("NOLOCK"));
     view.AddTableRef(TQFSQLObjectName(QStringLiteral("T")), QStringLiteral("t"));
     view.CTE.Ensure().Columns << QStringLiteral("a");
     view.IncludeAttribute(TViewAttribute::Encryption);
@@ -61,7 +61,7 @@ TEST(Views, CopiesTakeTextsReferencesCTEAndAttributes)
     EXPECT_EQ(target.ObjectName->Name, QStringLiteral("W"));
     EXPECT_EQ(target.SQLText.Get(), view.SQLText.Get());
     EXPECT_EQ(target.StatementText.Get(), view.StatementText.Get());
-    EXPECT_EQ(target.TableHint, view.TableHint);
+    EXPECT_EQ(target.TableHint(), view.TableHint());
     EXPECT_EQ(target.TableRefs.Count(), 1);
     EXPECT_TRUE(target.CTE);
     EXPECT_EQ(target.ConstraintCount(), 1);

@@ -202,7 +202,7 @@ TEST(Tables, CopiesAreDeep)
 {
     TQFSQLTable original = table(QStringLiteral("Orders"));
     original.FileGroup = QStringLiteral("PRIMARY");
-    original.TextImageFileGroup = QStringLiteral("TEXTS");
+    original.SetTextImageFileGroup(QStringLiteral("TEXTS"));
     auto computed = field(QStringLiteral("Total"));
     computed->IsComputed = true;
     computed->EditComputedDefinition().Text = QStringLiteral("([a]+[b])");
@@ -239,7 +239,7 @@ TEST(Tables, CopiesAreDeep)
     EXPECT_EQ(target.FieldCount(), 2);
     EXPECT_EQ(target.ConstraintCount(), 1);
     EXPECT_EQ(target.IndexCount(), 1);
-    EXPECT_EQ(target.TextImageFileGroup, QStringLiteral("TEXTS"));
+    EXPECT_EQ(target.TextImageFileGroup(), QStringLiteral("TEXTS"));
     EXPECT_EQ(target.BareName(), QStringLiteral("Target"));
     EXPECT_EQ(target.FieldByName(QStringLiteral("total")), target.FieldAt(1));
 

@@ -61,8 +61,8 @@ TEST(CreateTable, SsmsStyleTableWithFilegroupsAndOptions)
     ASSERT_TRUE(t);
     EXPECT_EQ(t->ObjectName->Owner, QStringLiteral("dbo"));
     EXPECT_EQ(t->FileGroup, QStringLiteral("PRIMARY"));
-    EXPECT_EQ(t->TextImageFileGroup, QStringLiteral("BLOBS"));
-    EXPECT_EQ(t->FileStreamFileGroup, QStringLiteral("FS"));
+    EXPECT_EQ(t->TextImageFileGroup(), QStringLiteral("BLOBS"));
+    EXPECT_EQ(t->FileStreamFileGroup(), QStringLiteral("FS"));
     EXPECT_EQ(s.column("Doc", "Body").Collation(), QStringLiteral("SQL_Latin1_General_CP1_CI_AS"));
     EXPECT_EQ(s.column("Doc", "Stamp").Position, 3);
     TDBConstraint *pk = s.constraint("Doc", "PK_Doc");

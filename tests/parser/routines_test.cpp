@@ -147,7 +147,7 @@ TEST(Routines, ProcedureHeaders)
     EXPECT_TRUE(r->IsEncrypted);
     EXPECT_TRUE(r->ForReplication);
     EXPECT_EQ(r->ExecuteAsKind, TExecuteAsKind::User);
-    EXPECT_EQ(r->ExecuteAsUser, QStringLiteral("bob"));
+    EXPECT_EQ(r->ExecuteAsUser(), QStringLiteral("bob"));
 
     const TQFSQLStoredProc *s = procedure(parsed, "s");
     ASSERT_TRUE(s);

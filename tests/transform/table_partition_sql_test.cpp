@@ -20,16 +20,16 @@ TEST(TablePartitionSql, CreateTableNamesTheSchemeAndItsColumn)
     d->TypeCode = TSQLFieldType::ftInteger;
     table.AddField(std::move(d));
     table.FileGroup = QStringLiteral("psDays");
-    table.PartitionColumn = QStringLiteral("Day");
+    table.SetPartitionColumn(QStringLiteral("Day"));
     EXPECT_EQ(FormatTableLines(GetCreateTableLines(table, scripter).Definition, QStringLiteral("[dbo].[T]")),
               QStringLiteral("CREATE TABLE [dbo].[T]\r\n ([Day] Integer)\r\n ON [psDays]([Day])"));
 
     // A filegroup alone, and no storage at all when filegroups are left out.
-    table.PartitionColumn.clear();
+    table.SetPartitionColumn(QString());
     table.FileGroup = QStringLiteral("PRIMARY");
     EXPECT_EQ(FormatTableLines(GetCreateTableLines(table, scripter).Definition, QStringLiteral("[dbo].[T]")),
               QStringLiteral("CREATE TABLE [dbo].[T]\r\n ([Day] Integer)\r\n ON [PRIMARY]"));
-    table.PartitionColumn = QStringLiteral("Day");
+    table.SetPartitionColumn(QStringLiteral("Day"));
     scripter.SetIncludeFileGroups(true, false);
     EXPECT_EQ(FormatTableLines(GetCreateTableLines(table, scripter).Definition, QStringLiteral("[dbo].[T]")),
               QStringLiteral("CREATE TABLE [dbo].[T]\r\n ([Day] Integer)"));
