@@ -302,12 +302,15 @@ void StructureComparer::addObjects(const std::vector<PendingObject> &pending)
 
 void StructureComparer::releaseObjects(const PendingObject &object)
 {
+    // An operation that reads its object's name takes the name over before the object goes.
     TReleasedObjects &own = object.reverse ? *m_targetObjects : *m_sourceObjects;
-    own.Release(object.operation->Object);
-    object.operation->Object = nullptr;
+    const TQFSQLBaseObject *released = object.operation->Object;
+    object.operation->ReleaseObject();
+    own.Release(released);
     if (object.counterpart) {
-        m_targetObjects->Release(object.counterpart->Object);
-        object.counterpart->Object = nullptr;
+        const TQFSQLBaseObject *counterpart = object.counterpart->Object;
+        object.counterpart->ReleaseObject();
+        m_targetObjects->Release(counterpart);
     }
 }
 

@@ -24,6 +24,15 @@ void TScriptOperation::ShareObjectName()
     m_sharesObjectName = true;
 }
 
+void TScriptOperation::ReleaseObject()
+{
+    if (m_sharesObjectName) {
+        m_sharesObjectName = false;
+        m_name = Object->ObjectName.Take();
+    }
+    Object = nullptr;
+}
+
 void TScriptOperation::KeepOwnName()
 {
     if (!m_sharesObjectName)

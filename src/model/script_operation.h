@@ -125,6 +125,9 @@ public:
     // The operation stops reading its object's name and keeps a copy of its own again (before
     // its object goes away or is exchanged for another).
     void KeepOwnName();
+    // The object is about to be freed: the operation lets it go and keeps the name it read
+    // from it, taking over the object's own name record rather than a copy.
+    void ReleaseObject();
 
     QString OperationKindText() const { return kestrum::OperationKindText(OperationKind); }
     QString ObjectTypeText() const { return kestrum::ObjectTypeText(ObjectType); }

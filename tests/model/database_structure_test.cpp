@@ -515,6 +515,17 @@ TEST(DatabaseStructure, AnOperationReadsTheNameItsObjectHolds)
     again->KeepOwnName();
     again->Object = nullptr;
     EXPECT_EQ(again->ObjectName()->DisplayText(), QStringLiteral("dbo.Sales"));
+
+    // An object about to be freed hands its name record to the operation that read it.
+    auto kept = object<TQFSQLTable>(QStringLiteral("dbo.Kept"));
+    TScriptOperation *keeping = structure.AddOperation(operation(QStringLiteral("C:dbo.Kept"), kept.get()));
+    ASSERT_TRUE(keeping->SharesObjectName());
+    const TQFSQLObjectName *record = kept->ObjectName.get();
+    keeping->ReleaseObject();
+    kept.reset();
+    EXPECT_EQ(keeping->Object, nullptr);
+    EXPECT_EQ(keeping->ObjectName(), record);
+    EXPECT_EQ(keeping->ObjectName()->DisplayText(), QStringLiteral("dbo.Kept"));
 }
 
 TEST(DatabaseStructure, FullTextStateTexts)
