@@ -39,13 +39,6 @@ TSortOrder SortOrderFromText(const QString &text, bool allowMissing)
 
 namespace kestrum {
 
-namespace {
-
-// As many as the header can number: far more than any key or index may have.
-constexpr quint32 kMaxColumns = (quint32(1) << 13) - 1;
-
-} // namespace
-
 TQFSQLKeyColumnList::TQFSQLKeyColumnList(const TQFSQLKeyColumnList &other) : m_block(other.m_block)
 {
     if (m_block)
@@ -159,7 +152,7 @@ void TQFSQLKeyColumnList::Add(const QString &name, TSortOrder order)
         if (m_block->Count >= kMaxColumns)
             throw EQFIndexOutOfBounds(QStringLiteral("A key or index cannot hold more than %1 columns").arg(kMaxColumns));
         const quint32 capacity = m_block->Count == m_block->Capacity
-                                     ? std::min<quint32>(quint32(m_block->Capacity) * 2, kMaxColumns)
+                                     ? std::min<quint32>(quint32(m_block->Capacity) * 2, quint32(kMaxColumns))
                                      : m_block->Capacity;
         reallocate(capacity, mixed);
     }

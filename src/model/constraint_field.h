@@ -38,6 +38,9 @@ struct TQFSQLKeyColumn
 class TQFSQLKeyColumnList
 {
 public:
+    // As many columns as the list can number.
+    static constexpr int kMaxColumns = 8191;
+
     TQFSQLKeyColumnList() = default;
     TQFSQLKeyColumnList(const TQFSQLKeyColumnList &other);
     TQFSQLKeyColumnList(TQFSQLKeyColumnList &&other) noexcept : m_block(other.m_block) { other.m_block = nullptr; }
@@ -96,7 +99,7 @@ private:
         // The lists that share the block.
         std::atomic<quint32> Ref;
         quint16 Count;
-        quint16 Capacity : 13;
+        quint16 Capacity : 13; // up to kMaxColumns
         // The order of every column while Mixed is not set.
         quint16 Uniform : 2;
         quint16 Mixed : 1;

@@ -18,10 +18,20 @@ const QString kUnusualIndex = QStringLiteral("ParseCreateIndex encountered an un
 void readIncludedColumns(TDBSQLParser &parser, TDBConstraint &index)
 {
     const bool parenthesised = parser.SkipKeyword(u"(");
+    bool tooMany = false;
     do {
         if (parser.PeekTokenView() == u")" || parser.PeekTokenView().isEmpty())
             break;
-        index.AddIncludedColumn(parser.ReadIdentifier());
+        const QString name = parser.ReadIdentifier();
+        // Far beyond what the server allows: said once, and the names past it are read over.
+        if (index.IncludedColumns().Count() < TQFSQLKeyColumnList::kMaxColumns) {
+            index.AddIncludedColumn(name);
+        } else if (!tooMany) {
+            parser.LogParseError(QStringLiteral("MORE THAN %1 INCLUDED COLUMNS, \"%2\" AND THOSE AFTER IT ARE IGNORED")
+                                     .arg(TQFSQLKeyColumnList::kMaxColumns)
+                                     .arg(name));
+            tooMany = true;
+        }
     } while (parser.SkipKeyword(u","));
     if (parenthesised)
         parser.SkipKeyword(u")");

@@ -50,6 +50,7 @@ QString SkipParenthesisedGroup(TDBSQLParser &parser)
 bool ReadKeyColumns(TDBSQLParser &parser, TQFSQLKeyColumnList &columns,
                     const QString &badSeparatorMessage, bool withSortOrder)
 {
+    bool tooMany = false;
     for (;;) {
         const QStringView next = parser.PeekTokenView();
         if (next.isEmpty())
@@ -68,7 +69,15 @@ bool ReadKeyColumns(TDBSQLParser &parser, TQFSQLKeyColumnList &columns,
             else if (parser.SkipKeyword(u"DESC"))
                 order = TSortOrder::Desc;
         }
-        columns.Add(name, order);
+        // Far beyond what the server allows: said once, and the names past it are read over.
+        if (columns.Count() < TQFSQLKeyColumnList::kMaxColumns)
+            columns.Add(name, order);
+        else if (!tooMany) {
+            parser.LogParseError(QStringLiteral("MORE THAN %1 COLUMNS IN ONE KEY OR INDEX, \"%2\" AND THOSE AFTER IT ARE IGNORED")
+                                     .arg(TQFSQLKeyColumnList::kMaxColumns)
+                                     .arg(name));
+            tooMany = true;
+        }
         const QStringView separator = parser.PeekTokenView();
         if (separator == u",") {
             parser.GetTokenView();

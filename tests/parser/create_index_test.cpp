@@ -119,3 +119,26 @@ TEST(CreateIndex, XmlIndexMessages)
     };
     EXPECT_EQ(s.bare, expected) << s.messages.join(u'\n').toStdString();
 }
+
+// More columns than a key list can hold: the reader says so once, keeps the index with the
+// columns it could take, and reads on.
+TEST(CreateIndex, TooManyColumnsAreReported)
+{
+    QStringList names;
+    for (int i = 0; i <= TQFSQLKeyColumnList::kMaxColumns; ++i)
+        names << QStringLiteral("[c%1]").arg(i);
+    const QString list = names.join(QLatin1Char(','));
+    ParsedScript s(kTable + QStringLiteral("CREATE INDEX [wide] ON [dbo].[t] (%1) INCLUDE (%1)\r\nGO\r\n"
+                                           "CREATE INDEX [after] ON [dbo].[t] ([a])\r\nGO\r\n")
+                                .arg(list));
+    ASSERT_EQ(s.messages.size(), 2) << s.messages.join(u'\n').toStdString();
+    EXPECT_TRUE(s.messages[0].contains(QStringLiteral("MORE THAN 8191 COLUMNS IN ONE KEY OR INDEX, \"c8191\"")))
+        << s.messages[0].toStdString();
+    EXPECT_TRUE(s.messages[1].contains(QStringLiteral("MORE THAN 8191 INCLUDED COLUMNS, \"c8191\"")))
+        << s.messages[1].toStdString();
+    TDBConstraint *wide = s.constraint("t", "wide");
+    ASSERT_TRUE(wide);
+    EXPECT_EQ(wide->Columns.Count(), TQFSQLKeyColumnList::kMaxColumns);
+    EXPECT_EQ(wide->IncludedColumns().Count(), TQFSQLKeyColumnList::kMaxColumns);
+    EXPECT_TRUE(s.constraint("t", "after"));
+}
