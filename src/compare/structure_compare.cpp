@@ -137,7 +137,11 @@ void updateGroupState(TCompareTreeNode &group, TItemEqualStatus status)
 // structure itself is left as it is.
 struct KeyedOperations
 {
+    // The operations that stand for objects (their indexes), and their keys: one list of keys
+    // for the pairing and the sort alike, none for the other operations.
+    std::vector<int> objects;
     std::vector<QString> keys;
+    // Positions in objects and keys, in key order.
     std::vector<int> order;
     std::vector<TDropAssociation> association;
 };
@@ -148,19 +152,19 @@ KeyedOperations keyedOperations(const TDBStructure &structure)
     TDBStructure::TDropPairing pairing = structure.PairDropsAndCreates();
     keyed.association = std::move(pairing.Association);
     const int count = structure.OperationCount();
-    keyed.keys.resize(size_t(count));
-    std::vector<int> objects;
-    std::vector<QString> objectKeys;
+    int objectCount = 0;
+    for (int i = 0; i < count; ++i)
+        objectCount += structure.OperationAt(i)->IsDrop() ? 0 : 1;
+    keyed.objects.reserve(size_t(objectCount));
+    keyed.keys.reserve(size_t(objectCount));
     for (int i = 0; i < count; ++i) {
         const TScriptOperation &operation = *structure.OperationAt(i);
         if (operation.IsDrop())
             continue;
-        keyed.keys[size_t(i)] = TDBStructure::OperationKey(operation);
-        objects.push_back(i);
-        objectKeys.push_back(keyed.keys[size_t(i)]);
+        keyed.objects.push_back(i);
+        keyed.keys.push_back(TDBStructure::OperationKey(operation));
     }
-    for (int position : CollationOrder(objectKeys))
-        keyed.order.push_back(objects[size_t(position)]);
+    keyed.order = CollationOrder(keyed.keys);
     return keyed;
 }
 
@@ -404,6 +408,7 @@ StructureComparer::ObjectPairing StructureComparer::pairObjects() const
     const KeyLess less{targetKey};
     std::vector<int> byKey = targetKeys.order;
     std::stable_sort(byKey.begin(), byKey.end(), less);
+    // By position in the target's objects.
     std::vector<bool> taken(targetKey.size(), false);
 
     // The first source operation of a key is compared with every target operation of that key;
@@ -412,15 +417,16 @@ StructureComparer::ObjectPairing StructureComparer::pairObjects() const
     pairing.sourceCount = int(sourceKeys.order.size());
     pairing.matched.reserve(sourceKeys.order.size());
     int position = 0;
-    for (int index : sourceKeys.order) {
+    for (int object : sourceKeys.order) {
         ++position;
+        const int index = sourceKeys.objects[size_t(object)];
         TScriptOperation &operation = *m_source.OperationAt(index);
         const GroupChoice choice = groupFor(operation.ObjectType);
         TCompareTreeNode *group = m_tree->Group(choice.group);
         const bool unselected = isUnselected(choice);
         const TDropAssociation association = sourceKeys.association[size_t(index)];
 
-        const auto [first, last] = std::equal_range(byKey.begin(), byKey.end(), sourceKeys.keys[size_t(index)], less);
+        const auto [first, last] = std::equal_range(byKey.begin(), byKey.end(), sourceKeys.keys[size_t(object)], less);
         if (first == last || taken[size_t(*first)]) {
             pairing.matched.push_back({group, &operation, nullptr, association, false, position});
             continue;
@@ -428,15 +434,17 @@ StructureComparer::ObjectPairing StructureComparer::pairObjects() const
         for (auto candidate = first; candidate != last; ++candidate) {
             taken[size_t(*candidate)] = true;
             if (!unselected)
-                pairing.matched.push_back(
-                    {group, &operation, m_target.OperationAt(*candidate), association, false, position});
+                pairing.matched.push_back({group, &operation,
+                                           m_target.OperationAt(targetKeys.objects[size_t(*candidate)]),
+                                           association, false, position});
         }
     }
 
     position = 0;
-    for (int index : targetKeys.order) {
-        if (taken[size_t(index)])
+    for (int object : targetKeys.order) {
+        if (taken[size_t(object)])
             continue;
+        const int index = targetKeys.objects[size_t(object)];
         TScriptOperation &operation = *m_target.OperationAt(index);
         const GroupChoice choice = groupFor(operation.ObjectType);
         if (!isUnselected(choice))
