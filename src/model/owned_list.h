@@ -6,6 +6,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <algorithm>
+#include <bit>
 #include <memory>
 #include <new>
 #include <typeinfo>
@@ -185,13 +186,15 @@ private:
                                           .arg(index)
                                           .arg(Count() - 1));
     }
-    // Room for needed items: exactly that much when asked, else twice the room before.
+    // Room for needed items: exactly that much when asked, else the next power of two (so
+    // that a list squeezed to three items takes a fourth, a table's index after its key and
+    // checks, without room for six).
     void makeRoom(int needed, bool exact = false)
     {
         const quint32 room = m_block ? m_block->capacity : 0;
         if (quint32(needed) <= room)
             return;
-        resize(exact ? quint32(needed) : std::max(quint32(needed), room * 2));
+        resize(exact ? quint32(needed) : std::bit_ceil(quint32(needed)));
     }
     // Moves the items into a block with room for capacity items (at least their count).
     void resize(quint32 capacity)
