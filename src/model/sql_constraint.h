@@ -34,6 +34,16 @@ QString KindText(TConstraintKind kind);
 // "None", "Cascade", "Set Null", "Set Default"; "?" for anything else.
 QString ReferentialActionText(TReferentialAction action);
 
+// What a foreign key states of the key it refers to: created with the first of them, so that
+// the other constraints do not carry it.
+struct TQFSQLForeignKeyParts
+{
+    // The table a foreign key references; may be absent.
+    TQFOwned<TQFSQLObjectName> ReferencedTable;
+    // The referenced columns, in order. Equal lists of a script share their storage.
+    QStringList ReferencedColumns;
+};
+
 // What only some indexes and defaults state: kept apart so that the keys, checks and foreign
 // keys of a large script (tens of thousands of them) do not carry its room. Default
 // constraints come here too: the reader applies them to their columns and keeps none.
@@ -54,16 +64,37 @@ struct TQFSQLConstraintRareParts
     QString FilterText;
     // The column of ON partition_scheme (column); FileGroup then holds the scheme.
     QString PartitionColumn;
+    // The foreign key parts of a constraint that has rare parts too (see TQFSQLConstraintParts).
+    TQFOwned<TQFSQLForeignKeyParts> ForeignKey;
 };
 
-// What a foreign key states of the key it refers to: created with the first of them, so that
-// the other constraints do not carry it.
-struct TQFSQLForeignKeyParts
+// The foreign key parts or the rare parts of a constraint, behind one pointer: a constraint is
+// hardly ever both, and one that is keeps its foreign key parts inside its rare parts. Copies
+// are deep.
+class TQFSQLConstraintParts
 {
-    // The table a foreign key references; may be absent.
-    TQFOwned<TQFSQLObjectName> ReferencedTable;
-    // The referenced columns, in order. Equal lists of a script share their storage.
-    QStringList ReferencedColumns;
+public:
+    TQFSQLConstraintParts() = default;
+    TQFSQLConstraintParts(const TQFSQLConstraintParts &other);
+    TQFSQLConstraintParts(TQFSQLConstraintParts &&other) noexcept : m_bits(other.m_bits) { other.m_bits = 0; }
+    TQFSQLConstraintParts &operator=(const TQFSQLConstraintParts &other);
+    TQFSQLConstraintParts &operator=(TQFSQLConstraintParts &&other) noexcept;
+    ~TQFSQLConstraintParts() { reset(); }
+
+    // Null when absent.
+    TQFSQLForeignKeyParts *ForeignKey() const;
+    TQFSQLConstraintRareParts *Rare() const;
+    // The parts, created when absent.
+    TQFSQLForeignKeyParts &EnsureForeignKey();
+    TQFSQLConstraintRareParts &EnsureRare();
+
+private:
+    // Set in the pointer's lowest bit (the blocks are aligned) when it is foreign key parts.
+    static constexpr quintptr kForeignKeyTag = 1;
+
+    void reset();
+
+    quintptr m_bits = 0;
 };
 
 // A primary key, foreign key, unique, check or default constraint, an index or an XML index.
@@ -130,9 +161,12 @@ public:
     // The table a foreign key references; null when absent.
     const TQFSQLObjectName *ReferencedTable() const
     {
-        return m_foreignKey ? m_foreignKey->ReferencedTable.get() : nullptr;
+        return m_parts.ForeignKey() ? m_parts.ForeignKey()->ReferencedTable.get() : nullptr;
     }
-    TQFSQLObjectName *ReferencedTable() { return m_foreignKey ? m_foreignKey->ReferencedTable.get() : nullptr; }
+    TQFSQLObjectName *ReferencedTable()
+    {
+        return m_parts.ForeignKey() ? m_parts.ForeignKey()->ReferencedTable.get() : nullptr;
+    }
     void SetReferencedTable(std::unique_ptr<TQFSQLObjectName> table);
     // The referenced columns of a foreign key, in order.
     const QStringList &ReferencedColumns() const;
@@ -143,34 +177,36 @@ public:
     const TQFSQLKeyColumnList &IncludedColumns() const;
     void SetIncludedColumns(TQFSQLKeyColumnList columns);
     // For a secondary XML index, the primary XML index of USING XML INDEX; null when absent.
-    const TQFSQLObjectName *PrimaryXmlIndex() const { return m_rare ? m_rare->PrimaryXmlIndex.get() : nullptr; }
+    const TQFSQLObjectName *PrimaryXmlIndex() const { return m_parts.Rare() ? m_parts.Rare()->PrimaryXmlIndex.get() : nullptr; }
     void SetPrimaryXmlIndex(std::unique_ptr<TQFSQLObjectName> name);
     // The value of a default constraint.
-    const QString &DefaultText() const { return m_rare ? m_rare->DefaultText : EmptyText(); }
+    const QString &DefaultText() const { return m_parts.Rare() ? m_parts.Rare()->DefaultText : EmptyText(); }
     void SetDefaultText(const QString &text);
     // The column of a default constraint (DEFAULT ... FOR column).
-    const QString &ColumnName() const { return m_rare ? m_rare->ColumnName : EmptyText(); }
+    const QString &ColumnName() const { return m_parts.Rare() ? m_parts.Rare()->ColumnName : EmptyText(); }
     void SetColumnName(const QString &column);
-    const QString &FileStreamFileGroup() const { return m_rare ? m_rare->FileStreamFileGroup : EmptyText(); }
+    const QString &FileStreamFileGroup() const { return m_parts.Rare() ? m_parts.Rare()->FileStreamFileGroup : EmptyText(); }
     void SetFileStreamFileGroup(const QString &fileGroup);
     // The FOR clause of a secondary XML index: VALUE, PATH or PROPERTY.
-    const QString &XmlIndexFor() const { return m_rare ? m_rare->XmlIndexFor : EmptyText(); }
+    const QString &XmlIndexFor() const { return m_parts.Rare() ? m_parts.Rare()->XmlIndexFor : EmptyText(); }
     void SetXmlIndexFor(const QString &kind);
     // The WHERE condition of a filtered index; empty for any other.
-    const QString &FilterText() const { return m_rare ? m_rare->FilterText : EmptyText(); }
+    const QString &FilterText() const { return m_parts.Rare() ? m_parts.Rare()->FilterText : EmptyText(); }
     void SetFilterText(const QString &text);
     // The column of ON partition_scheme (column); empty on a filegroup.
-    const QString &PartitionColumn() const { return m_rare ? m_rare->PartitionColumn : EmptyText(); }
+    const QString &PartitionColumn() const { return m_parts.Rare() ? m_parts.Rare()->PartitionColumn : EmptyText(); }
     void SetPartitionColumn(const QString &column);
 
 private:
     TSharedText m_checkText;
-    TQFOwned<TQFSQLForeignKeyParts> m_foreignKey;
-    TQFOwned<TQFSQLConstraintRareParts> m_rare;
+    TQFSQLConstraintParts m_parts;
+
+    // Sets one rare part; the rare parts are created only for a value worth keeping.
+    void setRare(QString TQFSQLConstraintRareParts::*member, const QString &value);
 };
 
 // Every key, check and index of a script is one of these: its size is what they cost.
-static_assert(sizeof(TQFSQLConstraint) <= sizeof(TQFSQLSimpleNamedObject) + 5 * sizeof(void *),
+static_assert(sizeof(TQFSQLConstraint) <= sizeof(TQFSQLSimpleNamedObject) + 4 * sizeof(void *),
               "the kind-specific parts of a constraint belong in their blocks");
 
 } // namespace kestrum

@@ -1,6 +1,7 @@
 #include "foundation/exceptions.h"
 #include "model/compact_interned_text.h"
 #include "model/constraint_field.h"
+#include "model/sql_constraint.h"
 #include "model/shared_text.h"
 
 #include <QStringList>
@@ -200,4 +201,54 @@ TEST(CompactInternedText, NumbersTextsFromSeveralThreads)
     for (auto &thread : threads)
         thread.join();
     EXPECT_EQ(ok, std::vector<bool>(4, true));
+}
+
+// A constraint holds foreign key parts or rare parts behind one pointer; one that has both, in
+// either order, keeps all of them, and so do its copies.
+TEST(ConstraintParts, ForeignKeyAndRarePartsTogether)
+{
+    for (bool foreignKeyFirst : {true, false}) {
+        TQFSQLConstraint constraint(TConstraintKind::ckForeignKey, QStringLiteral("FK"));
+        const auto setForeignKey = [&] {
+            constraint.SetReferencedTable(std::make_unique<TQFSQLObjectName>(QStringLiteral("dbo"), QStringLiteral("P")));
+            constraint.AddReferencedColumn(QStringLiteral("Id"));
+        };
+        const auto setRare = [&] {
+            constraint.SetPartitionColumn(QStringLiteral("d"));
+            constraint.AddIncludedColumn(QStringLiteral("x"));
+        };
+        if (foreignKeyFirst) {
+            setForeignKey();
+            setRare();
+        } else {
+            setRare();
+            setForeignKey();
+        }
+        TQFSQLConstraint copy(constraint);
+        for (const TQFSQLConstraint *c : {&constraint, &copy}) {
+            ASSERT_TRUE(c->ReferencedTable());
+            EXPECT_EQ(c->ReferencedTable()->Name, QStringLiteral("P"));
+            EXPECT_EQ(c->ReferencedColumns(), QStringList{QStringLiteral("Id")});
+            EXPECT_EQ(c->PartitionColumn(), QStringLiteral("d"));
+            EXPECT_EQ(c->IncludedColumns().Count(), 1);
+        }
+        constraint.ReferencedTable()->Name = QStringLiteral("changed");
+        constraint.SetPartitionColumn(QString());
+        EXPECT_EQ(copy.ReferencedTable()->Name, QStringLiteral("P"));
+        EXPECT_EQ(copy.PartitionColumn(), QStringLiteral("d"));
+
+        TQFSQLConstraint assigned;
+        assigned.SetCheckText(QStringLiteral("x > 0"));
+        assigned = copy;
+        EXPECT_EQ(assigned.ReferencedTable()->Name, QStringLiteral("P"));
+        EXPECT_TRUE(assigned.CheckText().isEmpty());
+        TQFSQLConstraint moved(std::move(assigned));
+        EXPECT_EQ(moved.PartitionColumn(), QStringLiteral("d"));
+    }
+    // Clearing a part of a block a constraint lacks makes none.
+    TQFSQLConstraint plain(TConstraintKind::ckCheck, QStringLiteral("CK"));
+    plain.SetFilterText(QString());
+    plain.SetReferencedColumns(QStringList());
+    EXPECT_FALSE(plain.ReferencedTable());
+    EXPECT_TRUE(plain.ReferencedColumns().isEmpty());
 }
