@@ -16,12 +16,25 @@ TReleasedObjects::TReleasedObjects(TQFSQLDatabase &database) : m_objects(databas
         m_addresses.push_back(object.get());
 }
 
-void TReleasedObjects::Release(const TQFSQLBaseObject *object)
+std::unique_ptr<TQFSQLBaseObject> *TReleasedObjects::slotOf(const TQFSQLBaseObject *object)
 {
     const auto found = std::lower_bound(m_addresses.begin(), m_addresses.end(), object,
                                         std::less<const TQFSQLBaseObject *>());
-    if (object && found != m_addresses.end() && *found == object)
-        m_objects[size_t(found - m_addresses.begin())].reset();
+    if (!object || found == m_addresses.end() || *found != object)
+        return nullptr;
+    return &m_objects[size_t(found - m_addresses.begin())];
+}
+
+void TReleasedObjects::Release(const TQFSQLBaseObject *object)
+{
+    if (std::unique_ptr<TQFSQLBaseObject> *slot = slotOf(object))
+        slot->reset();
+}
+
+bool TReleasedObjects::Holds(const TQFSQLBaseObject *object) const
+{
+    const std::unique_ptr<TQFSQLBaseObject> *slot = const_cast<TReleasedObjects *>(this)->slotOf(object);
+    return slot && *slot;
 }
 
 } // namespace kestrum

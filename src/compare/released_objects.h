@@ -21,8 +21,13 @@ public:
     // Frees the object when it is one of those taken and still held; anything else is left
     // alone.
     void Release(const TQFSQLBaseObject *object);
+    // The object is one of those taken and not freed yet.
+    bool Holds(const TQFSQLBaseObject *object) const;
 
 private:
+    // The place of a taken object, freed or not; none for an object not taken.
+    std::unique_ptr<TQFSQLBaseObject> *slotOf(const TQFSQLBaseObject *object);
+
     // In address order; m_addresses[i] is where m_objects[i] was, freed or not.
     std::vector<std::unique_ptr<TQFSQLBaseObject>> m_objects;
     std::vector<const TQFSQLBaseObject *> m_addresses;

@@ -229,6 +229,7 @@ private:
     void addObjects(const std::vector<PendingObject> &pending);
     // Frees the objects of an operation pair whose nodes are in.
     void releaseObjects(const PendingObject &object);
+    static void letGoOfHeldObjects(TDBStructure &structure, const TReleasedObjects &held);
     // Adds the node of one compared object, with its sub-nodes, to its group.
     void addObjectNode(const PendingObject &object, TOperationComparison comparison);
     // The objects of both sides, matched by key: those of the source (with their counterparts,
@@ -377,6 +378,22 @@ void StructureComparer::matchObjects()
     showText(QStringLiteral("Dealing with missing script objects"));
     showMaximum(int(pairing.missing.size()));
     addObjects(pairing.missing);
+
+    // The objects no node took (groups not compared) go with the comparer: their operations
+    // let them go first, keeping their names.
+    if (m_sourceObjects) {
+        letGoOfHeldObjects(m_source, *m_sourceObjects);
+        letGoOfHeldObjects(m_target, *m_targetObjects);
+    }
+}
+
+void StructureComparer::letGoOfHeldObjects(TDBStructure &structure, const TReleasedObjects &held)
+{
+    for (int i = 0; i < structure.OperationCount(); ++i) {
+        TScriptOperation &operation = *structure.OperationAt(i);
+        if (held.Holds(operation.Object))
+            operation.ReleaseObject();
+    }
 }
 
 StructureComparer::ObjectPairing StructureComparer::pairObjects() const

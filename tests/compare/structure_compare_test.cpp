@@ -473,3 +473,20 @@ TEST(CompareStructuresForBatch, FreeingComparedObjectsLeavesTheSameTree)
     EXPECT_GT(lines[0].size(), 20);
     EXPECT_EQ(lines[1], lines[0]);
 }
+
+TEST(CompareStructuresForBatch, OperationsOfGroupsNotComparedKeepTheirNamesWhenObjectsAreFreed)
+{
+    ParsedStructure source(script({"CREATE PROCEDURE dbo.P AS SELECT 1", "CREATE TABLE dbo.T (a int)"}));
+    ParsedStructure target(script({"CREATE PROCEDURE dbo.P AS SELECT 2", "CREATE TABLE dbo.T (a int)"}));
+    TScriptGenObjects selection = TScriptGenObjects::All();
+    selection.Set(TScriptGenObject::sgoProcs, false);
+    const TBatchComparison batch =
+        CompareStructuresForBatch(source.structure, target.structure, TAppOptions{}, selection, true);
+    ASSERT_TRUE(batch.Tree);
+    for (const TDBStructure *structure : {&source.structure, &target.structure})
+        for (int i = 0; i < structure->OperationCount(); ++i) {
+            const TScriptOperation &operation = *structure->OperationAt(i);
+            EXPECT_EQ(operation.Object, nullptr) << i;
+            EXPECT_FALSE(operation.BareName().isEmpty()) << i;
+        }
+}
