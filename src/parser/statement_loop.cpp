@@ -466,9 +466,11 @@ void TDBSQLParser::removeOperation(TScriptOperation *operation)
 {
     if (operation != m_structure->LastOperation())
         return;
-    if (operation->Object)
-        RemoveObjectFromStructure(*m_structure, operation->Object);
+    // The operation may read its name from its object: it goes first.
+    const TQFSQLBaseObject *object = operation->Object;
     m_structure->RemoveLastOperation();
+    if (object)
+        RemoveObjectFromStructure(*m_structure, object);
 }
 
 void TDBSQLParser::afterLastStatement()

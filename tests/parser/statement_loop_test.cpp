@@ -248,3 +248,15 @@ TEST(StatementLoop, TabsSeparateKeywordsLikeBlanks)
     EXPECT_TRUE(parsed.structure.OperationAt(1)->SetOptions.Has(TSQLSetOptions::QuotedIdentifier));
     EXPECT_TRUE(parsed.messages.empty()) << parsed.messageTexts().join(u'\n').toStdString();
 }
+
+TEST(StatementLoop, AFailedCreateInsideABlockLeavesNeitherItsObjectNorItsOperation)
+{
+    // The index reader fails inside the block; the table it follows goes with its operation
+    // (which reads its name from the table, so it is taken out first).
+    const StatementScript parsed(QByteArray("IF\nBEGIN CREATE TABLE.Orders(I i)CREATE INDEX r ON.Orders(C\nEXEC sp_rename @)"));
+    EXPECT_EQ(parsed.messageTexts(),
+              (QStringList{QStringLiteral("Parse Error: \"CREATE INDEX ... ( ... \")\" EXPECTED, BUT \"EXEC\" FOUND\" (line: 3)"),
+                           QStringLiteral("Parse Error: \"@ \"=\" EXPECTED, \")\" FOUND INSTEAD.\" (line: 3)")}));
+    EXPECT_EQ(parsed.structure.Tables.Count(), 0);
+    EXPECT_EQ(parsed.structure.OperationCount(), 0);
+}
