@@ -229,6 +229,9 @@ private:
     void addObjects(const std::vector<PendingObject> &pending);
     // Frees the objects of an operation pair whose nodes are in.
     void releaseObjects(const PendingObject &object);
+    // Frees the operation's object when it is one of those held (an unknown statement's
+    // object, say, stays where it is).
+    static void releaseObject(TScriptOperation &operation, TReleasedObjects &held);
     static void letGoOfHeldObjects(TDBStructure &structure, const TReleasedObjects &held);
     // Adds the node of one compared object, with its sub-nodes, to its group.
     void addObjectNode(const PendingObject &object, TOperationComparison comparison);
@@ -307,16 +310,19 @@ void StructureComparer::addObjects(const std::vector<PendingObject> &pending)
 
 void StructureComparer::releaseObjects(const PendingObject &object)
 {
+    releaseObject(*object.operation, object.reverse ? *m_targetObjects : *m_sourceObjects);
+    if (object.counterpart)
+        releaseObject(*object.counterpart, *m_targetObjects);
+}
+
+void StructureComparer::releaseObject(TScriptOperation &operation, TReleasedObjects &held)
+{
+    const TQFSQLBaseObject *object = operation.Object;
+    if (!held.Holds(object))
+        return;
     // An operation that reads its object's name takes the name over before the object goes.
-    TReleasedObjects &own = object.reverse ? *m_targetObjects : *m_sourceObjects;
-    const TQFSQLBaseObject *released = object.operation->Object;
-    object.operation->ReleaseObject();
-    own.Release(released);
-    if (object.counterpart) {
-        const TQFSQLBaseObject *counterpart = object.counterpart->Object;
-        object.counterpart->ReleaseObject();
-        m_targetObjects->Release(counterpart);
-    }
+    operation.ReleaseObject();
+    held.Release(object);
 }
 
 void StructureComparer::listStatements()
