@@ -52,40 +52,89 @@ unsigned threadCount(size_t items)
     return std::clamp(std::thread::hardware_concurrency(), 1u, kMaximumThreads);
 }
 
+// One slice of the list and the outcomes of its comparisons.
+struct Slice
+{
+    size_t start = 0;
+    size_t end = 0;
+    std::vector<Outcome> outcomes;
+
+    Slice(const std::vector<PendingObject> &pending, size_t from)
+        : start(from), end(cutAt(pending, std::min(from + kSliceSize, pending.size()), pending.size())),
+          outcomes(end - start)
+    {
+    }
+};
+
+// A slice compared on threads of its own; the destructor waits for them.
+class SliceWork
+{
+public:
+    SliceWork(const std::vector<PendingObject> &pending, const TCompareContext &context, Slice &slice,
+              unsigned threads)
+    {
+        const size_t share = (slice.end - slice.start + threads - 1) / threads;
+        for (size_t from = slice.start; from < slice.end;) {
+            const size_t to = cutAt(pending, std::min(from + share, slice.end), slice.end);
+            m_threads.emplace_back(compareRange, std::cref(pending), from, to, std::cref(context),
+                                   std::ref(slice.outcomes), slice.start);
+            from = to;
+        }
+    }
+    SliceWork(const SliceWork &) = delete;
+    SliceWork &operator=(const SliceWork &) = delete;
+    ~SliceWork() { Wait(); }
+
+    void Wait()
+    {
+        for (std::thread &thread : m_threads)
+            if (thread.joinable())
+                thread.join();
+    }
+
+private:
+    std::vector<std::thread> m_threads;
+};
+
+// Hands a compared slice over in list order; a failure is raised again at its place.
+void handOver(const std::vector<PendingObject> &pending, Slice &slice, const TComparedObjectSink &take,
+              const TPendingSliceSink &done)
+{
+    for (size_t i = slice.start; i < slice.end; ++i) {
+        Outcome &outcome = slice.outcomes[i - slice.start];
+        if (outcome.failure)
+            std::rethrow_exception(outcome.failure);
+        take(pending[i], std::move(outcome.comparison), outcome.problems);
+    }
+    if (done)
+        done(slice.start, slice.end);
+}
+
 } // namespace
 
 void ComparePending(const std::vector<PendingObject> &pending, const TCompareContext &context,
                     const TComparedObjectSink &take, const TPendingSliceSink &done)
 {
     const unsigned threads = threadCount(pending.size());
-    std::vector<Outcome> outcomes;
-    for (size_t start = 0; start < pending.size();) {
-        size_t end = cutAt(pending, std::min(start + kSliceSize, pending.size()), pending.size());
-        outcomes.clear();
-        outcomes.resize(end - start);
-
-        std::vector<std::thread> helpers;
-        const size_t share = (end - start + threads - 1) / threads;
-        size_t from = start;
-        for (unsigned t = 1; t < threads && from < end; ++t) {
-            const size_t to = cutAt(pending, std::min(from + share, end), end);
-            helpers.emplace_back(compareRange, std::cref(pending), from, to, std::cref(context), std::ref(outcomes),
-                                 start);
-            from = to;
+    if (threads == 1) {
+        for (size_t start = 0; start < pending.size();) {
+            Slice slice(pending, start);
+            compareRange(pending, slice.start, slice.end, context, slice.outcomes, slice.start);
+            handOver(pending, slice, take, done);
+            start = slice.end;
         }
-        compareRange(pending, from, end, context, outcomes, start);
-        for (std::thread &helper : helpers)
-            helper.join();
-
-        for (size_t i = start; i < end; ++i) {
-            Outcome &outcome = outcomes[i - start];
-            if (outcome.failure)
-                std::rethrow_exception(outcome.failure);
-            take(pending[i], std::move(outcome.comparison), outcome.problems);
-        }
-        if (done)
-            done(start, end);
-        start = end;
+        return;
+    }
+    // The calling thread adds the nodes of one slice while the threads compare the next one:
+    // the two slices hold different operations, so nothing is read and freed at once.
+    Slice current(pending, 0);
+    SliceWork(pending, context, current, threads).Wait();
+    while (current.start < pending.size()) {
+        Slice next(pending, current.end);
+        SliceWork work(pending, context, next, threads);
+        handOver(pending, current, take, done);
+        work.Wait();
+        current = std::move(next);
     }
 }
 

@@ -37,10 +37,12 @@ using TComparedObjectSink =
 using TPendingSliceSink = std::function<void(size_t begin, size_t end)>;
 
 // Compares every pending object with its counterpart and hands the outcomes to take one by
-// one, in list order, on the calling thread, and each finished slice to done (may be empty). Comparing two objects only reads them, so a large
-// list is compared on several threads, a slice at a time; the objects of one operation stay on
-// one thread (the model fills some lookups on first use). An exception raised by a comparison
-// ends the work once the objects before it are handed over, and is raised again here.
+// one, in list order, on the calling thread, and each finished slice to done (may be empty).
+// Comparing two objects only reads them, so a large list is compared on several threads, a
+// slice at a time, the next slice while the calling thread takes the outcomes of the last one;
+// the objects of one operation stay in one slice and on one thread (the model fills some
+// lookups on first use). An exception raised by a comparison ends the work once the objects
+// before it are handed over, and is raised again here.
 void ComparePending(const std::vector<PendingObject> &pending, const TCompareContext &context,
                     const TComparedObjectSink &take, const TPendingSliceSink &done = {});
 
