@@ -14,6 +14,50 @@ namespace {
 // height of the comparison's memory.
 constexpr size_t kKeyedRun = 16384;
 
+// Letters and digits of ASCII, case folded; 0 for anything else.
+char16_t foldedAlphanumeric(char16_t c)
+{
+    if (c >= u'a' && c <= u'z')
+        return c;
+    if (c >= u'A' && c <= u'Z')
+        return char16_t(c - u'A' + u'a');
+    if (c >= u'0' && c <= u'9')
+        return c;
+    return 0;
+}
+
+// What the collator says of two texts, without running it where the answer is plain: names of
+// ASCII that differ first (case ignored) at a letter or digit, or where one of them ends before
+// a letter or digit of the other. In this collation digits come before letters and letters in
+// alphabetical order, case plays no part, and characters both texts have alike weigh alike;
+// anything else goes to the collator.
+int compareTexts(const QCollator &collator, const QString &a, const QString &b)
+{
+    const qsizetype common = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        const char16_t x = a[i].unicode();
+        const char16_t y = b[i].unicode();
+        if (x >= 0x80 || y >= 0x80)
+            return collator.compare(a, b);
+        if (x == y)
+            continue;
+        const char16_t fx = foldedAlphanumeric(x);
+        const char16_t fy = foldedAlphanumeric(y);
+        if (!fx || !fy)
+            return collator.compare(a, b);
+        if (fx != fy)
+            return fx < fy ? -1 : 1;
+    }
+    if (a.size() == b.size())
+        return 0;
+    // The longer text is the greater when what follows has a weight of its own (a letter or a
+    // digit); a character the collator ignores there would make them equal.
+    const QString &longer = a.size() > b.size() ? a : b;
+    if (!foldedAlphanumeric(longer[common].unicode()))
+        return collator.compare(a, b);
+    return a.size() < b.size() ? -1 : 1;
+}
+
 } // namespace
 
 std::vector<int> CollationOrder(const std::vector<QString> &texts)
@@ -47,7 +91,7 @@ std::vector<int> CollationOrder(const std::vector<QString> &texts)
     // ... then merged pair by pair, the texts compared as they stand (the collator orders two
     // texts as their keys do). A merge takes the earlier run's text first of two that compare
     // equal: equal texts keep their first order.
-    const auto before = [&](int a, int b) { return collator.compare(texts[size_t(a)], texts[size_t(b)]) < 0; };
+    const auto before = [&](int a, int b) { return compareTexts(collator, texts[size_t(a)], texts[size_t(b)]) < 0; };
     std::vector<int> merged(count);
     for (size_t width = kKeyedRun; width < count; width *= 2) {
         for (size_t low = 0; low < count; low += 2 * width) {

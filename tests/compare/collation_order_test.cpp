@@ -65,3 +65,25 @@ TEST(CollationOrder, LargeGroupsSortLikeOneStableSort)
     }
     expectStableCollationOrder(texts, CollationOrder(texts));
 }
+
+// The merge compares names of ASCII letters and digits without the collator: texts of letters
+// in both cases, digits, the punctuation of keys and names, and a few letters beyond ASCII
+// still sort as one stable sort by the collator would sort them.
+TEST(CollationOrder, MixedTextsAcrossRunsSortLikeTheCollator)
+{
+    const QString alphabet = QStringLiteral("aAbBzZ09_.|- ") + QChar(0x00E9) + QChar(0x00C9) + QChar(0x0001) + QChar(0x200B);
+    std::vector<QString> texts;
+    unsigned seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7FFF;
+    };
+    for (int i = 0; i < 40000; ++i) {
+        QString text = QStringLiteral("Tab");
+        const int length = int(next() % 6);
+        for (int c = 0; c < length; ++c)
+            text += alphabet[qsizetype(next() % unsigned(alphabet.size()))];
+        texts.push_back(text);
+    }
+    expectStableCollationOrder(texts, CollationOrder(texts));
+}
