@@ -16,25 +16,26 @@ TReleasedObjects::TReleasedObjects(TQFSQLDatabase &database) : m_objects(databas
         m_addresses.push_back(object.get());
 }
 
-std::unique_ptr<TQFSQLBaseObject> *TReleasedObjects::slotOf(const TQFSQLBaseObject *object)
+size_t TReleasedObjects::placeOf(const TQFSQLBaseObject *object) const
 {
     const auto found = std::lower_bound(m_addresses.begin(), m_addresses.end(), object,
                                         std::less<const TQFSQLBaseObject *>());
     if (!object || found == m_addresses.end() || *found != object)
-        return nullptr;
-    return &m_objects[size_t(found - m_addresses.begin())];
+        return m_objects.size();
+    return size_t(found - m_addresses.begin());
 }
 
 void TReleasedObjects::Release(const TQFSQLBaseObject *object)
 {
-    if (std::unique_ptr<TQFSQLBaseObject> *slot = slotOf(object))
-        slot->reset();
+    const size_t place = placeOf(object);
+    if (place < m_objects.size())
+        m_objects[place].reset();
 }
 
 bool TReleasedObjects::Holds(const TQFSQLBaseObject *object) const
 {
-    const std::unique_ptr<TQFSQLBaseObject> *slot = const_cast<TReleasedObjects *>(this)->slotOf(object);
-    return slot && *slot;
+    const size_t place = placeOf(object);
+    return place < m_objects.size() && m_objects[place];
 }
 
 } // namespace kestrum

@@ -25,8 +25,8 @@ public:
     bool Holds(const TQFSQLBaseObject *object) const;
 
 private:
-    // The place of a taken object, freed or not; none for an object not taken.
-    std::unique_ptr<TQFSQLBaseObject> *slotOf(const TQFSQLBaseObject *object);
+    // The place of a taken object, freed or not; m_objects.size() for an object not taken.
+    size_t placeOf(const TQFSQLBaseObject *object) const;
 
     // In address order; m_addresses[i] is where m_objects[i] was, freed or not.
     std::vector<std::unique_ptr<TQFSQLBaseObject>> m_objects;

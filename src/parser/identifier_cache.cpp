@@ -53,34 +53,36 @@ struct TIdentifierCache::Tables
 TIdentifierCache::TIdentifierCache() = default;
 TIdentifierCache::~TIdentifierCache() = default;
 
+TIdentifierCache::Tables &TIdentifierCache::tables()
+{
+    if (!m_tables)
+        m_tables = std::make_unique<Tables>();
+    return *m_tables;
+}
+
 QString TIdentifierCache::Get(QStringView text)
 {
     if (text.isEmpty() || text.size() > kLongestName)
         return text.toString();
-    if (!m_tables)
-        m_tables = std::make_unique<Tables>();
-    return lookUp(m_tables->names, text);
+    return lookUp(tables().names, text);
 }
 
 QString TIdentifierCache::GetValue(QStringView text)
 {
     if (text.isEmpty() || text.size() > kLongestValue)
         return text.toString();
-    if (!m_tables)
-        m_tables = std::make_unique<Tables>();
-    return lookUp(m_tables->values, text);
+    return lookUp(tables().values, text);
 }
 
 void TIdentifierCache::Share(QStringList &list)
 {
     if (list.isEmpty())
         return;
-    if (!m_tables)
-        m_tables = std::make_unique<Tables>();
+    Tables &kept = tables();
     size_t hash = 0;
     for (const QString &item : list)
         hash = slotHash(item, hash * 131);
-    QStringList &slot = m_tables->lists[hash & (kListSlots - 1)];
+    QStringList &slot = kept.lists[hash & (kListSlots - 1)];
     if (slot == list)
         list = slot;
     else

@@ -35,6 +35,8 @@ public:
 
 private:
     struct Tables;
+    // Made with the first text worth keeping.
+    Tables &tables();
     std::unique_ptr<Tables> m_tables;
 };
 
