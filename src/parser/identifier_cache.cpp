@@ -32,13 +32,19 @@ constexpr size_t kListSlots = 64;
 constexpr qsizetype kLongestName = 64;
 constexpr qsizetype kLongestValue = 256;
 
-template <size_t N>
-QString lookUp(std::array<QString, N> &slots, QStringView text)
+// The slot's text, or a new one from make when the slot holds another.
+template <size_t N, typename Make>
+QString lookUp(std::array<QString, N> &slots, QStringView text, Make make)
 {
     QString &slot = slots[slotHash(text) & (N - 1)];
     if (!sameText(text, slot))
-        slot = text.toString();
+        slot = make(text);
     return slot;
+}
+
+QString copied(QStringView text)
+{
+    return text.toString();
 }
 
 } // namespace
@@ -64,14 +70,16 @@ QString TIdentifierCache::Get(QStringView text)
 {
     if (text.isEmpty() || text.size() > kLongestName)
         return text.toString();
-    return lookUp(tables().names, text);
+    if (m_shared)
+        return lookUp(tables().names, text, [this](QStringView name) { return m_shared->Get(name, m_writer); });
+    return lookUp(tables().names, text, copied);
 }
 
 QString TIdentifierCache::GetValue(QStringView text)
 {
     if (text.isEmpty() || text.size() > kLongestValue)
         return text.toString();
-    return lookUp(tables().values, text);
+    return lookUp(tables().values, text, copied);
 }
 
 void TIdentifierCache::Share(QStringList &list)

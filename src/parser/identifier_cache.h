@@ -1,11 +1,14 @@
 #pragma once
 
+#include "parser/shared_names.h"
+
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 #include <memory>
 
 namespace kestrum {
+
 
 // Hands out one shared string for texts read again and again: the owner of every object, the
 // columns that every table of a script has (ID, Name, ModifiedDate, rowguid, ...), the key
@@ -25,6 +28,10 @@ public:
     TIdentifierCache(const TIdentifierCache &) = delete;
     TIdentifierCache &operator=(const TIdentifierCache &) = delete;
 
+    // Names this cache does not hold come from names, which other readers share (when given;
+    // it must outlive the cache's use).
+    void ShareWith(TSharedNames *names) { m_shared = names; }
+
     // A string equal to the name, shared with earlier calls for the same name where possible.
     QString Get(QStringView text);
     // The same for the text of a value or condition, which may be longer than a name.
@@ -38,6 +45,8 @@ private:
     // Made with the first text worth keeping.
     Tables &tables();
     std::unique_ptr<Tables> m_tables;
+    TSharedNames *m_shared = nullptr;
+    TSharedNames::Writer m_writer;
 };
 
 } // namespace kestrum

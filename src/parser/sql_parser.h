@@ -60,6 +60,9 @@ struct TDBSQLParserOptions
     // The project's object filter: false drops the statement's operation and object. Empty
     // accepts everything.
     std::function<bool(const TQFSQLObjectName &)> AcceptObject;
+    // Names shared with other readers reading at the same time (two scripts to compare): it
+    // must outlive the read. None: the reader keeps its names to itself.
+    TSharedNames *SharedNames = nullptr;
 };
 
 // Reads one T-SQL creation script into a database structure, statement by statement.

@@ -52,6 +52,7 @@ QString shortened(const QString &text)
 TDBSQLParser::TDBSQLParser(TDBStructure *structure, TDBSQLParserOptions options)
     : m_structure(structure), m_options(std::move(options))
 {
+    m_identifiers.ShareWith(m_options.SharedNames);
 }
 
 TDBSQLParser::~TDBSQLParser() = default;

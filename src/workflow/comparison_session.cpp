@@ -2,6 +2,7 @@
 
 #include "compare/structure_compare.h"
 #include "model/database_structure.h"
+#include "parser/shared_names.h"
 #include "parser/structure_parse.h"
 #include "workflow/reference_text.h"
 #include "workflow/shorten_path.h"
@@ -16,9 +17,11 @@ namespace kestrum {
 namespace {
 
 TDBSQLParserOptions parserOptions(const TAppOptions &options,
-                                  const std::function<bool(const TQFSQLObjectName &)> &accept)
+                                  const std::function<bool(const TQFSQLObjectName &)> &accept,
+                                  TSharedNames *sharedNames)
 {
     TDBSQLParserOptions parser;
+    parser.SharedNames = sharedNames;
     parser.UnicodeParsingErrorWarnings = options.UnicodeParsingErrorWarnings;
     parser.DisabledConstraintsWarnings = options.DisabledConstraintsWarnings;
     parser.IgnoreDupExtPropsInScript = options.IgnoreDupExtPropsInScript;
@@ -88,10 +91,16 @@ void ComparisonSession::Run(const ComparisonRequest &request)
     // The two scripts are independent: the target is read on a second thread meanwhile. Its
     // messages wait until the source's are through, so they arrive in the order of a
     // side-by-side read.
-    std::future<SideParse> target = std::async(std::launch::async, [this, &request] {
-        return parseScript(*m_target, m_targetScriptFile, request);
+    // Two scripts compared name nearly the same objects: read side by side in a batch run,
+    // they keep one string for each name (kept until the run ends).
+    TSharedNames *sharedNames = request.Batch ? &TSharedNames::ForBatch(TSharedNames::ExpectedNames(
+                                                    QFileInfo(m_sourceScriptFile).size() +
+                                                    QFileInfo(m_targetScriptFile).size()))
+                                              : nullptr;
+    std::future<SideParse> target = std::async(std::launch::async, [this, &request, sharedNames] {
+        return parseScript(*m_target, m_targetScriptFile, request, sharedNames);
     });
-    const SideParse source = parseScript(*m_source, m_sourceScriptFile, request);
+    const SideParse source = parseScript(*m_source, m_sourceScriptFile, request, sharedNames);
     const SideParse targetParse = target.get();
     reportParse(ComparisonSide::Source, *m_source, source);
     announceParse(m_targetScriptFile, request.TargetCaption);
@@ -120,14 +129,15 @@ void ComparisonSession::announceParse(const QString &fileName, const QString &ca
 }
 
 ComparisonSession::SideParse ComparisonSession::parseScript(TDBStructure &structure, const QString &fileName,
-                                                            const ComparisonRequest &request)
+                                                            const ComparisonRequest &request,
+                                                            TSharedNames *sharedNames)
 {
     SideParse parse;
     parse.FileName = fileName;
     try {
         // A script that cannot be read raises the text file's exception; nothing in it does.
         const TStructureParseResult result = ParseStructureFile(
-            structure, fileName, parserOptions(request.Options, request.AcceptObject),
+            structure, fileName, parserOptions(request.Options, request.AcceptObject, sharedNames),
             request.Options.MiscExcludeSystemTables, [&parse](const std::vector<TQFParseMessage> &list, const QString &) {
                 parse.Messages = messageTexts(list);
                 parse.Entries = logEntries(list);

@@ -18,6 +18,7 @@ class UserInteraction;
 class TDBStructure;
 class TCompareResultTree;
 class TQFSQLObjectName;
+class TSharedNames;
 
 // A comparison that could not finish. Its messages were already handed to the observer's
 // ComparisonErrors, so whoever catches it need not repeat them.
@@ -113,7 +114,8 @@ private:
     struct SideParse;
     void announceParse(const QString &fileName, const QString &caption);
     // Reads one script into its structure; safe to run for both sides at once.
-    SideParse parseScript(TDBStructure &structure, const QString &fileName, const ComparisonRequest &request);
+    SideParse parseScript(TDBStructure &structure, const QString &fileName, const ComparisonRequest &request,
+                          TSharedNames *sharedNames);
     // Hands one side's messages and findings to the observer; raises the failure of its read.
     void reportParse(ComparisonSide side, const TDBStructure &structure, const SideParse &parse);
     void compareStructures(const ComparisonRequest &request);

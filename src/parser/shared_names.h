@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace kestrum {
+
+// The names that several readers working at the same time hand out, each text kept once, for
+// the rest of the process.
+//
+// Two scripts compared with each other name nearly the same tables, constraints and indexes;
+// read on two threads, each would otherwise keep its own copy of every name. A reader asks
+// here for the names its own cache does not hold: lookups take no lock, and a new name is
+// published with one compare-and-swap.
+//
+// The strings handed out do not own their characters (they point into the set's blocks and
+// carry no reference count): copying one costs nothing, and two threads using the same name do
+// not contend for it. So the set is never freed. It is made for a batch run, which compares
+// once and ends; a window that compares again and again keeps its names to itself.
+//
+// The room is fixed when the set is made: once three slots in five are taken, or the blocks
+// hold their most, further names are handed out as strings of their own and not kept. Sharing
+// then stops growing; the names are as right as ever.
+class TSharedNames
+{
+public:
+    // Where one reader writes the texts of the names it adds: a block of its own at a time, so
+    // that readers do not contend for room.
+    class Writer
+    {
+    public:
+        Writer() = default;
+        Writer(const Writer &) = delete;
+        Writer &operator=(const Writer &) = delete;
+
+    private:
+        friend class TSharedNames;
+        char16_t *m_next = nullptr;
+        char16_t *m_end = nullptr;
+    };
+
+    // Room for about expectedNames different names.
+    explicit TSharedNames(qsizetype expectedNames);
+    // Every string the set handed out must be gone by then.
+    ~TSharedNames();
+    TSharedNames(const TSharedNames &) = delete;
+    TSharedNames &operator=(const TSharedNames &) = delete;
+
+    // The set of the process's batch comparisons, made by the first call with room for about
+    // expectedNames names (later calls share it, whatever they expect). Never freed.
+    static TSharedNames &ForBatch(qsizetype expectedNames);
+
+    // A string equal to text: the one kept for it when there is one, else a new one that is
+    // kept from now on where there is room (its characters written through writer). Safe to
+    // call from several threads at once, each with a writer of its own.
+    QString Get(QStringView text, Writer &writer);
+
+    // About how many different names scripts of this many bytes hold.
+    static qsizetype ExpectedNames(qint64 scriptBytes);
+    // The longest name kept; longer ones are handed out as strings of their own.
+    static constexpr qsizetype kLongestName = 0xFFFF;
+
+private:
+    // Room for size characters and a terminating zero, or none.
+    char16_t *room(qsizetype size, Writer &writer);
+
+    // Open addressing by hash. A slot holds a kept text's address and length (the address in
+    // its upper 48 bits, the length in the lower 16), or 0 while empty.
+    std::unique_ptr<std::atomic<uint64_t>[]> m_slots;
+    uint64_t m_slotMask = 0;
+    uint64_t m_entryLimit = 0;
+    std::atomic<uint64_t> m_entryCount{0};
+
+    std::mutex m_blocksLock;
+    std::vector<std::unique_ptr<char16_t[]>> m_blocks;
+};
+
+} // namespace kestrum
