@@ -1,10 +1,13 @@
 #include "compare/collation_order.h"
 
+#include "compare/key_texts.h"
+
 #include <QCollator>
 #include <QCollatorSortKey>
 #include <QLocale>
 #include <algorithm>
 #include <numeric>
+#include <type_traits>
 
 namespace kestrum {
 namespace {
@@ -31,20 +34,39 @@ char16_t foldedAlphanumeric(char16_t c)
 // a letter or digit of the other. In this collation digits come before letters and letters in
 // alphabetical order, case plays no part, and characters both texts have alike weigh alike;
 // anything else goes to the collator.
-int compareTexts(const QCollator &collator, const QString &a, const QString &b)
+template <class View>
+QString asString(View text)
+{
+    if constexpr (std::is_same_v<View, QStringView>)
+        return QString::fromRawData(text.data(), text.size());
+    else
+        return QString::fromLatin1(text);
+}
+
+template <class View>
+int collate(const QCollator &collator, View a, View b)
+{
+    if constexpr (std::is_same_v<View, QStringView>)
+        return collator.compare(a, b);
+    else
+        return collator.compare(asString(a), asString(b));
+}
+
+template <class View>
+int compareTexts(const QCollator &collator, View a, View b)
 {
     const qsizetype common = std::min(a.size(), b.size());
     for (qsizetype i = 0; i < common; ++i) {
-        const char16_t x = a[i].unicode();
-        const char16_t y = b[i].unicode();
+        const char16_t x = char16_t(a[i].unicode());
+        const char16_t y = char16_t(b[i].unicode());
         if (x >= 0x80 || y >= 0x80)
-            return collator.compare(a, b);
+            return collate(collator, a, b);
         if (x == y)
             continue;
         const char16_t fx = foldedAlphanumeric(x);
         const char16_t fy = foldedAlphanumeric(y);
         if (!fx || !fy)
-            return collator.compare(a, b);
+            return collate(collator, a, b);
         if (fx != fy)
             return fx < fy ? -1 : 1;
     }
@@ -52,15 +74,15 @@ int compareTexts(const QCollator &collator, const QString &a, const QString &b)
         return 0;
     // The longer text is the greater when what follows has a weight of its own (a letter or a
     // digit); a character the collator ignores there would make them equal.
-    const QString &longer = a.size() > b.size() ? a : b;
-    if (!foldedAlphanumeric(longer[common].unicode()))
-        return collator.compare(a, b);
+    const View longer = a.size() > b.size() ? a : b;
+    if (!foldedAlphanumeric(char16_t(longer[common].unicode())))
+        return collate(collator, a, b);
     return a.size() < b.size() ? -1 : 1;
 }
 
-} // namespace
-
-std::vector<int> CollationOrder(const std::vector<QString> &texts)
+// The collation order of count texts, textAt(i) giving the one at i.
+template <class TextAt>
+std::vector<int> collationOrder(size_t count, TextAt textAt)
 {
     // The same collation as the case-insensitive comparison of sorted string lists.
     thread_local const QCollator collator = [] {
@@ -68,7 +90,6 @@ std::vector<int> CollationOrder(const std::vector<QString> &texts)
         c.setCaseSensitivity(Qt::CaseInsensitive);
         return c;
     }();
-    const size_t count = texts.size();
     std::vector<int> order(count);
     std::iota(order.begin(), order.end(), 0);
 
@@ -79,7 +100,7 @@ std::vector<int> CollationOrder(const std::vector<QString> &texts)
         const size_t end = std::min(count, start + kKeyedRun);
         keys.clear();
         for (size_t i = start; i < end; ++i)
-            keys.push_back(collator.sortKey(texts[i]));
+            keys.push_back(collator.sortKey(asString(textAt(i))));
         std::stable_sort(order.begin() + qsizetype(start), order.begin() + qsizetype(end), [&](int a, int b) {
             return keys[size_t(a) - start].compare(keys[size_t(b) - start]) < 0;
         });
@@ -91,7 +112,9 @@ std::vector<int> CollationOrder(const std::vector<QString> &texts)
     // ... then merged pair by pair, the texts compared as they stand (the collator orders two
     // texts as their keys do). A merge takes the earlier run's text first of two that compare
     // equal: equal texts keep their first order.
-    const auto before = [&](int a, int b) { return compareTexts(collator, texts[size_t(a)], texts[size_t(b)]) < 0; };
+    const auto before = [&](int a, int b) {
+        return compareTexts(collator, textAt(size_t(a)), textAt(size_t(b))) < 0;
+    };
     std::vector<int> merged(count);
     for (size_t width = kKeyedRun; width < count; width *= 2) {
         for (size_t low = 0; low < count; low += 2 * width) {
@@ -103,6 +126,20 @@ std::vector<int> CollationOrder(const std::vector<QString> &texts)
         order.swap(merged);
     }
     return order;
+}
+
+} // namespace
+
+std::vector<int> CollationOrder(const std::vector<QString> &texts)
+{
+    return collationOrder(texts.size(), [&texts](size_t i) { return QStringView(texts[i]); });
+}
+
+std::vector<int> CollationOrderOfKeys(const TKeyTexts &texts)
+{
+    if (texts.IsWide())
+        return collationOrder(texts.Count(), [&texts](size_t i) { return texts.WideAt(i); });
+    return collationOrder(texts.Count(), [&texts](size_t i) { return texts.Latin1At(i); });
 }
 
 } // namespace kestrum

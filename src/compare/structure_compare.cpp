@@ -1,6 +1,7 @@
 #include "compare/structure_compare.h"
 
 #include "compare/collation_order.h"
+#include "compare/key_texts.h"
 #include "compare/pending_comparisons.h"
 #include "compare/released_objects.h"
 #include "foundation/app_options.h"
@@ -140,7 +141,7 @@ struct KeyedOperations
     // The operations that stand for objects (their indexes), and their keys: one list of keys
     // for the pairing and the sort alike, none for the other operations.
     std::vector<int> objects;
-    std::vector<QString> keys;
+    TKeyTexts keys;
     // Positions in objects and keys, in key order.
     std::vector<int> order;
     std::vector<TDropAssociation> association;
@@ -156,15 +157,15 @@ KeyedOperations keyedOperations(const TDBStructure &structure)
     for (int i = 0; i < count; ++i)
         objectCount += structure.OperationAt(i)->IsDrop() ? 0 : 1;
     keyed.objects.reserve(size_t(objectCount));
-    keyed.keys.reserve(size_t(objectCount));
+    keyed.keys.Reserve(size_t(objectCount));
     for (int i = 0; i < count; ++i) {
         const TScriptOperation &operation = *structure.OperationAt(i);
         if (operation.IsDrop())
             continue;
         keyed.objects.push_back(i);
-        keyed.keys.push_back(TDBStructure::OperationKey(operation));
+        keyed.keys.Add(TDBStructure::OperationKey(operation));
     }
-    keyed.order = CollationOrder(keyed.keys);
+    keyed.order = CollationOrderOfKeys(keyed.keys);
     return keyed;
 }
 
@@ -409,30 +410,42 @@ StructureComparer::ObjectPairing StructureComparer::pairObjects() const
     showText(QStringLiteral("Associating DROPs and CREATEs"));
     std::future<KeyedOperations> targetPass =
         std::async(std::launch::async, [this] { return keyedOperations(m_target); });
-    const KeyedOperations sourceKeys = keyedOperations(m_source);
+    KeyedOperations sourceKeys = keyedOperations(m_source);
     showPosition(50);
-    const KeyedOperations targetKeys = targetPass.get();
+    KeyedOperations targetKeys = targetPass.get();
     showPosition(100);
 
     showText(QStringLiteral("Sorting script objects"));
     showPosition(50);
     showPosition(100);
 
+    // Keys are matched exactly as written: both sides hold them alike.
+    if (sourceKeys.keys.IsWide() || targetKeys.keys.IsWide()) {
+        sourceKeys.keys.Widen();
+        targetKeys.keys.Widen();
+    }
     // The target operations by key (exactly as written, not in locale order), those of one key
     // in key order: the candidates for a source key are one run, found by halving.
-    const std::vector<QString> &targetKey = targetKeys.keys;
+    const TKeyTexts &targetKey = targetKeys.keys;
+    const TKeyTexts &sourceKey = sourceKeys.keys;
+    // A source key, told apart from a target position in the halving's comparisons.
+    struct SourceKey
+    {
+        size_t index;
+    };
     struct KeyLess
     {
-        const std::vector<QString> &keys;
-        bool operator()(int a, const QString &b) const { return keys[size_t(a)] < b; }
-        bool operator()(const QString &a, int b) const { return a < keys[size_t(b)]; }
-        bool operator()(int a, int b) const { return keys[size_t(a)] < keys[size_t(b)]; }
+        const TKeyTexts &target;
+        const TKeyTexts &source;
+        bool operator()(int a, SourceKey b) const { return TKeyTexts::Compare(target, size_t(a), source, b.index) < 0; }
+        bool operator()(SourceKey a, int b) const { return TKeyTexts::Compare(source, a.index, target, size_t(b)) < 0; }
+        bool operator()(int a, int b) const { return TKeyTexts::Compare(target, size_t(a), target, size_t(b)) < 0; }
     };
-    const KeyLess less{targetKey};
+    const KeyLess less{targetKey, sourceKey};
     std::vector<int> byKey = targetKeys.order;
     std::stable_sort(byKey.begin(), byKey.end(), less);
     // By position in the target's objects.
-    std::vector<bool> taken(targetKey.size(), false);
+    std::vector<bool> taken(targetKey.Count(), false);
 
     // The first source operation of a key is compared with every target operation of that key;
     // a later source operation of the key finds them taken and stands alone.
@@ -449,7 +462,7 @@ StructureComparer::ObjectPairing StructureComparer::pairObjects() const
         const bool unselected = isUnselected(choice);
         const TDropAssociation association = sourceKeys.association[size_t(index)];
 
-        const auto [first, last] = std::equal_range(byKey.begin(), byKey.end(), sourceKeys.keys[size_t(object)], less);
+        const auto [first, last] = std::equal_range(byKey.begin(), byKey.end(), SourceKey{size_t(object)}, less);
         if (first == last || taken[size_t(*first)]) {
             pairing.matched.push_back({group, &operation, nullptr, association, false, position});
             continue;
