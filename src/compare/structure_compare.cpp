@@ -6,6 +6,7 @@
 #include "compare/released_objects.h"
 #include "foundation/app_options.h"
 #include "foundation/exceptions.h"
+#include "foundation/freed_memory.h"
 #include "model/database_structure.h"
 #include "model/model_text.h"
 #include "model/name_compare.h"
@@ -375,6 +376,9 @@ void StructureComparer::matchObjects()
         m_source.Operations().ForgetLookups();
         m_target.Operations().ForgetLookups();
     }
+    // What the reading of both scripts freed is handed back before the keys are made, the
+    // height of the run's memory.
+    ReturnFreedMemoryToSystem();
     ObjectPairing pairing = pairObjects();
 
     showText(QStringLiteral("Finding matching script objects"));
