@@ -307,6 +307,9 @@ void StructureComparer::addObjects(const std::vector<PendingObject> &pending)
             return;
         for (size_t i = begin; i < end; ++i)
             releaseObjects(pending[i]);
+        // The tree's records are of other sizes than the objects freed: the pages the objects
+        // leave empty go back, rather than stay beside the tree's new ones.
+        ReturnFreedMemoryToSystem();
     });
 }
 
@@ -376,10 +379,11 @@ void StructureComparer::matchObjects()
         m_source.Operations().ForgetLookups();
         m_target.Operations().ForgetLookups();
     }
-    // What the reading of both scripts freed is handed back before the keys are made, the
-    // height of the run's memory.
+    // What the reading of both scripts freed is handed back before the keys are made, and the
+    // keys' room before the tree grows: the run's memory is at its height here.
     ReturnFreedMemoryToSystem();
     ObjectPairing pairing = pairObjects();
+    ReturnFreedMemoryToSystem();
 
     showText(QStringLiteral("Finding matching script objects"));
     showMaximum(pairing.sourceCount);
