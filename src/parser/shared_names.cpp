@@ -13,28 +13,32 @@ namespace {
 // scripts of procedures hold far fewer.
 constexpr qint64 kScriptBytesPerName = 192;
 constexpr qsizetype kFewestNames = 1024;
-// The slots are room that is taken whether names come or not (8 bytes each): a million at
-// most, for two scripts of about a hundred megabytes.
+// The slots are room taken whether names come or not (4 bytes each): a million at most, for
+// two scripts of about a hundred megabytes.
 constexpr qsizetype kMostSlots = qsizetype(1) << 20;
-// Characters per block, and the most blocks: 64 MB of names.
-constexpr qsizetype kBlockChars = 32768;
-constexpr size_t kMostBlocks = 1024;
 
-constexpr int kLengthBits = 16;
+// A slot: the text's position over all blocks above, its length below.
+constexpr int kLengthBits = 7;
+static_assert(TSharedNames::kLongestName < (1 << kLengthBits));
+// Characters per block, and the most blocks: 64 MB of names, every position within 25 bits.
+constexpr int kBlockBits = 15;
+constexpr uint32_t kBlockChars = uint32_t(1) << kBlockBits;
+constexpr uint32_t kMostBlocks = 1024;
+static_assert(uint64_t(kMostBlocks) * kBlockChars <= (uint64_t(1) << (32 - kLengthBits)));
 
-uint64_t packed(const char16_t *text, qsizetype size)
+uint32_t packed(uint32_t position, qsizetype size)
 {
-    return (uint64_t(reinterpret_cast<uintptr_t>(text)) << kLengthBits) | uint64_t(size);
+    return (position << kLengthBits) | uint32_t(size);
 }
 
-const char16_t *packedText(uint64_t slot)
+uint32_t packedPosition(uint32_t slot)
 {
-    return reinterpret_cast<const char16_t *>(uintptr_t(slot >> kLengthBits));
+    return slot >> kLengthBits;
 }
 
-qsizetype packedSize(uint64_t slot)
+qsizetype packedSize(uint32_t slot)
 {
-    return qsizetype(slot & ((uint64_t(1) << kLengthBits) - 1));
+    return qsizetype(slot & ((uint32_t(1) << kLengthBits) - 1));
 }
 
 QString borrowed(const char16_t *text, qsizetype size)
@@ -47,14 +51,19 @@ QString borrowed(const char16_t *text, qsizetype size)
 TSharedNames::TSharedNames(qsizetype expectedNames)
 {
     const qsizetype wanted = std::clamp(expectedNames * 2, kFewestNames * 2, kMostSlots);
-    const uint64_t slots = std::bit_ceil(uint64_t(wanted));
-    m_slots = std::make_unique<std::atomic<uint64_t>[]>(slots);
+    const uint32_t slots = std::bit_ceil(uint32_t(wanted));
+    m_slots = std::make_unique<std::atomic<uint32_t>[]>(slots);
     m_slotMask = slots - 1;
     // Three slots in five taken at most: a probe for a missing name then ends after a few.
     m_entryLimit = slots / 5 * 3;
+    m_blocks = std::make_unique<std::atomic<char16_t *>[]>(kMostBlocks);
 }
 
-TSharedNames::~TSharedNames() = default;
+TSharedNames::~TSharedNames()
+{
+    for (uint32_t i = 0; i < m_blockCount; ++i)
+        delete[] m_blocks[i].load(std::memory_order_relaxed);
+}
 
 TSharedNames &TSharedNames::ForBatch(qsizetype expectedNames)
 {
@@ -68,52 +77,60 @@ qsizetype TSharedNames::ExpectedNames(qint64 scriptBytes)
     return std::max(kFewestNames, qsizetype(scriptBytes / kScriptBytesPerName));
 }
 
-char16_t *TSharedNames::room(qsizetype size, Writer &writer)
+const char16_t *TSharedNames::textAt(uint32_t position) const
 {
-    const qsizetype needed = size + 1;
+    return m_blocks[position >> kBlockBits].load(std::memory_order_acquire) + (position & (kBlockChars - 1));
+}
+
+TSharedNames::Place TSharedNames::room(qsizetype size, Writer &writer)
+{
+    const uint32_t needed = uint32_t(size) + 1;
     if (writer.m_end - writer.m_next < needed) {
         std::lock_guard lock(m_blocksLock);
-        if (m_blocks.size() >= kMostBlocks)
-            return nullptr;
-        m_blocks.push_back(std::make_unique_for_overwrite<char16_t[]>(size_t(kBlockChars)));
-        writer.m_next = m_blocks.back().get();
+        if (m_blockCount >= kMostBlocks)
+            return {};
+        m_blocks[m_blockCount].store(new char16_t[kBlockChars], std::memory_order_release);
+        writer.m_next = m_blockCount << kBlockBits;
         writer.m_end = writer.m_next + kBlockChars;
+        ++m_blockCount;
     }
-    char16_t *text = writer.m_next;
+    const uint32_t position = writer.m_next;
     writer.m_next += needed;
-    return text;
+    return {position, const_cast<char16_t *>(textAt(position))};
 }
 
 QString TSharedNames::Get(QStringView text, Writer &writer)
 {
     if (text.isEmpty() || text.size() > kLongestName)
         return text.toString();
-    uint64_t slot = uint64_t(qHash(text, 0)) & m_slotMask;
+    uint32_t slot = uint32_t(qHash(text, 0)) & m_slotMask;
     // The copy made for this text and not yet published: another thread may publish the same
     // text in the slot first, and then this one stays unused.
-    uint64_t pending = 0;
+    uint32_t pending = 0;
     for (;;) {
-        uint64_t kept = m_slots[slot].load(std::memory_order_acquire);
+        uint32_t kept = m_slots[slot].load(std::memory_order_acquire);
         if (kept == 0) {
             if (pending == 0) {
                 if (m_entryCount.load(std::memory_order_relaxed) >= m_entryLimit)
                     return text.toString();
-                char16_t *copy = room(text.size(), writer);
-                // An address that does not fit the slot's 48 bits is not kept either.
-                if (!copy || (reinterpret_cast<uintptr_t>(copy) >> (64 - kLengthBits)) != 0)
+                const Place place = room(text.size(), writer);
+                if (!place.text)
                     return text.toString();
-                std::memcpy(copy, text.utf16(), size_t(text.size()) * sizeof(char16_t));
-                copy[text.size()] = 0;
-                pending = packed(copy, text.size());
+                std::memcpy(place.text, text.utf16(), size_t(text.size()) * sizeof(char16_t));
+                place.text[text.size()] = 0;
+                pending = packed(place.position, text.size());
             }
             if (m_slots[slot].compare_exchange_strong(kept, pending, std::memory_order_acq_rel)) {
                 m_entryCount.fetch_add(1, std::memory_order_relaxed);
-                return borrowed(packedText(pending), text.size());
+                return borrowed(textAt(packedPosition(pending)), text.size());
             }
             // Taken meanwhile: kept now holds what was published there.
         }
-        if (packedSize(kept) == text.size() && QStringView(packedText(kept), text.size()) == text)
-            return borrowed(packedText(kept), text.size());
+        if (packedSize(kept) == text.size()) {
+            const char16_t *keptText = textAt(packedPosition(kept));
+            if (QStringView(keptText, text.size()) == text)
+                return borrowed(keptText, text.size());
+        }
         slot = (slot + 1) & m_slotMask;
     }
 }

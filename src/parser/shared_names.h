@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <vector>
 
 namespace kestrum {
 
@@ -40,8 +39,8 @@ public:
 
     private:
         friend class TSharedNames;
-        char16_t *m_next = nullptr;
-        char16_t *m_end = nullptr;
+        uint32_t m_next = 0;
+        uint32_t m_end = 0;
     };
 
     // Room for about expectedNames different names.
@@ -62,22 +61,32 @@ public:
 
     // About how many different names scripts of this many bytes hold.
     static qsizetype ExpectedNames(qint64 scriptBytes);
-    // The longest name kept; longer ones are handed out as strings of their own.
-    static constexpr qsizetype kLongestName = 0xFFFF;
+    // The longest name kept; longer ones are handed out as strings of their own. SQL Server
+    // names are at most 128 characters.
+    static constexpr qsizetype kLongestName = 127;
 
 private:
-    // Room for size characters and a terminating zero, or none.
-    char16_t *room(qsizetype size, Writer &writer);
+    // Where a kept text starts: its block and the place in it, or none when the blocks hold
+    // their most.
+    struct Place
+    {
+        uint32_t position = 0;
+        char16_t *text = nullptr;
+    };
+    Place room(qsizetype size, Writer &writer);
+    const char16_t *textAt(uint32_t position) const;
 
-    // Open addressing by hash. A slot holds a kept text's address and length (the address in
-    // its upper 48 bits, the length in the lower 16), or 0 while empty.
-    std::unique_ptr<std::atomic<uint64_t>[]> m_slots;
-    uint64_t m_slotMask = 0;
-    uint64_t m_entryLimit = 0;
-    std::atomic<uint64_t> m_entryCount{0};
+    // Open addressing by hash. A slot holds where a kept text starts (its position over all
+    // blocks) and its length, or 0 while empty.
+    std::unique_ptr<std::atomic<uint32_t>[]> m_slots;
+    uint32_t m_slotMask = 0;
+    uint32_t m_entryLimit = 0;
+    std::atomic<uint32_t> m_entryCount{0};
 
+    // Blocks are published before any slot that points into them; a block never moves.
     std::mutex m_blocksLock;
-    std::vector<std::unique_ptr<char16_t[]>> m_blocks;
+    uint32_t m_blockCount = 0;
+    std::unique_ptr<std::atomic<char16_t *>[]> m_blocks;
 };
 
 } // namespace kestrum

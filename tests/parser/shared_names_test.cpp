@@ -82,6 +82,6 @@ TEST(SharedNames, AFullSetStillHandsOutEqualStrings)
     }
     EXPECT_GT(kept, 500);
     EXPECT_LT(kept, kNames);
-    const QString longName(70000, u'n');
+    const QString longName(200, u'n');
     EXPECT_EQ(names.Get(longName, writer), longName);
 }
