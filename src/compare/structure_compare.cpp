@@ -325,8 +325,9 @@ void StructureComparer::releaseObject(TScriptOperation &operation, TReleasedObje
     const TQFSQLBaseObject *object = operation.Object;
     if (!held.Holds(object))
         return;
-    // An operation that reads its object's name takes the name over before the object goes.
-    operation.ReleaseObject();
+    // Nothing reads the operations of compared objects any more (the tree holds its texts):
+    // the name goes with the object.
+    operation.ForgetObjectAndName();
     held.Release(object);
 }
 

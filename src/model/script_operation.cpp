@@ -33,6 +33,13 @@ void TScriptOperation::ReleaseObject()
     Object = nullptr;
 }
 
+void TScriptOperation::ForgetObjectAndName()
+{
+    m_sharesObjectName = false;
+    m_name.Reset();
+    Object = nullptr;
+}
+
 void TScriptOperation::KeepOwnName()
 {
     if (!m_sharesObjectName)

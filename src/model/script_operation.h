@@ -128,6 +128,10 @@ public:
     // The object is about to be freed: the operation lets it go and keeps the name it read
     // from it, taking over the object's own name record rather than a copy.
     void ReleaseObject();
+    // The object is about to be freed and nothing will ask the operation for its name again
+    // (a batch comparison whose tree is all that is left): the name goes as well, so that the
+    // small records of the object and of its name leave their pages empty together.
+    void ForgetObjectAndName();
 
     QString OperationKindText() const { return kestrum::OperationKindText(OperationKind); }
     QString ObjectTypeText() const { return kestrum::ObjectTypeText(ObjectType); }

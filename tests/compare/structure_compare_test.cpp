@@ -483,10 +483,12 @@ TEST(CompareStructuresForBatch, OperationsOfGroupsNotComparedKeepTheirNamesWhenO
     const TBatchComparison batch =
         CompareStructuresForBatch(source.structure, target.structure, TAppOptions{}, selection, true);
     ASSERT_TRUE(batch.Tree);
+    // The procedures were not compared: their operations keep their names. The tables' were,
+    // and nothing reads them again: their names went with the objects.
     for (const TDBStructure *structure : {&source.structure, &target.structure})
         for (int i = 0; i < structure->OperationCount(); ++i) {
             const TScriptOperation &operation = *structure->OperationAt(i);
             EXPECT_EQ(operation.Object, nullptr) << i;
-            EXPECT_FALSE(operation.BareName().isEmpty()) << i;
+            EXPECT_EQ(operation.BareName().isEmpty(), operation.ObjectType == TScriptObjectType::Table) << i;
         }
 }

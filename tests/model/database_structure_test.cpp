@@ -526,6 +526,19 @@ TEST(DatabaseStructure, AnOperationReadsTheNameItsObjectHolds)
     EXPECT_EQ(keeping->Object, nullptr);
     EXPECT_EQ(keeping->ObjectName(), record);
     EXPECT_EQ(keeping->ObjectName()->DisplayText(), QStringLiteral("dbo.Kept"));
+
+    // Forgotten with its name, whether the operation read the object's or kept its own.
+    for (bool shares : {true, false}) {
+        auto gone = object<TQFSQLTable>(QStringLiteral("dbo.Gone"));
+        TScriptOperation *forgetting = structure.AddOperation(operation(QStringLiteral("C:dbo.Gone"), gone.get()));
+        if (!shares)
+            forgetting->KeepOwnName();
+        forgetting->ForgetObjectAndName();
+        gone.reset();
+        EXPECT_EQ(forgetting->Object, nullptr);
+        EXPECT_EQ(forgetting->ObjectName(), nullptr);
+        EXPECT_TRUE(forgetting->BareName().isEmpty());
+    }
 }
 
 TEST(DatabaseStructure, FullTextStateTexts)
