@@ -21,6 +21,15 @@ int compareUnits(const Units &a, const Units &b)
 
 } // namespace
 
+void TKeyTexts::Reserve(size_t count, size_t characters)
+{
+    m_ends.reserve(count);
+    if (m_isWide)
+        m_wide.reserve(characters);
+    else
+        m_narrow.reserve(characters);
+}
+
 void TKeyTexts::Add(QStringView text)
 {
     if (!m_isWide && !fitsLatin1(text))
@@ -39,7 +48,7 @@ void TKeyTexts::Widen()
 {
     if (m_isWide)
         return;
-    m_wide.reserve(m_narrow.size());
+    m_wide.reserve(m_narrow.capacity());
     for (char c : m_narrow)
         m_wide.push_back(char16_t(static_cast<unsigned char>(c)));
     std::string().swap(m_narrow);

@@ -17,7 +17,8 @@ namespace kestrum {
 class TKeyTexts
 {
 public:
-    void Reserve(size_t count) { m_ends.reserve(count); }
+    // Room for count texts of characters characters in all.
+    void Reserve(size_t count, size_t characters);
     void Add(QStringView text);
     // Holds the texts two bytes to a character from now on.
     void Widen();

@@ -154,11 +154,19 @@ KeyedOperations keyedOperations(const TDBStructure &structure)
     TDBStructure::TDropPairing pairing = structure.PairDropsAndCreates();
     keyed.association = std::move(pairing.Association);
     const int count = structure.OperationCount();
+    // The keys' room is taken once: grown by doubling, the buffer would hold twice its size
+    // for a moment, at the height of the run's memory.
     int objectCount = 0;
-    for (int i = 0; i < count; ++i)
-        objectCount += structure.OperationAt(i)->IsDrop() ? 0 : 1;
+    qsizetype keyChars = 0;
+    for (int i = 0; i < count; ++i) {
+        const TScriptOperation &operation = *structure.OperationAt(i);
+        if (operation.IsDrop())
+            continue;
+        ++objectCount;
+        keyChars += TDBStructure::OperationKeyLength(operation);
+    }
     keyed.objects.reserve(size_t(objectCount));
-    keyed.keys.Reserve(size_t(objectCount));
+    keyed.keys.Reserve(size_t(objectCount), size_t(keyChars));
     for (int i = 0; i < count; ++i) {
         const TScriptOperation &operation = *structure.OperationAt(i);
         if (operation.IsDrop())

@@ -266,6 +266,19 @@ void TDBStructure::AssociateDropsAndCreates()
     m_operations.RemoveFlagged(pairing.Claimed);
 }
 
+qsizetype TDBStructure::OperationKeyLength(const TScriptOperation &operation)
+{
+    const qsizetype className = operation.Object ? ModelClassName(*operation.Object).size() : 6;
+    qsizetype owner = 3;
+    qsizetype name = 0;
+    if (const TQFSQLObjectName *objectName = operation.ObjectName()) {
+        if (!objectName->Owner.isEmpty())
+            owner = objectName->Owner.size();
+        name = objectName->Name.size();
+    }
+    return className + 4 + owner + name;
+}
+
 QString TDBStructure::OperationKey(const TScriptOperation &operation)
 {
     const QString className = operation.Object ? ModelClassName(*operation.Object) : QStringLiteral("(none)");

@@ -154,6 +154,9 @@ public:
     // Upper-case "<object class>_|_<owner or dbo>.<trimmed name>"; "(NONE)" for the class of an
     // operation without object. Objects of different kinds never share a key.
     static QString OperationKey(const TScriptOperation &operation);
+    // About the length of the operation's key, without making it (at least its length, but
+    // for the rare names that grow when upper-cased).
+    static qsizetype OperationKeyLength(const TScriptOperation &operation);
     // Clears the list, switches it to sorted and adds every operation's key with the operation's
     // index as its object (use OperationIndexOf to read it back). When two operations share a
     // key only the first is listed.

@@ -33,7 +33,7 @@ std::vector<QString> mixedTexts(bool wide)
 TKeyTexts keyTexts(const std::vector<QString> &texts)
 {
     TKeyTexts keys;
-    keys.Reserve(texts.size());
+    keys.Reserve(texts.size(), texts.size() * 8);
     for (const QString &text : texts)
         keys.Add(text);
     return keys;
