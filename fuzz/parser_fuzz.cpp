@@ -1,11 +1,13 @@
 // Fuzz target: any bytes, read as a script file, must parse to the end without a crash, a
 // hang or an exception (a file the text file cannot read, or one that is not text, is the only
-// exception allowed). The input is also split in two scripts that are parsed and compared with
-// each other, with check-constraint and computed-column equivalence on: the comparison must
-// come back with a tree or a reported failure, never a crash.
+// exception allowed). The input is also split in two scripts that are parsed (sharing their
+// names, as a batch run's two scripts do) and compared with each other, with check-constraint
+// and computed-column equivalence on: the comparison must come back with a tree or a reported
+// failure, never a crash.
 #include "compare/structure_compare.h"
 #include "foundation/app_options.h"
 #include "model/database_structure.h"
+#include "parser/shared_names.h"
 #include "parser/structure_parse.h"
 
 #include <QFile>
@@ -71,9 +73,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const size_t second = cut ? first + sizeof kCut - 1 : first;
     if (!writeScratch(1, data, first) || !writeScratch(2, data + second, size - second))
         return 0;
+    // The halves share their names, as the two scripts of a batch run do; the set outlives
+    // both structures and the comparison.
+    TSharedNames sharedNames(TSharedNames::ExpectedNames(qint64(size)));
+    TDBSQLParserOptions sharing = options;
+    sharing.SharedNames = &sharedNames;
     TDBStructure source;
     TDBStructure target;
-    if (!parse(1, source, options, excludeSystem) || !parse(2, target, options, excludeSystem))
+    if (!parse(1, source, sharing, excludeSystem) || !parse(2, target, sharing, excludeSystem))
         return 0;
     TAppOptions appOptions;
     appOptions.MiscParseCheckConstraints = true;
