@@ -183,15 +183,15 @@ void TDBStructure::RemoveLastOperation()
 TScriptOperation *TDBStructure::FindOperation(const TQFSQLObjectName &name, TScriptOperationKind kind,
                                               bool fromStart) const
 {
-    const std::vector<TScriptOperation *> &candidates = m_operations.Candidates(name.Name);
+    const auto candidates = m_operations.Candidates(name.Name);
     auto pick = [&](auto accept) -> TScriptOperation * {
-        const int count = int(candidates.size());
-        for (int i = 0; i < count; ++i) {
-            TScriptOperation *operation = candidates[size_t(fromStart ? i : count - 1 - i)];
-            if (operation->OperationKind == kind && accept(*operation))
-                return operation;
-        }
-        return nullptr;
+        auto first = [&](auto from, auto to) -> TScriptOperation * {
+            for (; from != to; ++from)
+                if ((*from)->OperationKind == kind && accept(**from))
+                    return *from;
+            return nullptr;
+        };
+        return fromStart ? first(candidates.begin(), candidates.end()) : first(candidates.rbegin(), candidates.rend());
     };
     if (TScriptOperation *exact =
             pick([&](const TScriptOperation &op) { return op.ObjectName() && name.Equals(*op.ObjectName()); }))

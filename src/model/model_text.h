@@ -62,6 +62,13 @@ inline bool SameText(QStringView a, QLatin1String b) { return detail::SameTextQu
 // holds for them.
 QString NameKey(QStringView text);
 
+// A 64-bit hash of NameKey(text), made without building the key for an ASCII text (the
+// lookups of the name indexes hash a name on every call). Equal keys give equal hashes.
+quint64 NameKeyHash(QStringView text);
+
+// NameKey(a) == NameKey(b), settled without building the keys when both texts are ASCII.
+bool SameNameKey(QStringView a, QStringView b);
+
 // The text unchanged when it has at most maxLength characters, else its first
 // maxLength - 3 characters followed by "...".
 QString Abbreviate(const QString &text, int maxLength);

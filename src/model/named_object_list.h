@@ -1,18 +1,135 @@
 #pragma once
 
 #include "model/model_text.h"
+#include "model/name_index.h"
 #include "model/object_name.h"
 #include "model/owned_list.h"
 
-#include <QHash>
 #include <QString>
 #include <QStringView>
-#include <algorithm>
+#include <cstddef>
+#include <iterator>
 #include <memory>
+#include <span>
 #include <type_traits>
 #include <vector>
 
 namespace kestrum {
+
+// The name of an item of a named list: a model object holds its name, a script operation may
+// read it from its object.
+template <class T>
+const TQFSQLObjectName *NameOfItem(const T &item)
+{
+    if constexpr (requires { item.ObjectName(); })
+        return item.ObjectName();
+    else
+        return item.ObjectName.get();
+}
+
+// The name of an item as its list files it: an item without a name is filed as one of an
+// empty name.
+template <class T>
+QStringView FiledNameOf(const T &item)
+{
+    const TQFSQLObjectName *name = NameOfItem(item);
+    return name ? QStringView(name->Name) : QStringView();
+}
+
+// The hash the lists file names by. A test may give a list another one to make names collide.
+struct TQFNameKeyHasher
+{
+    quint64 operator()(QStringView name) const { return NameKeyHash(name); }
+};
+
+// The items of one bucket whose Name has the key of a given name, in bucket order: what a
+// lookup by name of a list answers. Valid until the list's index changes (the next lookup
+// after an add, a rename or a removal).
+template <class T>
+class TQFNameMatches
+{
+public:
+    class const_iterator
+    {
+    public:
+        using iterator_category = std::bidirectional_iterator_tag;
+        using value_type = T *;
+        using difference_type = std::ptrdiff_t;
+        using pointer = T *const *;
+        using reference = T *const &;
+
+        const_iterator() = default;
+        reference operator*() const { return *m_at; }
+        const_iterator &operator++()
+        {
+            ++m_at;
+            skipForward();
+            return *this;
+        }
+        const_iterator operator++(int)
+        {
+            const_iterator was = *this;
+            ++*this;
+            return was;
+        }
+        const_iterator &operator--()
+        {
+            do
+                --m_at;
+            while (!accepts(*m_at));
+            return *this;
+        }
+        const_iterator operator--(int)
+        {
+            const_iterator was = *this;
+            --*this;
+            return was;
+        }
+        bool operator==(const const_iterator &other) const { return m_at == other.m_at; }
+
+    private:
+        friend class TQFNameMatches;
+        const_iterator(T *const *at, T *const *end, QStringView name) : m_at(at), m_end(end), m_name(name) {}
+        bool accepts(const T *item) const { return SameNameKey(FiledNameOf(*item), m_name); }
+        void skipForward()
+        {
+            while (m_at != m_end && !accepts(*m_at))
+                ++m_at;
+        }
+
+        T *const *m_at = nullptr;
+        T *const *m_end = nullptr;
+        QStringView m_name;
+    };
+    using const_reverse_iterator = std::reverse_iterator<const_iterator>;
+
+    TQFNameMatches(std::span<T *const> bucket, QStringView name) : m_bucket(bucket), m_name(name) {}
+
+    const_iterator begin() const
+    {
+        const_iterator first(m_bucket.data(), m_bucket.data() + m_bucket.size(), m_name);
+        first.skipForward();
+        return first;
+    }
+    const_iterator end() const
+    {
+        return const_iterator(m_bucket.data() + m_bucket.size(), m_bucket.data() + m_bucket.size(), m_name);
+    }
+    const_reverse_iterator rbegin() const { return const_reverse_iterator(end()); }
+    const_reverse_iterator rend() const { return const_reverse_iterator(begin()); }
+    bool empty() const { return begin() == end(); }
+    // The first and the last match; null when there is none.
+    T *First() const
+    {
+        const const_iterator first = begin();
+        return first == end() ? nullptr : *first;
+    }
+    T *Last() const { return empty() ? nullptr : *rbegin(); }
+
+private:
+    std::span<T *const> m_bucket;
+    QStringView m_name;
+};
 
 // An owning list of named items (model objects or script operations: anything with an
 // ObjectName) that answers lookups by name without walking the whole list.
@@ -27,18 +144,11 @@ namespace kestrum {
 // its name after it was handed to the list. A rename goes through Rename (or Refile after the
 // name was set): the item moves to the bucket of its new name at once, so that the next lookup
 // by either name answers as a walk from the start would.
-// The name of an item of a named list: a model object holds its name, a script operation may
-// read it from its object.
-template <class T>
-const TQFSQLObjectName *NameOfItem(const T &item)
-{
-    if constexpr (requires { item.ObjectName(); })
-        return item.ObjectName();
-    else
-        return item.ObjectName.get();
-}
-
-template <class T>
+//
+// The index files an item by a hash of its name's key (TQFNameIndex), not by the key itself,
+// and every lookup compares the names of the items it finds: an item of another name that
+// shares the hash, or one whose name was set since it was filed, is never answered.
+template <class T, class Hash = TQFNameKeyHasher>
 class TQFNamedObjectList
 {
 public:
@@ -136,30 +246,22 @@ public:
             item = dynamic_cast<const T *>(&object);
         if (!item)
             return;
-        const QString key = keyOf(item);
-        const auto current = m_byKey.constFind(key);
-        if (current != m_byKey.constEnd() && std::find(current->begin(), current->end(), item) != current->end())
+        const quint64 hash = hashOf(*item);
+        if (m_index.Holds(item, hash))
             return; // filed under its name as it is
-        const auto holding = bucketHolding(item);
-        if (holding == m_byKey.end())
+        if (!m_index.RemoveAnywhere(item))
             return; // not filed yet: the next lookup files it under its name as it is then
-        removeFrom(holding, item);
-        T *mutableItem = const_cast<T *>(item);
-        std::vector<T *> &bucket = m_byKey[key];
         const int position = m_items.IndexOf(item);
-        auto at = bucket.begin();
-        while (at != bucket.end() && m_items.IndexOf(*at) < position)
-            ++at;
-        bucket.insert(at, mutableItem);
+        m_index.Insert(const_cast<T *>(item), hash,
+                       [&](const T *other) { return m_items.IndexOf(other) < position; });
     }
 
-    // The items whose Name equals name without regard to case, in list order.
-    const std::vector<T *> &Candidates(QStringView name) const
+    // The items whose Name equals name without regard to case, in list order. The answer reads
+    // name: the text must outlive it.
+    TQFNameMatches<T> Candidates(QStringView name) const
     {
-        static const std::vector<T *> none;
         fileNewItems();
-        const auto bucket = m_byKey.constFind(NameKey(name));
-        return bucket == m_byKey.constEnd() ? none : *bucket;
+        return TQFNameMatches<T>(m_index.Bucket(Hash()(name)), name);
     }
 
     // The first item whose name Equals name (owner-tolerant, case ignored).
@@ -188,7 +290,7 @@ public:
                     found = item.get();
             return found;
         }
-        const auto &candidates = Candidates(name.Name);
+        const TQFNameMatches<T> candidates = Candidates(name.Name);
         for (auto it = candidates.rbegin(); it != candidates.rend(); ++it)
             if (const TQFSQLObjectName *itemName = NameOfItem(**it); itemName && name.Equals(*itemName))
                 return *it;
@@ -196,11 +298,7 @@ public:
     }
 
     // The first item whose Name part equals name without regard to case, whatever its owner.
-    T *ByBareName(QStringView name) const
-    {
-        const auto &candidates = Candidates(name);
-        return candidates.empty() ? nullptr : candidates.front();
-    }
+    T *ByBareName(QStringView name) const { return Candidates(name).First(); }
 
     // The item of that full name; only when there is none, the first of that Name part under
     // any owner. With sales.Orders and dbo.Orders both present, dbo.Orders finds dbo.Orders.
@@ -212,60 +310,35 @@ public:
     }
 
 private:
-    static QString keyOf(const T *item)
-    {
-        const TQFSQLObjectName *name = NameOfItem(*item);
-        return name ? NameKey(name->Name) : QString();
-    }
+    static quint64 hashOf(const T &item) { return Hash()(FiledNameOf(item)); }
 
     void fileNewItems() const
     {
         for (; m_filed < m_items.Count(); ++m_filed) {
             T *item = m_items.At(m_filed);
-            m_byKey[keyOf(item)].push_back(item);
+            m_index.Append(item, hashOf(*item));
         }
-    }
-
-    using Buckets = QHash<QString, std::vector<T *>>;
-
-    // The bucket that holds a filed item; end() for an item not filed.
-    typename Buckets::iterator bucketHolding(const T *item) const
-    {
-        for (auto bucket = m_byKey.begin(); bucket != m_byKey.end(); ++bucket)
-            if (std::find(bucket->begin(), bucket->end(), item) != bucket->end())
-                return bucket;
-        return m_byKey.end();
-    }
-
-    void removeFrom(typename Buckets::iterator bucket, const T *item) const
-    {
-        std::erase(*bucket, item);
-        if (bucket->empty())
-            m_byKey.erase(bucket);
     }
 
     // Takes a filed item out of the index. It lies in the bucket of its name as it is, unless
     // the name was set directly since it was filed; then the buckets are searched for it.
     void unfile(const T *item) const
     {
-        auto bucket = m_byKey.find(keyOf(item));
-        if (bucket == m_byKey.end() || std::find(bucket->begin(), bucket->end(), item) == bucket->end())
-            bucket = bucketHolding(item);
-        if (bucket != m_byKey.end())
-            removeFrom(bucket, item);
+        if (!m_index.Remove(item, hashOf(*item)))
+            m_index.RemoveAnywhere(item);
     }
 
     void invalidate() const
     {
-        m_byKey.clear();
+        m_index.Clear();
         m_filed = 0;
     }
 
     TQFOwnedList<T> m_items;
-    // Name key -> the filed items of that name, in list order. Where an item is filed is not
-    // remembered apart: it is the bucket of its name unless the name was set directly, and
-    // only a rename has to search for it then.
-    mutable Buckets m_byKey;
+    // The filed items by the hash of their name, in list order within a bucket. Where an item
+    // is filed is not remembered apart: it is the bucket of its name unless the name was set
+    // directly, and only a rename has to search for it then.
+    mutable TQFNameIndex<T> m_index;
     // Items [0, m_filed) are in the index.
     mutable int m_filed = 0;
 };

@@ -70,8 +70,8 @@ TQFSQLObjectWithProperties *FindPropertyTarget(const TDBStructure &structure,
 
     // A type is found by its name alone, of any owner.
     if (levels.Has(u"type")) {
-        const auto &types = structure.UDDTs.Candidates(levels.NameOf(u"type"));
-        return types.empty() ? nullptr : types.back();
+        const QString type = levels.NameOf(u"type");
+        return structure.UDDTs.Candidates(type).Last();
     }
 
     if (levels.Has(u"trigger")) {

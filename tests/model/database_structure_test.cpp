@@ -244,15 +244,17 @@ TEST(DatabaseStructure, RenamedObjectsKeepListOrder)
     EXPECT_EQ(structure.Tables.ByBareName(u"x"), second);
     structure.RenameObject(*first, QStringLiteral("X"));
     EXPECT_EQ(structure.Tables.ByBareName(u"x"), first);
-    EXPECT_EQ(structure.Tables.Candidates(u"X"), (std::vector<TQFSQLTable *>{first, second}));
+    const auto candidates = structure.Tables.Candidates(u"X");
+    EXPECT_EQ(std::vector<TQFSQLTable *>(candidates.begin(), candidates.end()), (std::vector<TQFSQLTable *>{first, second}));
     EXPECT_EQ(structure.Tables.ByBareName(u"A"), nullptr);
     structure.Tables.Rename(*first, QStringLiteral("B"));
     EXPECT_EQ(structure.Tables.ByBareName(u"X"), second);
     EXPECT_EQ(structure.Tables.ByBareName(u"b"), first);
 }
 
-// A name set directly after the item was filed, without refiling: taking the item out still
-// takes it out of the index, and a later refile moves it.
+// A name set directly after the item was filed, without refiling: the item is not answered
+// under the name it no longer has, taking it out still takes it out of the index, and a later
+// refile moves it.
 TEST(DatabaseStructure, ItemsNamedDirectlyAreTakenFromTheIndex)
 {
     TDBStructure structure;
@@ -260,7 +262,7 @@ TEST(DatabaseStructure, ItemsNamedDirectlyAreTakenFromTheIndex)
     auto *second = structure.AddTable(object<TQFSQLTable>(QStringLiteral("dbo.B")));
     EXPECT_EQ(structure.Tables.ByBareName(u"a"), first);
     second->ObjectName->Name = QStringLiteral("C");
-    EXPECT_EQ(structure.Tables.ByBareName(u"B"), second);
+    EXPECT_EQ(structure.Tables.ByBareName(u"B"), nullptr);
     structure.Tables.Refile(*second);
     EXPECT_EQ(structure.Tables.ByBareName(u"B"), nullptr);
     EXPECT_EQ(structure.Tables.ByBareName(u"c"), second);
