@@ -39,8 +39,9 @@ S CombineColumnsAndConstraints(S columns, S constraints)
 // The filegroup, or the partition scheme with its column.
 static QString tableStorageText(const TQFSQLTable &table)
 {
-    return table.PartitionColumn().isEmpty() ? table.FileGroup
-                                           : table.FileGroup + QLatin1Char('(') + table.PartitionColumn() + QLatin1Char(')');
+    const QString &fileGroup = table.FileGroup;
+    return table.PartitionColumn().isEmpty() ? fileGroup
+                                           : fileGroup + QLatin1Char('(') + table.PartitionColumn() + QLatin1Char(')');
 }
 
 TItemEqualStatus CompareTables(const TQFSQLTable &source, const TQFSQLTable *target, bool reverse,

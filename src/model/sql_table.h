@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/compact_interned_text.h"
 #include "model/sql_field.h"
 #include "model/sql_index.h"
 #include "model/table_view_base.h"
@@ -29,7 +30,8 @@ struct TQFSQLTableRareParts
 class TQFSQLTable : public TQFSQLTableViewBase
 {
 public:
-    QString FileGroup;
+    // The filegroup or partition scheme of ON ...; one of a few names a script repeats.
+    TCompactInternedText FileGroup;
     const QString &TextImageFileGroup() const { return m_rare ? m_rare->TextImageFileGroup : EmptyText(); }
     void SetTextImageFileGroup(const QString &fileGroup);
     const QString &FileStreamFileGroup() const { return m_rare ? m_rare->FileStreamFileGroup : EmptyText(); }

@@ -67,10 +67,12 @@ void TDBSQLParser::ParseCreateTable(const TQFSQLObjectName &name, TScriptOperati
     ParseTableBody(*table);
     table->SqueezeLists();
     for (;;) {
+        QString fileGroup = table->FileGroup;
         QString textImage = table->TextImageFileGroup();
         QString fileStream = table->FileStreamFileGroup();
         QString partitionColumn = table->PartitionColumn();
-        ParseFileGroups(table->FileGroup, textImage, fileStream, &partitionColumn);
+        ParseFileGroups(fileGroup, textImage, fileStream, &partitionColumn);
+        table->FileGroup = fileGroup;
         table->SetTextImageFileGroup(textImage);
         table->SetFileStreamFileGroup(fileStream);
         table->SetPartitionColumn(partitionColumn);

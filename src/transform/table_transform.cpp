@@ -790,7 +790,7 @@ bool TableNeedsRebuild(const TQFSQLTable &source, const TQFSQLTable &target, con
     }
 
     if (scripter.IncludeFileGroups()
-        && (!SameText(source.FileGroup, target.FileGroup) || !SameText(source.TextImageFileGroup(), target.TextImageFileGroup())))
+        && (!SameText(source.FileGroup.Text(), target.FileGroup.Text()) || !SameText(source.TextImageFileGroup(), target.TextImageFileGroup())))
         return true;
 
     for (int i = 0; i < target.FieldCount(); ++i) {
