@@ -1,8 +1,8 @@
 # The allocator of the programs that read large scripts: jemalloc, set up by
 # src/foundation/heap_settings.cpp. Reading a script makes millions of small model objects and
 # strings, which jemalloc serves faster than the C library's allocator (two 50 MB scripts
-# compared: 13 s -> 9 s), and the settings put the heap on huge pages (a parse of 50 MB:
-# 2.1 s -> 1.3 s). Without jemalloc the programs build and run with the C library's allocator.
+# compared: 13 s -> 9 s) and lets the comparison hand freed pages back while its tree grows.
+# Without jemalloc the programs build and run with the C library's allocator.
 # Off for heap profilers (heaptrack, valgrind) that watch the C library's allocator only.
 option(KESTRUM_USE_JEMALLOC "Link the programs that read scripts with jemalloc when it is installed" ON)
 if(KESTRUM_USE_JEMALLOC)

@@ -2,12 +2,14 @@
 // main() runs. Linked into those programs only (see cmake/KestrumAllocator.cmake), never into a
 // library.
 //
-// Reading a large script fills a few hundred megabytes of fresh heap with small objects. With
-// 4 KB pages, the first touch of every page is a page fault, and on virtual machines those
-// faults took a third of a parse. Asking for transparent huge pages (granted where the kernel
-// offers them on request, the usual setting) makes it one fault per 2 MB. Every other setting
-// is jemalloc's default; MALLOC_CONF in the environment still overrides these.
+// Reading a large script fills a few hundred megabytes of fresh heap with small objects. The
+// heap stays on ordinary pages: huge pages saved page faults while the run only grew, but the
+// comparison now hands freed pages back as the tree grows, and a huge page is zeroed whole on
+// its first touch and split when part of it goes back. On two 50 MB scripts compared, ordinary
+// pages take half the system time and less memory for the same wall time. The allocator's own
+// metadata may still use huge pages where it decides so. MALLOC_CONF in the
+// environment still overrides these.
 extern "C" {
 extern const char *malloc_conf;
-const char *malloc_conf = "thp:always,metadata_thp:auto";
+const char *malloc_conf = "metadata_thp:auto";
 }
