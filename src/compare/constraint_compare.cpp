@@ -200,19 +200,21 @@ void CompareIncludedColumns(const TQFSQLConstraint &a, const TQFSQLConstraint &b
 
 void CompareOptions(const TQFSQLConstraint &a, const TQFSQLConstraint &b, S &status, QString &description)
 {
-    if (a.Options.NonDefaultSet() != b.Options.NonDefaultSet()) {
+    const TQFSQLWithOptionList optionsA = a.Options();
+    const TQFSQLWithOptionList optionsB = b.Options();
+    if (optionsA.NonDefaultSet() != optionsB.NonDefaultSet()) {
         RaiseStatus(status, S::Equivalent);
         AppendDescriptionLine(description, QStringLiteral("Options are \"%1\" in %2 and \"%3\" in %4")
                                                .arg(OptionsDescription(a), SourceSideText(), OptionsDescription(b),
                                                     TargetSideText()));
         return;
     }
-    const bool fillA = a.Options.Has(TQFSQLWithOption::woFillFactor);
-    const bool fillB = b.Options.Has(TQFSQLWithOption::woFillFactor);
+    const bool fillA = optionsA.Has(TQFSQLWithOption::woFillFactor);
+    const bool fillB = optionsB.Has(TQFSQLWithOption::woFillFactor);
     if (fillA != fillB
         || (fillA
-            && a.Options.IntValueOf(TQFSQLWithOption::woFillFactor)
-                   != b.Options.IntValueOf(TQFSQLWithOption::woFillFactor)))
+            && optionsA.IntValueOf(TQFSQLWithOption::woFillFactor)
+                   != optionsB.IntValueOf(TQFSQLWithOption::woFillFactor)))
         RaiseStatus(status, S::Equivalent);
 }
 

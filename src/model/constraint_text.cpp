@@ -16,7 +16,7 @@ QString ShortDescription(const TQFSQLConstraint &constraint)
 
 QString OptionsDescription(const TQFSQLConstraint &constraint)
 {
-    const TQFSQLWithOptionList &options = constraint.Options;
+    const TQFSQLWithOptionList options = constraint.Options();
     QStringList parts;
     if (options.Has(TQFSQLWithOption::woUnknown))
         parts.append(QStringLiteral("?unknown?"));

@@ -196,10 +196,11 @@ QString TDBConstraint::WithOptionsSQL() const
     };
     QList<Present> present;
     bool anyValue = false;
+    const TQFSQLWithOptionList options = Options();
     for (TQFSQLWithOption option : kOrder) {
-        if (!Options.Has(option))
+        if (!options.Has(option))
             continue;
-        const QString value = TrimText(Options.ValueOf(option));
+        const QString value = TrimText(options.ValueOf(option));
         if (!isPlainValue(value) || (value.isEmpty() && needsValue(option)))
             continue;
         present.append({TQFSQLWithOptionList::OptionKeyword(option), value});

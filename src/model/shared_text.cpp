@@ -8,6 +8,21 @@ TSharedText::TSharedText(const QString &text)
         m_data = new Data(text);
 }
 
+TSharedText TSharedText::Adopt(quintptr word)
+{
+    static_assert(alignof(Data) >= 8, "the three lowest bits of a word are the holder's");
+    TSharedText text;
+    text.m_data = QExplicitlySharedDataPointer<Data>(reinterpret_cast<Data *>(word), QAdoptSharedDataTag{});
+    return text;
+}
+
+TSharedText TSharedText::CopyOf(quintptr word)
+{
+    TSharedText text;
+    text.m_data = reinterpret_cast<Data *>(word);
+    return text;
+}
+
 TSharedText TSharedTextPool::Share(const QString &text)
 {
     if (text.isEmpty())

@@ -26,6 +26,20 @@ public:
         return a.m_data == b.m_data || a.Text() == b.Text();
     }
 
+    // The text as one word, for a holder that keeps it beside other things behind one tagged
+    // pointer: the address of the shared copy, whose three lowest bits are always zero, or 0 for
+    // the empty text. Release hands this holder's reference over to the word and leaves it empty;
+    // Adopt takes the word's reference back; CopyOf makes another holder of the word's text and
+    // leaves the word its reference.
+    quintptr Release() { return reinterpret_cast<quintptr>(m_data.take()); }
+    static TSharedText Adopt(quintptr word);
+    static TSharedText CopyOf(quintptr word);
+    // The text of a word that keeps its reference.
+    static const QString &TextOf(quintptr word)
+    {
+        return word ? reinterpret_cast<const Data *>(word)->Text : EmptyText();
+    }
+
 private:
     struct Data : QSharedData
     {

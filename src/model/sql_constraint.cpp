@@ -39,10 +39,21 @@ QString ReferentialActionText(TReferentialAction action)
 
 TQFSQLConstraintParts::TQFSQLConstraintParts(const TQFSQLConstraintParts &other)
 {
-    if (const TQFSQLForeignKeyParts *foreignKey = other.ForeignKey(); foreignKey && !other.Rare())
-        m_bits = reinterpret_cast<quintptr>(new TQFSQLForeignKeyParts(*foreignKey)) | kForeignKeyTag;
-    else if (const TQFSQLConstraintRareParts *rare = other.Rare())
-        m_bits = reinterpret_cast<quintptr>(new TQFSQLConstraintRareParts(*rare));
+    switch (other.tag()) {
+    case RareTag:
+        if (const TQFSQLConstraintRareParts *rare = other.Rare())
+            hold(reinterpret_cast<quintptr>(new TQFSQLConstraintRareParts(*rare)), RareTag);
+        break;
+    case ForeignKeyTag:
+        hold(reinterpret_cast<quintptr>(new TQFSQLForeignKeyParts(*other.ForeignKey())), ForeignKeyTag);
+        break;
+    case CheckTextTag:
+        hold(TSharedText::CopyOf(other.word()).Release(), CheckTextTag);
+        break;
+    case OptionsTag:
+        hold(TQFSQLWithOptionList::CopyOf(other.word()).Release(), OptionsTag);
+        break;
+    }
 }
 
 TQFSQLConstraintParts &TQFSQLConstraintParts::operator=(const TQFSQLConstraintParts &other)
@@ -65,35 +76,46 @@ TQFSQLConstraintParts &TQFSQLConstraintParts::operator=(TQFSQLConstraintParts &&
 
 void TQFSQLConstraintParts::reset()
 {
-    if (m_bits & kForeignKeyTag)
-        delete reinterpret_cast<TQFSQLForeignKeyParts *>(m_bits & ~kForeignKeyTag);
-    else
-        delete reinterpret_cast<TQFSQLConstraintRareParts *>(m_bits);
+    switch (tag()) {
+    case RareTag:
+        delete reinterpret_cast<TQFSQLConstraintRareParts *>(word());
+        break;
+    case ForeignKeyTag:
+        delete reinterpret_cast<TQFSQLForeignKeyParts *>(word());
+        break;
+    case CheckTextTag:
+        TSharedText::Adopt(word());
+        break;
+    case OptionsTag:
+        TQFSQLWithOptionList::Adopt(word());
+        break;
+    }
     m_bits = 0;
 }
 
 TQFSQLForeignKeyParts *TQFSQLConstraintParts::ForeignKey() const
 {
-    if (m_bits & kForeignKeyTag)
-        return reinterpret_cast<TQFSQLForeignKeyParts *>(m_bits & ~kForeignKeyTag);
+    if (tag() == ForeignKeyTag)
+        return reinterpret_cast<TQFSQLForeignKeyParts *>(word());
     const TQFSQLConstraintRareParts *rare = Rare();
     return rare ? rare->ForeignKey.get() : nullptr;
 }
 
 TQFSQLConstraintRareParts *TQFSQLConstraintParts::Rare() const
 {
-    return m_bits & kForeignKeyTag ? nullptr : reinterpret_cast<TQFSQLConstraintRareParts *>(m_bits);
+    return tag() == RareTag ? reinterpret_cast<TQFSQLConstraintRareParts *>(word()) : nullptr;
 }
 
 TQFSQLForeignKeyParts &TQFSQLConstraintParts::EnsureForeignKey()
 {
     if (TQFSQLForeignKeyParts *foreignKey = ForeignKey())
         return *foreignKey;
-    if (TQFSQLConstraintRareParts *rare = Rare())
-        return rare->ForeignKey.Ensure();
+    if (m_bits)
+        return EnsureRare().ForeignKey.Ensure();
     auto *foreignKey = new TQFSQLForeignKeyParts;
-    static_assert(alignof(TQFSQLForeignKeyParts) > 1, "the tag bit is free in the pointer");
-    m_bits = reinterpret_cast<quintptr>(foreignKey) | kForeignKeyTag;
+    static_assert(alignof(TQFSQLForeignKeyParts) >= 4 && alignof(TQFSQLConstraintRareParts) >= 4,
+                  "the tag bits are free in the pointer");
+    hold(reinterpret_cast<quintptr>(foreignKey), ForeignKeyTag);
     return *foreignKey;
 }
 
@@ -102,14 +124,61 @@ TQFSQLConstraintRareParts &TQFSQLConstraintParts::EnsureRare()
     if (TQFSQLConstraintRareParts *rare = Rare())
         return *rare;
     auto rare = std::make_unique<TQFSQLConstraintRareParts>();
-    if (m_bits & kForeignKeyTag) {
-        // Both: the foreign key parts move into the rare parts.
-        rare->ForeignKey =
-            std::unique_ptr<TQFSQLForeignKeyParts>(reinterpret_cast<TQFSQLForeignKeyParts *>(m_bits & ~kForeignKeyTag));
-        m_bits = 0;
+    // What the pointer held alone moves into the rare parts.
+    switch (tag()) {
+    case RareTag:
+        break;
+    case ForeignKeyTag:
+        rare->ForeignKey = std::unique_ptr<TQFSQLForeignKeyParts>(reinterpret_cast<TQFSQLForeignKeyParts *>(word()));
+        break;
+    case CheckTextTag:
+        rare->CheckText = TSharedText::Adopt(word());
+        break;
+    case OptionsTag:
+        rare->Options = TQFSQLWithOptionList::Adopt(word());
+        break;
     }
-    m_bits = reinterpret_cast<quintptr>(rare.release());
+    hold(reinterpret_cast<quintptr>(rare.release()), RareTag);
     return *Rare();
+}
+
+TQFSQLWithOptionList TQFSQLConstraintParts::Options() const
+{
+    if (tag() == OptionsTag)
+        return TQFSQLWithOptionList::CopyOf(word());
+    const TQFSQLConstraintRareParts *rare = Rare();
+    return rare ? rare->Options : TQFSQLWithOptionList();
+}
+
+void TQFSQLConstraintParts::SetOptions(TQFSQLWithOptionList options)
+{
+    if (TQFSQLConstraintRareParts *rare = Rare())
+        rare->Options = std::move(options);
+    else if (tag() == OptionsTag || !m_bits) {
+        reset();
+        if (!options.IsEmpty())
+            hold(options.Release(), OptionsTag);
+    } else if (!options.IsEmpty())
+        EnsureRare().Options = std::move(options);
+}
+
+const QString &TQFSQLConstraintParts::CheckText() const
+{
+    if (tag() == CheckTextTag)
+        return TSharedText::TextOf(word());
+    const TQFSQLConstraintRareParts *rare = Rare();
+    return rare ? rare->CheckText.Text() : EmptyText();
+}
+
+void TQFSQLConstraintParts::SetCheckText(TSharedText text)
+{
+    if (TQFSQLConstraintRareParts *rare = Rare())
+        rare->CheckText = std::move(text);
+    else if (tag() == CheckTextTag || !m_bits) {
+        reset();
+        hold(text.Release(), CheckTextTag);
+    } else if (!text.IsEmpty())
+        EnsureRare().CheckText = std::move(text);
 }
 
 std::unique_ptr<TQFSQLObjectWithProperties> TQFSQLConstraint::Clone() const
@@ -123,6 +192,13 @@ void TQFSQLConstraint::Assign(const TQFSQLObjectWithProperties &source)
         static_cast<TQFSQLConstraint &>(*this) = *constraint;
     else
         TQFSQLSimpleNamedObject::Assign(source);
+}
+
+void TQFSQLConstraint::SetOption(TQFSQLWithOption option, const QString &value)
+{
+    TQFSQLWithOptionList options = Options();
+    options.Set(option, value);
+    SetOptions(std::move(options));
 }
 
 void TQFSQLConstraint::AddIncludedColumn(const QString &columnName)

@@ -49,6 +49,10 @@ struct TQFSQLForeignKeyParts
 // constraints come here too: the reader applies them to their columns and keeps none.
 struct TQFSQLConstraintRareParts
 {
+    // The WITH options and the check condition of a constraint that has rare parts too (see
+    // TQFSQLConstraintParts).
+    TQFSQLWithOptionList Options;
+    TSharedText CheckText;
     // The INCLUDE columns of an index.
     TQFSQLKeyColumnList IncludedColumns;
     // For a secondary XML index, the primary XML index of USING XML INDEX; may be absent.
@@ -68,9 +72,12 @@ struct TQFSQLConstraintRareParts
     TQFOwned<TQFSQLForeignKeyParts> ForeignKey;
 };
 
-// The foreign key parts or the rare parts of a constraint, behind one pointer: a constraint is
-// hardly ever both, and one that is keeps its foreign key parts inside its rare parts. Copies
-// are deep.
+// What only some kinds of constraint have, behind one tagged pointer: the foreign key parts, the
+// WITH options of a key or index, the condition of a check, or the rare parts. A constraint
+// hardly ever has two of them (the syntax allows no WITH on a foreign key or a check), and one
+// that has keeps them all inside its rare parts. The options and the condition are held as the
+// shared blocks themselves, so a key or a check costs no block of its own. Copies are deep;
+// the options and the condition are shared as their own copies are.
 class TQFSQLConstraintParts
 {
 public:
@@ -88,10 +95,20 @@ public:
     TQFSQLForeignKeyParts &EnsureForeignKey();
     TQFSQLConstraintRareParts &EnsureRare();
 
-private:
-    // Set in the pointer's lowest bit (the blocks are aligned) when it is foreign key parts.
-    static constexpr quintptr kForeignKeyTag = 1;
+    TQFSQLWithOptionList Options() const;
+    void SetOptions(TQFSQLWithOptionList options);
+    const QString &CheckText() const;
+    void SetCheckText(TSharedText text);
 
+private:
+    // What the pointer points to, in its two lowest bits (every block is aligned to eight).
+    enum Tag : quintptr { RareTag = 0, ForeignKeyTag = 1, CheckTextTag = 2, OptionsTag = 3 };
+    static constexpr quintptr kTagBits = 3;
+
+    Tag tag() const { return Tag(m_bits & kTagBits); }
+    quintptr word() const { return m_bits & ~kTagBits; }
+    // Holds pointer, which carries its own reference, under tag; nothing when it is 0.
+    void hold(quintptr pointer, Tag tag) { m_bits = pointer ? pointer | tag : 0; }
     void reset();
 
     quintptr m_bits = 0;
@@ -101,8 +118,8 @@ private:
 // Name is the constraint or index name; IsUnnamed marks a name the script did not give.
 //
 // A script of large tables holds hundreds of thousands of keys, checks and foreign keys: the
-// object keeps what they all have (their kind, flags, key columns, options and filegroup) and
-// a pointer to each block that only some kinds use.
+// object keeps what they all have (their kind, flags, key columns and filegroup) and one
+// pointer to what only some kinds use.
 class TQFSQLConstraint : public TQFSQLSimpleNamedObject
 {
 public:
@@ -130,7 +147,6 @@ public:
     TCompactInternedText FileGroup;
     // The key columns in order.
     TQFSQLKeyColumnList Columns;
-    TQFSQLWithOptionList Options;
 
     TQFSQLConstraint() = default;
     TQFSQLConstraint(TConstraintKind kind, const QString &name) : TQFSQLSimpleNamedObject(name), Kind(kind) {}
@@ -152,11 +168,17 @@ public:
     TReferentialAction OnUpdate() const { return TReferentialAction(m_onUpdate); }
     void SetOnUpdate(TReferentialAction action) { m_onUpdate = quint8(action) & 3; }
 
+    // The WITH options of a key or an index. A copy costs a pointer: the lists share their items.
+    TQFSQLWithOptionList Options() const { return m_parts.Options(); }
+    void SetOptions(TQFSQLWithOptionList options) { m_parts.SetOptions(std::move(options)); }
+    // Adds the option or replaces its value.
+    void SetOption(TQFSQLWithOption option, const QString &value = QString());
+
     // The condition of a check constraint.
-    const QString &CheckText() const { return m_checkText.Text(); }
-    void SetCheckText(const QString &text) { m_checkText = TSharedText(text); }
+    const QString &CheckText() const { return m_parts.CheckText(); }
+    void SetCheckText(const QString &text) { m_parts.SetCheckText(TSharedText(text)); }
     // Takes a text that other checks may share (the reader's pool hands these out).
-    void SetCheckText(TSharedText text) { m_checkText = std::move(text); }
+    void SetCheckText(TSharedText text) { m_parts.SetCheckText(std::move(text)); }
 
     // The table a foreign key references; null when absent.
     const TQFSQLObjectName *ReferencedTable() const
@@ -198,15 +220,17 @@ public:
     void SetPartitionColumn(const QString &column);
 
 private:
-    TSharedText m_checkText;
     TQFSQLConstraintParts m_parts;
 
     // Sets one rare part; the rare parts are created only for a value worth keeping.
     void setRare(QString TQFSQLConstraintRareParts::*member, const QString &value);
 };
 
-// Every key, check and index of a script is one of these: its size is what they cost.
-static_assert(sizeof(TQFSQLConstraint) <= sizeof(TQFSQLSimpleNamedObject) + 4 * sizeof(void *),
-              "the kind-specific parts of a constraint belong in their blocks");
+// Every key, check and index of a script is one of these: its size is what they cost. On 64-bit
+// systems that is 64 bytes, the size class the allocator serves without waste; 8 bytes more
+// would cost the next class, 80.
+static_assert(sizeof(TQFSQLConstraint) <= sizeof(TQFSQLSimpleNamedObject) + 2 * sizeof(void *),
+              "the kind-specific parts of a constraint belong behind its parts pointer");
+static_assert(sizeof(void *) != 8 || sizeof(TQFSQLConstraint) == 64, "a constraint fits the 64-byte size class");
 
 } // namespace kestrum

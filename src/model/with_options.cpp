@@ -161,6 +161,21 @@ TQFSQLWithOptionSet TQFSQLWithOptionList::NonDefaultSet() const
     return result;
 }
 
+TQFSQLWithOptionList TQFSQLWithOptionList::Adopt(quintptr word)
+{
+    static_assert(alignof(SharedItems) >= 8, "the three lowest bits of a word are the holder's");
+    TQFSQLWithOptionList list;
+    list.m_items = QExplicitlySharedDataPointer<SharedItems>(reinterpret_cast<SharedItems *>(word), QAdoptSharedDataTag{});
+    return list;
+}
+
+TQFSQLWithOptionList TQFSQLWithOptionList::CopyOf(quintptr word)
+{
+    TQFSQLWithOptionList list;
+    list.m_items = reinterpret_cast<SharedItems *>(word);
+    return list;
+}
+
 void TQFSQLWithOptionList::Squeeze()
 {
     if (m_items && m_items->Items.capacity() > m_items->Items.size())

@@ -87,6 +87,15 @@ public:
         return a.m_items == b.m_items || a.Items() == b.Items();
     }
 
+    // The list as one word, for a holder that keeps it beside other things behind one tagged
+    // pointer: the address of the shared items, whose three lowest bits are always zero, or 0 for
+    // a list that never held any. Release hands this list's reference over to the word and leaves the list empty;
+    // Adopt takes the word's reference back; CopyOf makes another list of the word's items and
+    // leaves the word its reference.
+    quintptr Release() { return reinterpret_cast<quintptr>(m_items.take()); }
+    static TQFSQLWithOptionList Adopt(quintptr word);
+    static TQFSQLWithOptionList CopyOf(quintptr word);
+
 private:
     std::vector<Item>::const_iterator find(TQFSQLWithOption option) const;
     // The items of this list alone, copied first when they are shared.

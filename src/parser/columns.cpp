@@ -139,7 +139,7 @@ void readInlineColumnIndex(TDBSQLParser &parser, TQFSQLField &field,
             break;
     }
     if (parser.NextTokenIs(u"WITH"))
-        parser.ParseIndexWithOptions(index->Options, true);
+        parser.ParseIndexWithOptions(*index, true);
     constraints.push_back(std::move(index));
 }
 

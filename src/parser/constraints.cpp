@@ -313,7 +313,7 @@ bool TDBSQLParser::ParseConstraint(const TQFSQLObjectName &tableName, TDBConstra
                            QStringLiteral("CONSTRAINT ... ( ... \",\" or \")\" EXPECTED, \"%1\" FOUND"));
         }
         if (IsKeyword(PeekTokenView(), u"WITH"))
-            ParseIndexWithOptions(constraint.Options, !columnLevel);
+            ParseIndexWithOptions(constraint, !columnLevel);
         break;
     }
     case TConstraintKind::ckForeignKey:
@@ -339,8 +339,10 @@ bool TDBSQLParser::ParseConstraint(const TQFSQLObjectName &tableName, TDBConstra
     return true;
 }
 
-void TDBSQLParser::ParseIndexWithOptions(TQFSQLWithOptionList &options, bool severalAllowed)
+void TDBSQLParser::ParseIndexWithOptions(TQFSQLConstraint &constraint, bool severalAllowed)
 {
+    // Read into a list of its own: the constraint keeps its options with its other parts.
+    TQFSQLWithOptionList options = constraint.Options();
     if (IsKeyword(PeekTokenView(), u"WITH"))
         GetTokenView();
     const bool parenthesised = SkipKeyword(u"(");
@@ -399,6 +401,7 @@ void TDBSQLParser::ParseIndexWithOptions(TQFSQLWithOptionList &options, bool sev
     if (parenthesised)
         SkipKeyword(u")");
     m_withOptionLists.Share(options);
+    constraint.SetOptions(std::move(options));
 }
 
 void TDBSQLParser::ParseConstraintFileGroups(TQFSQLConstraint &constraint)

@@ -113,7 +113,7 @@ void TDBSQLParser::ParseCreateIndex(const TQFSQLObjectName &indexName, bool uniq
         for (;;) {
             const QStringView next = PeekTokenView();
             if (IsKeyword(next, u"WITH")) {
-                ParseIndexWithOptions(index->Options, true);
+                ParseIndexWithOptions(*index, true);
             } else if (IsKeyword(next, u"INCLUDE")) {
                 GetTokenView();
                 readIncludedColumns(*this, *index);
@@ -187,7 +187,7 @@ void TDBSQLParser::ParseCreateXmlIndex(const TQFSQLObjectName &indexName, bool p
             }
         }
         if (IsKeyword(PeekTokenView(), u"WITH"))
-            ParseIndexWithOptions(index->Options, true);
+            ParseIndexWithOptions(*index, true);
     }
 
     if (!index) {

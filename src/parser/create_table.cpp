@@ -45,7 +45,7 @@ std::unique_ptr<TDBConstraint> readInlineIndex(TDBSQLParser &parser)
         ReadKeyColumns(parser, index->Columns,
                        QStringLiteral("CREATE INDEX ... ( ... \")\" EXPECTED, BUT \"%1\" FOUND"));
     if (parser.NextTokenIs(u"WITH"))
-        parser.ParseIndexWithOptions(index->Options, true);
+        parser.ParseIndexWithOptions(*index, true);
     parser.ParseConstraintFileGroups(*index);
     return index;
 }

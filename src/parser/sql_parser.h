@@ -285,7 +285,7 @@ public:
     // True whenever the constraint keyword was read.
     bool ParseConstraint(const TQFSQLObjectName &tableName, TDBConstraint &constraint, bool columnLevel,
                          bool unnamed, bool inAlterTable);
-    void ParseIndexWithOptions(TQFSQLWithOptionList &options, bool severalAllowed);
+    void ParseIndexWithOptions(TQFSQLConstraint &constraint, bool severalAllowed);
     // partitionColumn, when given, receives the column of ON partition_scheme (column).
     bool ParseFileGroups(QString &data, QString &textImage, QString &fileStream, QString *partitionColumn = nullptr);
     // The ON and FILESTREAM_ON clauses of a key or index (a TEXTIMAGE_ON there is read and dropped).

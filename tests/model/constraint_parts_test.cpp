@@ -252,3 +252,77 @@ TEST(ConstraintParts, ForeignKeyAndRarePartsTogether)
     EXPECT_FALSE(plain.ReferencedTable());
     EXPECT_TRUE(plain.ReferencedColumns().isEmpty());
 }
+
+// A key keeps its options and a check its condition in the parts pointer itself; with another
+// part, set before or after, they move into the rare parts. Either way copies read the same,
+// share the items and the text, and change apart from the original.
+TEST(ConstraintParts, OptionsAndConditionBesideOtherParts)
+{
+    enum class Other { None, ForeignKey, Rare };
+    for (Other other : {Other::None, Other::ForeignKey, Other::Rare}) {
+        for (bool otherFirst : {true, false}) {
+            const auto setOther = [other](TQFSQLConstraint &c) {
+                if (other == Other::ForeignKey)
+                    c.AddReferencedColumn(QStringLiteral("Id"));
+                else if (other == Other::Rare)
+                    c.SetFilterText(QStringLiteral("[a] > 0"));
+            };
+            const auto expectOther = [other](const TQFSQLConstraint &c) {
+                EXPECT_EQ(c.ReferencedColumns().count(), other == Other::ForeignKey ? 1 : 0);
+                EXPECT_EQ(c.FilterText().isEmpty(), other != Other::Rare);
+            };
+            TQFSQLConstraint key(TConstraintKind::ckPrimaryKey, QStringLiteral("PK"));
+            TQFSQLConstraint check(TConstraintKind::ckCheck, QStringLiteral("CK"));
+            TSharedTextPool pool;
+            if (otherFirst) {
+                setOther(key);
+                setOther(check);
+            }
+            key.SetOption(TQFSQLWithOption::woFillFactor, QStringLiteral("80"));
+            key.SetOption(TQFSQLWithOption::woPadIndex);
+            check.SetCheckText(pool.Share(QStringLiteral("([q] >= 0)")));
+            if (!otherFirst) {
+                setOther(key);
+                setOther(check);
+            }
+
+            TQFSQLConstraint keyCopy(key);
+            TQFSQLConstraint checkCopy;
+            checkCopy = check;
+            for (const TQFSQLConstraint *c : {&key, &keyCopy}) {
+                EXPECT_EQ(c->Options().Count(), 2);
+                EXPECT_EQ(c->Options().ValueOf(TQFSQLWithOption::woFillFactor), QStringLiteral("80"));
+                EXPECT_TRUE(c->CheckText().isEmpty());
+                expectOther(*c);
+            }
+            for (const TQFSQLConstraint *c : {&check, &checkCopy}) {
+                EXPECT_EQ(c->CheckText(), QStringLiteral("([q] >= 0)"));
+                EXPECT_TRUE(c->Options().IsEmpty());
+                expectOther(*c);
+            }
+            EXPECT_EQ(&checkCopy.CheckText(), &check.CheckText());
+            EXPECT_EQ(keyCopy.Options().Items().data(), key.Options().Items().data());
+
+            key.SetOption(TQFSQLWithOption::woFillFactor, QStringLiteral("90"));
+            check.SetCheckText(QStringLiteral("([q] > 0)"));
+            EXPECT_EQ(keyCopy.Options().ValueOf(TQFSQLWithOption::woFillFactor), QStringLiteral("80"));
+            EXPECT_EQ(checkCopy.CheckText(), QStringLiteral("([q] >= 0)"));
+
+            // Emptied, they are gone; the other part stays.
+            key.SetOptions(TQFSQLWithOptionList());
+            check.SetCheckText(QString());
+            EXPECT_TRUE(key.Options().IsEmpty());
+            EXPECT_TRUE(check.CheckText().isEmpty());
+            expectOther(key);
+            expectOther(check);
+
+            // Moved and assigned over, the copies still own what they share.
+            TQFSQLConstraint moved(std::move(checkCopy));
+            keyCopy = moved;
+            EXPECT_EQ(keyCopy.CheckText(), QStringLiteral("([q] >= 0)"));
+            EXPECT_TRUE(keyCopy.Options().IsEmpty());
+            const std::unique_ptr<TQFSQLObjectWithProperties> clone = moved.Clone();
+            EXPECT_EQ(static_cast<const TQFSQLConstraint &>(*clone).CheckText(), QStringLiteral("([q] >= 0)"));
+        }
+    }
+}

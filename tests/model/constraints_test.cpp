@@ -228,7 +228,7 @@ TEST(Constraints, WithOptionsInOldAndNewSyntax)
     for (const auto &c : cases) {
         TDBConstraint index(TConstraintKind::ckIndex, QStringLiteral("IX"));
         for (const auto &[option, value] : c.options)
-            index.Options.Set(option, QString::fromLatin1(value));
+            index.SetOption(option, QString::fromLatin1(value));
         EXPECT_EQ(index.WithOptionsSQL(), QString::fromLatin1(c.expected));
     }
 }
@@ -238,7 +238,7 @@ TEST(Constraints, ColumnListPutsIncludeBeforeWithAndFileGroupLast)
     auto index = make(TConstraintKind::ckIndex, QStringLiteral("IX"), {"a"});
     index.AddIncludedColumn(QStringLiteral("b"));
     index.AddIncludedColumn(QStringLiteral("c"));
-    index.Options.Set(TQFSQLWithOption::woFillFactor, QStringLiteral("80"));
+    index.SetOption(TQFSQLWithOption::woFillFactor, QStringLiteral("80"));
     index.FileGroup = QStringLiteral("INDEXES");
     TSQLScripter scripter = TSQLScripter::Sql2005();
     EXPECT_EQ(index.ColumnListSQL(scripter), QStringLiteral("([a]) INCLUDE ([b],[c]) WITH (FILLFACTOR = 80)"));
@@ -381,14 +381,14 @@ TEST(Constraints, DescriptionTexts)
     EXPECT_EQ(ColumnsText(index, true, true), QStringLiteral("a DESC, b ASC, c ASC"));
 
     using O = TQFSQLWithOption;
-    index.Options.Set(O::woUnknown);
-    index.Options.Set(O::woPadIndex);
-    index.Options.Set(O::woIgnoreDupKey, QStringLiteral("OFF"));
-    index.Options.Set(O::woSortInTempDB, QStringLiteral("on"));
-    index.Options.Set(O::woAllowRowLocks, QStringLiteral("OFF"));
-    index.Options.Set(O::woAllowPageLocks, QStringLiteral("ON"));
-    index.Options.Set(O::woFillFactor, QStringLiteral("90"));
-    index.Options.Set(O::woMaxDop, QStringLiteral("0"));
+    index.SetOption(O::woUnknown);
+    index.SetOption(O::woPadIndex);
+    index.SetOption(O::woIgnoreDupKey, QStringLiteral("OFF"));
+    index.SetOption(O::woSortInTempDB, QStringLiteral("on"));
+    index.SetOption(O::woAllowRowLocks, QStringLiteral("OFF"));
+    index.SetOption(O::woAllowPageLocks, QStringLiteral("ON"));
+    index.SetOption(O::woFillFactor, QStringLiteral("90"));
+    index.SetOption(O::woMaxDop, QStringLiteral("0"));
     EXPECT_EQ(OptionsDescription(index),
               QStringLiteral("?unknown?, Pad Index, Sort In Temp DB, Allow Row Locks (OFF), Fill Factor = 90, Max DOP = 0"));
 }
@@ -421,17 +421,17 @@ TEST(Constraints, CopiesAreDeep)
     fk.SetReferencedTable(std::make_unique<TQFSQLObjectName>(QStringLiteral("Customers")));
     fk.SetReferencedColumns(QStringList{QStringLiteral("Id")});
     fk.AddIncludedColumn(QStringLiteral("inc"));
-    fk.Options.Set(TQFSQLWithOption::woFillFactor, QStringLiteral("70"));
+    fk.SetOption(TQFSQLWithOption::woFillFactor, QStringLiteral("70"));
     fk.SetOnUpdate(TReferentialAction::raSetNull);
 
     TDBConstraint copy(fk);
     EXPECT_NE(copy.ReferencedTable(), fk.ReferencedTable());
     fk.Columns.SetName(0, QStringLiteral("changed"));
     fk.ReferencedTable()->Name = QStringLiteral("changed");
-    fk.Options.Set(TQFSQLWithOption::woFillFactor, QStringLiteral("10"));
+    fk.SetOption(TQFSQLWithOption::woFillFactor, QStringLiteral("10"));
     EXPECT_EQ(copy.Columns.NameAt(0), QStringLiteral("a"));
     EXPECT_EQ(copy.ReferencedTable()->Name, QStringLiteral("Customers"));
-    EXPECT_EQ(copy.Options.ValueOf(TQFSQLWithOption::woFillFactor), QStringLiteral("70"));
+    EXPECT_EQ(copy.Options().ValueOf(TQFSQLWithOption::woFillFactor), QStringLiteral("70"));
 
     TDBConstraint assigned(TConstraintKind::ckCheck, QStringLiteral("other"));
     assigned.AddColumn(QStringLiteral("x"));

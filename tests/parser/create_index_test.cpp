@@ -35,15 +35,15 @@ TEST(CreateIndex, AttachedToItsTableWithEveryClause)
     EXPECT_EQ(ix->Columns.OrderAt(1), TSortOrder::Desc);
     ASSERT_EQ(ix->IncludedColumns().Count(), 1);
     EXPECT_EQ(ix->IncludedColumns().NameAt(0), QStringLiteral("c"));
-    EXPECT_EQ(ix->Options.ValueOf(TQFSQLWithOption::woFillFactor), QStringLiteral("80"));
-    EXPECT_EQ(ix->Options.ValueOf(TQFSQLWithOption::woOnline), QStringLiteral("OFF"));
+    EXPECT_EQ(ix->Options().ValueOf(TQFSQLWithOption::woFillFactor), QStringLiteral("80"));
+    EXPECT_EQ(ix->Options().ValueOf(TQFSQLWithOption::woOnline), QStringLiteral("OFF"));
     EXPECT_EQ(ix->FileGroup, QStringLiteral("IDX"));
     EXPECT_EQ(ix->FilterText(), QStringLiteral("([c] IS NOT NULL AND [b] > (0))"));
     EXPECT_TRUE(s.constraint("t", "cx")->IsClustered);
     EXPECT_FALSE(s.constraint("t", "cx")->IsUnique);
     TDBConstraint *old = s.constraint("t", "old");
-    EXPECT_TRUE(old->Options.Has(TQFSQLWithOption::woPadIndex));
-    EXPECT_EQ(old->Options.ValueOf(TQFSQLWithOption::woFillFactor), QStringLiteral("90"));
+    EXPECT_TRUE(old->Options().Has(TQFSQLWithOption::woPadIndex));
+    EXPECT_EQ(old->Options().ValueOf(TQFSQLWithOption::woFillFactor), QStringLiteral("90"));
 
     // The statements are kept with the table's CREATE, and no operation of their own.
     ASSERT_EQ(s.structure.OperationCount(), 1);
@@ -92,7 +92,7 @@ TEST(CreateIndex, XmlIndexes)
     EXPECT_FALSE(primary->IsClustered);
     EXPECT_FALSE(primary->IsUnique);
     EXPECT_FALSE(primary->PrimaryXmlIndex());
-    EXPECT_TRUE(primary->Options.Has(TQFSQLWithOption::woPadIndex));
+    EXPECT_TRUE(primary->Options().Has(TQFSQLWithOption::woPadIndex));
     TDBConstraint *path = s.constraint("t", "XP_d");
     ASSERT_TRUE(path);
     EXPECT_FALSE(path->IsPrimaryXml);

@@ -35,7 +35,7 @@ TEST(CreateTable, KeyWithFillFactorOnFilegroup)
     EXPECT_FALSE(pk->IsUnnamed);
     EXPECT_EQ(pk->Kind, TConstraintKind::ckPrimaryKey);
     EXPECT_TRUE(pk->IsClustered);
-    EXPECT_EQ(pk->Options.ValueOf(TQFSQLWithOption::woFillFactor), QStringLiteral("90"));
+    EXPECT_EQ(pk->Options().ValueOf(TQFSQLWithOption::woFillFactor), QStringLiteral("90"));
     ASSERT_EQ(pk->Columns.Count(), 1);
     EXPECT_EQ(pk->Columns.NameAt(0), QStringLiteral("a"));
 
@@ -69,8 +69,8 @@ TEST(CreateTable, SsmsStyleTableWithFilegroupsAndOptions)
     ASSERT_TRUE(pk);
     EXPECT_EQ(pk->FileGroup, QStringLiteral("PRIMARY"));
     EXPECT_EQ(pk->Columns.OrderAt(0), TSortOrder::Asc);
-    EXPECT_EQ(pk->Options.ValueOf(TQFSQLWithOption::woAllowPageLocks), QStringLiteral("ON"));
-    EXPECT_TRUE(pk->Options.Has(TQFSQLWithOption::woUnknown));
+    EXPECT_EQ(pk->Options().ValueOf(TQFSQLWithOption::woAllowPageLocks), QStringLiteral("ON"));
+    EXPECT_TRUE(pk->Options().Has(TQFSQLWithOption::woUnknown));
 }
 
 struct TypeCase

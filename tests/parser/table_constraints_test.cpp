@@ -209,15 +209,15 @@ TEST(TableConstraints, KeyOptionsOldAndNewSyntax)
     ASSERT_TRUE(pk);
     EXPECT_FALSE(pk->IsClustered);
     EXPECT_EQ(pk->Columns.OrderAt(0), TSortOrder::Desc);
-    EXPECT_TRUE(pk->Options.Has(TQFSQLWithOption::woPadIndex));
-    EXPECT_TRUE(pk->Options.ValueOf(TQFSQLWithOption::woPadIndex).isEmpty());
-    EXPECT_EQ(pk->Options.ValueOf(TQFSQLWithOption::woFillFactor), QStringLiteral("80"));
+    EXPECT_TRUE(pk->Options().Has(TQFSQLWithOption::woPadIndex));
+    EXPECT_TRUE(pk->Options().ValueOf(TQFSQLWithOption::woPadIndex).isEmpty());
+    EXPECT_EQ(pk->Options().ValueOf(TQFSQLWithOption::woFillFactor), QStringLiteral("80"));
     EXPECT_EQ(pk->FileGroup, QStringLiteral("IDX"));
     TDBConstraint *uq = s.constraint("t", "UQ");
     ASSERT_TRUE(uq);
-    EXPECT_EQ(uq->Options.ValueOf(TQFSQLWithOption::woIgnoreDupKey), QStringLiteral("ON"));
-    EXPECT_EQ(uq->Options.ValueOf(TQFSQLWithOption::woSortInTempDB), QStringLiteral("ON"));
-    EXPECT_EQ(uq->Options.ValueOf(TQFSQLWithOption::woMaxDop), QStringLiteral("2"));
+    EXPECT_EQ(uq->Options().ValueOf(TQFSQLWithOption::woIgnoreDupKey), QStringLiteral("ON"));
+    EXPECT_EQ(uq->Options().ValueOf(TQFSQLWithOption::woSortInTempDB), QStringLiteral("ON"));
+    EXPECT_EQ(uq->Options().ValueOf(TQFSQLWithOption::woMaxDop), QStringLiteral("2"));
 
     ParsedScript bad(tableWith(QStringLiteral("a int, CONSTRAINT PK PRIMARY KEY (a) WITH FILLFACTOR")));
     EXPECT_TRUE(bad.logged(QStringLiteral("\"WITH FILLFACTOR \"= <value>\" EXPECTED, BUT \")\" FOUND INSTEAD.\"")))
