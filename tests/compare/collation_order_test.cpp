@@ -1,4 +1,5 @@
 #include "compare/collation_order.h"
+#include "random_texts.h"
 
 #include <QCollator>
 #include <QLocale>
@@ -72,18 +73,6 @@ TEST(CollationOrder, LargeGroupsSortLikeOneStableSort)
 TEST(CollationOrder, MixedTextsAcrossRunsSortLikeTheCollator)
 {
     const QString alphabet = QStringLiteral("aAbBzZ09_.|- ") + QChar(0x00E9) + QChar(0x00C9) + QChar(0x0001) + QChar(0x200B);
-    std::vector<QString> texts;
-    unsigned seed = 12345;
-    const auto next = [&seed] {
-        seed = seed * 1103515245u + 12345u;
-        return (seed >> 16) & 0x7FFF;
-    };
-    for (int i = 0; i < 40000; ++i) {
-        QString text = QStringLiteral("Tab");
-        const int length = int(next() % 6);
-        for (int c = 0; c < length; ++c)
-            text += alphabet[qsizetype(next() % unsigned(alphabet.size()))];
-        texts.push_back(text);
-    }
+    const std::vector<QString> texts = RandomTexts(QStringLiteral("Tab"), alphabet, 12345, 40000);
     expectStableCollationOrder(texts, CollationOrder(texts));
 }

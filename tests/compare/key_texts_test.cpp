@@ -1,5 +1,6 @@
 #include "compare/collation_order.h"
 #include "compare/key_texts.h"
+#include "random_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -14,20 +15,7 @@ std::vector<QString> mixedTexts(bool wide)
     QString alphabet = QStringLiteral("aAbBzZ09_.|- ") + QChar(0x00E9) + QChar(0x00C9) + QChar(0x00FF) + QChar(0x0001);
     if (wide)
         alphabet += QString(QChar(0x200B)) + QChar(0x0142);
-    std::vector<QString> texts;
-    unsigned seed = 777;
-    const auto next = [&seed] {
-        seed = seed * 1103515245u + 12345u;
-        return (seed >> 16) & 0x7FFF;
-    };
-    for (int i = 0; i < 40000; ++i) {
-        QString text = QStringLiteral("TQFSQLTABLE_|_");
-        const int length = int(next() % 6);
-        for (int c = 0; c < length; ++c)
-            text += alphabet[qsizetype(next() % unsigned(alphabet.size()))];
-        texts.push_back(text);
-    }
-    return texts;
+    return RandomTexts(QStringLiteral("TQFSQLTABLE_|_"), alphabet, 777, 40000);
 }
 
 TKeyTexts keyTexts(const std::vector<QString> &texts)
