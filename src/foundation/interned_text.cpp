@@ -34,7 +34,12 @@ const QString *TInternedText::intern(const QString &text)
         return nullptr;
     Pool &shared = pool();
     const std::lock_guard<std::mutex> guard(shared.lock);
-    return &*shared.texts.insert(text).first;
+    auto found = shared.texts.find(text);
+    // The pool outlives everything: it keeps characters of its own, never a string that
+    // borrows them from storage that may go (a reader's shared names).
+    if (found == shared.texts.end())
+        found = shared.texts.insert(QString(text.constData(), text.size())).first;
+    return &*found;
 }
 
 } // namespace kestrum

@@ -52,8 +52,11 @@ quint32 TCompactInternedText::intern(const QString &text)
         chunk = new QString[kChunkSize];
         slot.store(chunk, std::memory_order_release);
     }
-    chunk[number & (kChunkSize - 1)] = text;
-    shared.numbers.insert(text, number);
+    // Kept for the whole program: characters of its own, never borrowed from storage that
+    // may go (a reader's shared names).
+    const QString kept(text.constData(), text.size());
+    chunk[number & (kChunkSize - 1)] = kept;
+    shared.numbers.insert(kept, number);
     ++shared.next;
     return number;
 }

@@ -1,5 +1,8 @@
 #include "parser/shared_names.h"
 
+#include "foundation/interned_text.h"
+#include "model/compact_interned_text.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -84,4 +87,24 @@ TEST(SharedNames, AFullSetStillHandsOutEqualStrings)
     EXPECT_LT(kept, kNames);
     const QString longName(200, u'n');
     EXPECT_EQ(names.Get(longName, writer), longName);
+}
+
+// The program-wide pools of texts outlive any set of shared names: what they keep has
+// characters of its own, so a set may go while its names stay interned.
+TEST(SharedNames, InternedTextsOutliveTheSet)
+{
+    TInternedText interned;
+    TCompactInternedText compact;
+    {
+        TSharedNames names(100);
+        TSharedNames::Writer writer;
+        const QString borrowed = names.Get(u"SharedNamesTestType", writer);
+        const QString borrowedGroup = names.Get(u"SharedNamesTestGroup", writer);
+        interned = TInternedText(borrowed);
+        compact = borrowedGroup;
+        EXPECT_NE(interned.Text().constData(), borrowed.constData());
+        EXPECT_NE(compact.Text().constData(), borrowedGroup.constData());
+    }
+    EXPECT_EQ(interned.Text(), QStringLiteral("SharedNamesTestType"));
+    EXPECT_EQ(compact.Text(), QStringLiteral("SharedNamesTestGroup"));
 }
