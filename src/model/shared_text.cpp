@@ -1,5 +1,7 @@
 #include "model/shared_text.h"
 
+#include "model/shared_block_word.h"
+
 namespace kestrum {
 
 TSharedText::TSharedText(const QString &text)
@@ -10,16 +12,15 @@ TSharedText::TSharedText(const QString &text)
 
 TSharedText TSharedText::Adopt(quintptr word)
 {
-    static_assert(alignof(Data) >= 8, "the three lowest bits of a word are the holder's");
     TSharedText text;
-    text.m_data = QExplicitlySharedDataPointer<Data>(reinterpret_cast<Data *>(word), QAdoptSharedDataTag{});
+    text.m_data = AdoptedBlock<Data>(word);
     return text;
 }
 
 TSharedText TSharedText::CopyOf(quintptr word)
 {
     TSharedText text;
-    text.m_data = reinterpret_cast<Data *>(word);
+    text.m_data = SharedBlock<Data>(word);
     return text;
 }
 

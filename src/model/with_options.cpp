@@ -1,6 +1,7 @@
 #include "model/with_options.h"
 
 #include "model/model_text.h"
+#include "model/shared_block_word.h"
 
 #include <algorithm>
 
@@ -163,16 +164,15 @@ TQFSQLWithOptionSet TQFSQLWithOptionList::NonDefaultSet() const
 
 TQFSQLWithOptionList TQFSQLWithOptionList::Adopt(quintptr word)
 {
-    static_assert(alignof(SharedItems) >= 8, "the three lowest bits of a word are the holder's");
     TQFSQLWithOptionList list;
-    list.m_items = QExplicitlySharedDataPointer<SharedItems>(reinterpret_cast<SharedItems *>(word), QAdoptSharedDataTag{});
+    list.m_items = AdoptedBlock<SharedItems>(word);
     return list;
 }
 
 TQFSQLWithOptionList TQFSQLWithOptionList::CopyOf(quintptr word)
 {
     TQFSQLWithOptionList list;
-    list.m_items = reinterpret_cast<SharedItems *>(word);
+    list.m_items = SharedBlock<SharedItems>(word);
     return list;
 }
 
