@@ -379,19 +379,24 @@ void StructureComparer::finishRoot(TStructureComparison &result)
 void StructureComparer::matchObjects()
 {
     // Which objects meet is settled from the keys before the first node is made: the keys (a
-    // string for every operation of both sides) are gone while the tree grows.
-    // Pairing reads operations only: when the objects are to be freed, they leave their lists
-    // first, and the name indexes go with them before the keys are made.
-    if (m_request.ReleaseComparedObjects) {
-        m_sourceObjects = std::make_unique<TReleasedObjects>(m_source);
-        m_targetObjects = std::make_unique<TReleasedObjects>(m_target);
-        m_source.Operations().ForgetLookups();
-        m_target.Operations().ForgetLookups();
+    // key for every object of both sides) are gone while the tree grows.
+    // Pairing reads operations only: when the objects are to be freed, the name indexes go
+    // before the keys are made, and the objects leave their lists once the keys are gone.
+    const bool release = m_request.ReleaseComparedObjects;
+    if (release) {
+        for (TDBStructure *structure : {&m_source, &m_target}) {
+            structure->Operations().ForgetLookups();
+            structure->ForgetLookups();
+        }
     }
     // What the reading of both scripts freed is handed back before the keys are made, and the
     // keys' room before the tree grows: the run's memory is at its height here.
     ReturnFreedMemoryToSystem();
     ObjectPairing pairing = pairObjects();
+    if (release) {
+        m_sourceObjects = std::make_unique<TReleasedObjects>(m_source);
+        m_targetObjects = std::make_unique<TReleasedObjects>(m_target);
+    }
     ReturnFreedMemoryToSystem();
 
     showText(QStringLiteral("Finding matching script objects"));

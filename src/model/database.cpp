@@ -47,20 +47,15 @@ void takeInto(std::vector<std::unique_ptr<TQFSQLBaseObject>> &taken, TQFNamedObj
 
 } // namespace
 
+void TQFSQLDatabase::ForgetLookups()
+{
+    forEachList([](const auto &list) { list.ForgetLookups(); });
+}
+
 std::vector<std::unique_ptr<TQFSQLBaseObject>> TQFSQLDatabase::TakeObjects()
 {
     std::vector<std::unique_ptr<TQFSQLBaseObject>> taken;
-    takeInto(taken, Tables);
-    takeInto(taken, StoredProcs);
-    takeInto(taken, Functions);
-    takeInto(taken, Views);
-    takeInto(taken, Defaults);
-    takeInto(taken, Rules);
-    takeInto(taken, Triggers);
-    takeInto(taken, UDDTs);
-    takeInto(taken, Schemas);
-    takeInto(taken, Roles);
-    takeInto(taken, XmlSchemaCollections);
+    forEachList([&taken](auto &list) { takeInto(taken, list); });
     return taken;
 }
 

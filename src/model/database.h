@@ -62,6 +62,26 @@ public:
     // Hands every object of the lists above over and leaves the lists empty: for a caller that
     // frees them one at a time while it still works with the others.
     std::vector<std::unique_ptr<TQFSQLBaseObject>> TakeObjects();
+    // Frees the name indexes of the lists above; the next lookup builds them again.
+    void ForgetLookups();
+
+private:
+    // Calls visit(list) for each list of objects above, in this order.
+    template <class Visit>
+    void forEachList(Visit visit)
+    {
+        visit(Tables);
+        visit(StoredProcs);
+        visit(Functions);
+        visit(Views);
+        visit(Defaults);
+        visit(Rules);
+        visit(Triggers);
+        visit(UDDTs);
+        visit(Schemas);
+        visit(Roles);
+        visit(XmlSchemaCollections);
+    }
 
 protected:
     // Calls visit(original, copy) for every object of other and its copy in this database;
