@@ -48,7 +48,7 @@ QString borrowed(const char16_t *text, qsizetype size)
 
 } // namespace
 
-TSharedNames::TSharedNames(qsizetype expectedNames)
+void TSharedNames::Open(qsizetype expectedNames)
 {
     const qsizetype wanted = std::clamp(expectedNames * 2, kFewestNames * 2, kMostSlots);
     const uint32_t slots = std::bit_ceil(uint32_t(wanted));
@@ -56,7 +56,16 @@ TSharedNames::TSharedNames(qsizetype expectedNames)
     m_slotMask = slots - 1;
     // Three slots in five taken at most: a probe for a missing name then ends after a few.
     m_entryLimit = slots / 5 * 3;
-    m_blocks = std::make_unique<std::atomic<char16_t *>[]>(kMostBlocks);
+    m_entryCount.store(0, std::memory_order_relaxed);
+    if (!m_blocks)
+        m_blocks = std::make_unique<std::atomic<char16_t *>[]>(kMostBlocks);
+}
+
+void TSharedNames::Close()
+{
+    m_slots.reset();
+    m_slotMask = 0;
+    m_entryLimit = 0;
 }
 
 TSharedNames::~TSharedNames()
@@ -65,10 +74,10 @@ TSharedNames::~TSharedNames()
         delete[] m_blocks[i].load(std::memory_order_relaxed);
 }
 
-TSharedNames &TSharedNames::ForBatch(qsizetype expectedNames)
+TSharedNames &TSharedNames::ForBatch()
 {
     // Deliberately never deleted: the names it handed out point into it until the process ends.
-    static TSharedNames *const names = new TSharedNames(expectedNames);
+    static TSharedNames *const names = new TSharedNames();
     return *names;
 }
 
@@ -101,7 +110,7 @@ TSharedNames::Place TSharedNames::room(qsizetype size, Writer &writer)
 
 QString TSharedNames::Get(QStringView text, Writer &writer)
 {
-    if (text.isEmpty() || text.size() > kLongestName)
+    if (text.isEmpty() || text.size() > kLongestName || !m_slots)
         return text.toString();
     uint32_t slot = uint32_t(qHash(text, 0)) & m_slotMask;
     // The copy made for this text and not yet published: another thread may publish the same

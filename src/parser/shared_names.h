@@ -19,12 +19,14 @@ namespace kestrum {
 //
 // The strings handed out do not own their characters (they point into the set's blocks and
 // carry no reference count): copying one costs nothing, and two threads using the same name do
-// not contend for it. So the set is never freed. It is made for a batch run, which compares
-// once and ends; a window that compares again and again keeps its names to itself.
+// not contend for it. So the set's blocks are never freed. It is made for a batch run, which
+// compares once and ends; a window that compares again and again keeps its names to itself.
 //
-// The room is fixed when the set is made: once three slots in five are taken, or the blocks
-// hold their most, further names are handed out as strings of their own and not kept. Sharing
-// then stops growing; the names are as right as ever.
+// The set is open while scripts are read: its slots find the names kept. Closed, it frees the
+// slots and hands out strings of their own; the names it handed out stay as they are. The room
+// is fixed when the set opens: once three slots in five are taken, or the blocks hold their
+// most, further names are strings of their own and not kept. Sharing then stops growing; the
+// names are as right as ever.
 class TSharedNames
 {
 public:
@@ -43,16 +45,23 @@ public:
         uint32_t m_end = 0;
     };
 
-    // Room for about expectedNames different names.
-    explicit TSharedNames(qsizetype expectedNames);
+    // Closed.
+    TSharedNames() = default;
+    // Open, with room for about expectedNames different names.
+    explicit TSharedNames(qsizetype expectedNames) { Open(expectedNames); }
     // Every string the set handed out must be gone by then.
     ~TSharedNames();
     TSharedNames(const TSharedNames &) = delete;
     TSharedNames &operator=(const TSharedNames &) = delete;
 
-    // The set of the process's batch comparisons, made by the first call with room for about
-    // expectedNames names (later calls share it, whatever they expect). Never freed.
-    static TSharedNames &ForBatch(qsizetype expectedNames);
+    // The set of the process's batch comparisons, closed until a comparison opens it. Never
+    // freed.
+    static TSharedNames &ForBatch();
+
+    // Opens the set for a new read, with empty slots and room for about expectedNames names;
+    // Close frees the slots. Neither while a reader uses the set.
+    void Open(qsizetype expectedNames);
+    void Close();
 
     // A string equal to text: the one kept for it when there is one, else a new one that is
     // kept from now on where there is room (its characters written through writer). Safe to
@@ -78,7 +87,7 @@ private:
 
     // Open addressing by hash. A slot holds where a kept text starts (its position over all
     // blocks) and its length, or 0 while empty.
-    std::unique_ptr<std::atomic<uint32_t>[]> m_slots;
+    std::unique_ptr<std::atomic<uint32_t>[]> m_slots; // none while closed
     uint32_t m_slotMask = 0;
     uint32_t m_entryLimit = 0;
     std::atomic<uint32_t> m_entryCount{0};

@@ -88,20 +88,23 @@ void ComparisonSession::Run(const ComparisonRequest &request)
     m_sourceScriptFile = resolveScriptFile(request.SourceReference, ComparisonSide::Source, request);
     m_targetScriptFile = resolveScriptFile(request.TargetReference, ComparisonSide::Target, request);
     announceParse(m_sourceScriptFile, request.SourceCaption);
+    // Two scripts compared name nearly the same objects: read side by side in a batch run,
+    // they keep one string for each name (kept until the run ends). The set only looks names
+    // up while they are read.
+    TSharedNames *sharedNames = request.Batch ? &TSharedNames::ForBatch() : nullptr;
+    if (sharedNames)
+        sharedNames->Open(TSharedNames::ExpectedNames(QFileInfo(m_sourceScriptFile).size() +
+                                                      QFileInfo(m_targetScriptFile).size()));
     // The two scripts are independent: the target is read on a second thread meanwhile. Its
     // messages wait until the source's are through, so they arrive in the order of a
     // side-by-side read.
-    // Two scripts compared name nearly the same objects: read side by side in a batch run,
-    // they keep one string for each name (kept until the run ends).
-    TSharedNames *sharedNames = request.Batch ? &TSharedNames::ForBatch(TSharedNames::ExpectedNames(
-                                                    QFileInfo(m_sourceScriptFile).size() +
-                                                    QFileInfo(m_targetScriptFile).size()))
-                                              : nullptr;
     std::future<SideParse> target = std::async(std::launch::async, [this, &request, sharedNames] {
         return parseScript(*m_target, m_targetScriptFile, request, sharedNames);
     });
     const SideParse source = parseScript(*m_source, m_sourceScriptFile, request, sharedNames);
     const SideParse targetParse = target.get();
+    if (sharedNames)
+        sharedNames->Close();
     reportParse(ComparisonSide::Source, *m_source, source);
     announceParse(m_targetScriptFile, request.TargetCaption);
     reportParse(ComparisonSide::Target, *m_target, targetParse);

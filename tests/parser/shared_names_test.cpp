@@ -89,6 +89,26 @@ TEST(SharedNames, AFullSetStillHandsOutEqualStrings)
     EXPECT_EQ(names.Get(longName, writer), longName);
 }
 
+// Closed, the set hands out strings of their own; those it handed out while open stay, and
+// opened again it keeps names anew.
+TEST(SharedNames, ClosedSetsHandOutStringsOfTheirOwn)
+{
+    TSharedNames names;
+    TSharedNames::Writer writer;
+    EXPECT_NE(names.Get(u"Closed", writer).constData(), names.Get(u"Closed", writer).constData());
+    names.Open(100);
+    const QString kept = names.Get(u"Kept", writer);
+    EXPECT_EQ(kept.constData(), names.Get(u"Kept", writer).constData());
+    names.Close();
+    EXPECT_NE(names.Get(u"Kept", writer).constData(), kept.constData());
+    EXPECT_EQ(kept, QStringLiteral("Kept"));
+    names.Open(100);
+    TSharedNames::Writer another;
+    const QString again = names.Get(u"Kept", another);
+    EXPECT_EQ(again.constData(), names.Get(u"Kept", another).constData());
+    EXPECT_EQ(kept, QStringLiteral("Kept"));
+}
+
 // The program-wide pools of texts outlive any set of shared names: what they keep has
 // characters of its own, so a set may go while its names stay interned.
 TEST(SharedNames, InternedTextsOutliveTheSet)
