@@ -225,17 +225,17 @@ TDBStructure::TDropPairing TDBStructure::PairDropsAndCreates() const
     QHash<QString, std::vector<int>> pendingDrops;
     for (int i = 0; i < count; ++i) {
         const TScriptOperation *operation = m_operations.At(i);
-        const QString key = NameKey(operation->BareName());
         if (operation->IsDrop()) {
-            pendingDrops[key].push_back(i);
+            pendingDrops[NameKey(operation->BareName())].push_back(i);
             continue;
         }
         if (!operation->IsCreate())
             continue;
         pairing.Association[size_t(i)] = TDropAssociation::NotAssociated;
-        if (!operation->ObjectName())
+        // A script without guards (most of them) has no drop to look for.
+        if (!operation->ObjectName() || pendingDrops.isEmpty())
             continue;
-        auto bucket = pendingDrops.find(key);
+        auto bucket = pendingDrops.find(NameKey(operation->BareName()));
         if (bucket == pendingDrops.end())
             continue;
         for (auto it = bucket->begin(); it != bucket->end(); ++it) {
