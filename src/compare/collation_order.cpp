@@ -92,8 +92,25 @@ std::vector<int> collationOrder(size_t count, TextAt textAt)
     }();
     std::vector<int> order(count);
     std::iota(order.begin(), order.end(), 0);
+    const auto before = [&](int a, int b) {
+        return compareTexts(collator, textAt(size_t(a)), textAt(size_t(b))) < 0;
+    };
 
-    // Runs of texts in their first order, each sorted by keys computed once per text...
+    // Texts of ASCII alone are nearly always told apart without the collator: one sort
+    // compares them as they stand, with no keys to make.
+    bool ascii = true;
+    for (size_t i = 0; i < count && ascii; ++i) {
+        const auto text = textAt(i);
+        for (qsizetype k = 0; k < text.size() && ascii; ++k)
+            ascii = char16_t(text[k].unicode()) < 0x80;
+    }
+    if (ascii) {
+        std::stable_sort(order.begin(), order.end(), before);
+        return order;
+    }
+
+    // Other texts may need the collator at every comparison: runs of texts in their first
+    // order, each sorted by keys computed once per text...
     std::vector<QCollatorSortKey> keys;
     keys.reserve(std::min(count, kKeyedRun));
     for (size_t start = 0; start < count; start += kKeyedRun) {
@@ -112,9 +129,6 @@ std::vector<int> collationOrder(size_t count, TextAt textAt)
     // ... then merged pair by pair, the texts compared as they stand (the collator orders two
     // texts as their keys do). A merge takes the earlier run's text first of two that compare
     // equal: equal texts keep their first order.
-    const auto before = [&](int a, int b) {
-        return compareTexts(collator, textAt(size_t(a)), textAt(size_t(b))) < 0;
-    };
     std::vector<int> merged(count);
     for (size_t width = kKeyedRun; width < count; width *= 2) {
         for (size_t low = 0; low < count; low += 2 * width) {

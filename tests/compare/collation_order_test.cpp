@@ -76,3 +76,12 @@ TEST(CollationOrder, MixedTextsAcrossRunsSortLikeTheCollator)
     const std::vector<QString> texts = RandomTexts(QStringLiteral("Tab"), alphabet, 12345, 40000);
     expectStableCollationOrder(texts, CollationOrder(texts));
 }
+
+// Texts of ASCII alone are sorted in one pass compared as they stand: letters in both cases,
+// digits, the punctuation of keys and names, a control character and blanks.
+TEST(CollationOrder, AsciiTextsSortLikeTheCollator)
+{
+    const QString alphabet = QStringLiteral("aAbBzZ09_.|-, ()[]#$@'") + QChar(0x0001) + QChar(0x0009);
+    const std::vector<QString> texts = RandomTexts(QStringLiteral("dbo."), alphabet, 4242, 40000);
+    expectStableCollationOrder(texts, CollationOrder(texts));
+}
