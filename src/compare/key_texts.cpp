@@ -1,16 +1,12 @@
 #include "compare/key_texts.h"
 
+#include "model/model_text.h"
+
 #include <QtGlobal>
-#include <algorithm>
 #include <string_view>
 
 namespace kestrum {
 namespace {
-
-bool fitsLatin1(QStringView text)
-{
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x100; });
-}
 
 template <class Units>
 int compareUnits(const Units &a, const Units &b)
@@ -32,7 +28,7 @@ void TKeyTexts::Reserve(size_t count, size_t characters)
 
 void TKeyTexts::Add(QStringView text)
 {
-    if (!m_isWide && !fitsLatin1(text))
+    if (!m_isWide && !FitsLatin1(text))
         Widen();
     if (m_isWide) {
         m_wide.append(text.utf16(), size_t(text.size()));

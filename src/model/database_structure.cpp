@@ -266,31 +266,51 @@ void TDBStructure::AssociateDropsAndCreates()
     m_operations.RemoveFlagged(pairing.Claimed);
 }
 
+namespace {
+
+// The parts of an operation's key, before they are joined and upper-cased; the views read
+// the operation's name.
+struct TOperationKeyParts
+{
+    QString className;
+    QStringView owner;
+    QStringView name;
+};
+
+TOperationKeyParts operationKeyParts(const TScriptOperation &operation)
+{
+    TOperationKeyParts parts;
+    parts.className = operation.Object ? ModelClassName(*operation.Object) : QStringLiteral("(none)");
+    if (const TQFSQLObjectName *objectName = operation.ObjectName()) {
+        parts.owner = objectName->Owner;
+        parts.name = TrimmedView(objectName->Name);
+    }
+    if (parts.owner.isEmpty())
+        parts.owner = u"dbo";
+    return parts;
+}
+
+const QLatin1String kKeySeparator("_|_");
+
+} // namespace
+
 qsizetype TDBStructure::OperationKeyLength(const TScriptOperation &operation)
 {
-    const qsizetype className = operation.Object ? ModelClassName(*operation.Object).size() : 6;
-    qsizetype owner = 3;
-    qsizetype name = 0;
-    if (const TQFSQLObjectName *objectName = operation.ObjectName()) {
-        if (!objectName->Owner.isEmpty())
-            owner = objectName->Owner.size();
-        name = objectName->Name.size();
-    }
-    return className + 4 + owner + name;
+    const TOperationKeyParts parts = operationKeyParts(operation);
+    return parts.className.size() + kKeySeparator.size() + parts.owner.size() + 1 + parts.name.size();
 }
 
 QString TDBStructure::OperationKey(const TScriptOperation &operation)
 {
-    const QString className = operation.Object ? ModelClassName(*operation.Object) : QStringLiteral("(none)");
-    QString owner;
-    QString name;
-    if (const TQFSQLObjectName *objectName = operation.ObjectName()) {
-        owner = objectName->Owner;
-        name = TrimText(objectName->Name);
-    }
-    if (owner.isEmpty())
-        owner = QStringLiteral("dbo");
-    return (className + QLatin1String("_|_") + owner + QLatin1Char('.') + name).toUpper();
+    const TOperationKeyParts parts = operationKeyParts(operation);
+    QString key;
+    key.reserve(parts.className.size() + kKeySeparator.size() + parts.owner.size() + 1 + parts.name.size());
+    key += parts.className;
+    key += kKeySeparator;
+    key += parts.owner;
+    key += QLatin1Char('.');
+    key += parts.name;
+    return std::move(key).toUpper();
 }
 
 void TDBStructure::SortedKeys(TQFStringList &list) const

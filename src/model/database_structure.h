@@ -154,8 +154,8 @@ public:
     // Upper-case "<object class>_|_<owner or dbo>.<trimmed name>"; "(NONE)" for the class of an
     // operation without object. Objects of different kinds never share a key.
     static QString OperationKey(const TScriptOperation &operation);
-    // About the length of the operation's key, without making it (at least its length, but
-    // for the rare names that grow when upper-cased).
+    // The length of the operation's key before it is upper-cased (the rare names that grow
+    // when upper-cased make it longer), without making it.
     static qsizetype OperationKeyLength(const TScriptOperation &operation);
     // Clears the list, switches it to sorted and adds every operation's key with the operation's
     // index as its object (use OperationIndexOf to read it back). When two operations share a

@@ -1,8 +1,10 @@
 #include "model/model_text.h"
 
+#include <string_view>
+
 namespace kestrum {
 
-QString TrimText(QStringView text)
+QStringView TrimmedView(QStringView text)
 {
     qsizetype first = 0;
     qsizetype last = text.size();
@@ -10,7 +12,21 @@ QString TrimText(QStringView text)
         ++first;
     while (last > first && text[last - 1].unicode() <= 32)
         --last;
-    return text.mid(first, last - first).toString();
+    return text.mid(first, last - first);
+}
+
+QString TrimText(QStringView text)
+{
+    return TrimmedView(text).toString();
+}
+
+bool FitsLatin1(QStringView text)
+{
+    // No early exit: the loop over the whole text is vectorised, and nearly every text fits.
+    char16_t bits = 0;
+    for (char16_t c : std::u16string_view(text.utf16(), size_t(text.size())))
+        bits |= c;
+    return (bits & 0xFF00) == 0;
 }
 
 QString NameKey(QStringView text)

@@ -11,6 +11,8 @@ namespace kestrum {
 
 // Removes every character with a code of 32 or less from both ends.
 QString TrimText(QStringView text);
+// The same part of text, as a view of it.
+QStringView TrimmedView(QStringView text);
 
 namespace detail {
 
@@ -61,6 +63,9 @@ inline bool SameText(QStringView a, QLatin1String b) { return detail::SameTextQu
 // The key under which a name is indexed: two texts have equal keys exactly when SameText
 // holds for them.
 QString NameKey(QStringView text);
+
+// Every character of the text is below U+0100: it can be held one byte to a character.
+bool FitsLatin1(QStringView text);
 
 // A 64-bit hash of NameKey(text), made without building the key for an ASCII text (the
 // lookups of the name indexes hash a name on every call). Equal keys give equal hashes.

@@ -1,18 +1,11 @@
 #include "model/sql_text.h"
 
+#include "model/model_text.h"
+
 #include <algorithm>
 #include <string_view>
 
 namespace kestrum {
-
-bool TSQLText::fitsLatin1(QStringView text)
-{
-    // No early exit: the loop over the whole text is vectorised, and nearly every text fits.
-    char16_t bits = 0;
-    for (char16_t c : std::u16string_view(text.utf16(), size_t(text.size())))
-        bits |= c;
-    return (bits & 0xFF00) == 0;
-}
 
 TSQLText::TSQLText(const TSQLText &other)
     : m_first(other.m_first),
@@ -116,13 +109,13 @@ void TSQLText::appendText(QStringView text, TSQLTextStore *store)
 void TSQLText::Set(QStringView text, TSQLTextStore *store)
 {
     clear();
-    setWide(!fitsLatin1(text));
+    setWide(!FitsLatin1(text));
     appendText(text, store);
 }
 
 void TSQLText::AppendLine(QStringView text, TSQLTextStore *store)
 {
-    if (!isWide() && !fitsLatin1(text)) {
+    if (!isWide() && !FitsLatin1(text)) {
         // A first wide character: the text so far is written again as UTF-16.
         const QString before = Get();
         clear();

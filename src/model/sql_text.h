@@ -59,7 +59,6 @@ private:
     bool isWide() const { return m_first.Wide != 0; }
     void setWide(bool wide) { m_first.Wide = wide ? 1 : 0; }
 
-    static bool fitsLatin1(QStringView text);
     void clear();
     void addPiece(Piece piece);
     // Calls visit for every run in order.
