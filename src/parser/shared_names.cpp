@@ -86,7 +86,7 @@ qsizetype TSharedNames::ExpectedNames(qint64 scriptBytes)
     return std::max(kFewestNames, qsizetype(scriptBytes / kScriptBytesPerName));
 }
 
-const char16_t *TSharedNames::textAt(uint32_t position) const
+char16_t *TSharedNames::textAt(uint32_t position) const
 {
     return m_blocks[position >> kBlockBits].load(std::memory_order_acquire) + (position & (kBlockChars - 1));
 }
@@ -105,7 +105,7 @@ TSharedNames::Place TSharedNames::room(qsizetype size, Writer &writer)
     }
     const uint32_t position = writer.m_next;
     writer.m_next += needed;
-    return {position, const_cast<char16_t *>(textAt(position))};
+    return {position, textAt(position)};
 }
 
 QString TSharedNames::Get(QStringView text, Writer &writer)

@@ -83,7 +83,8 @@ private:
         char16_t *text = nullptr;
     };
     Place room(qsizetype size, Writer &writer);
-    const char16_t *textAt(uint32_t position) const;
+    // Where the text at position lies: kept texts are only read, the room a writer took is written.
+    char16_t *textAt(uint32_t position) const;
 
     // Open addressing by hash. A slot holds where a kept text starts (its position over all
     // blocks) and its length, or 0 while empty.
